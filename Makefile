@@ -1,0 +1,32 @@
+# The two commands a newcomer needs: `make play` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: play test build deps bench clean check-content
+
+deps:
+	@./tools/install-deps
+
+build: deps
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target game
+
+play: build
+	./build/release/game $(ARGS)
+
+# Tests build and run under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps
+	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=OFF >/dev/null
+	@cmake --build build/test -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b; done
+
+check-content: build
+	./build/release/game --headless --check-content
+
+clean:
+	rm -rf build
