@@ -55,7 +55,7 @@ void Prefs::deleteAll() {
 
 void Prefs::save() {
   if (!dirty_) return;
-  commit(changed_, removed_, cleared_);
+  if (!commit(changed_, removed_, cleared_)) return;
   changed_.clear();
   removed_.clear();
   cleared_ = false;

@@ -29,6 +29,7 @@ public:
   void deleteAll();
 
   // Commits every change since the last commit; does nothing when clean.
+  // When the backend cannot write, the changes stay pending for the next save().
   void save();
   bool dirty() const { return dirty_; }
 
@@ -38,7 +39,9 @@ protected:
   // Writes the whole set of changes in one transaction. `changed` holds the
   // keys set since the last commit, `removed` the keys deleted, `cleared` is
   // true when deleteAll() ran (then every old key is gone before `changed`).
-  virtual void commit(const std::map<std::string, PrefValue>& changed,
+  // Returns false when nothing was written; the same changes, plus any made
+  // meanwhile, are handed over again at the next save().
+  virtual bool commit(const std::map<std::string, PrefValue>& changed,
                       const std::map<std::string, bool>& removed, bool cleared) = 0;
   // Lets a backend fill the map when it opens.
   void loadValue(const std::string& key, PrefValue v) { values_[key] = std::move(v); }
@@ -58,8 +61,9 @@ public:
   int commits() const { return commits_; }
 
 protected:
-  void commit(const std::map<std::string, PrefValue>&, const std::map<std::string, bool>&, bool) override {
+  bool commit(const std::map<std::string, PrefValue>&, const std::map<std::string, bool>&, bool) override {
     ++commits_;
+    return true;
   }
 
 private:
