@@ -1,0 +1,401 @@
+#include "engine/store/sqlite_prefs.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/store/store_log.h"
+
+namespace engine {
+
+namespace {
+
+// Marks a file as one of our stores, so a database that some other program left
+// under the same name is recognised as foreign rather than written into.
+constexpr int32_t kApplicationId = 0x47505246;
+constexpr int kSchemaVersion = 1;
+
+// A column without a declared type keeps each value exactly as bound: integers,
+// floats and texts come back with the type they were stored with.
+constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+bool isBrokenCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string describe(sqlite3* db, int rc) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return msg + " (code " + std::to_string(rc) + ")";
+}
+
+// Runs one fixed statement to the end; `first` gets the first column of the
+// first row when asked for.
+int runSql(sqlite3* db, const char* sql, std::string* first = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+  bool gotFirst = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && !gotFirst) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *first = text ? reinterpret_cast<const char*>(text) : "";
+      gotFirst = true;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int readInt(sqlite3* db, const char* sql, long long& out) {
+  std::string text;
+  int rc = runSql(db, sql, &text);
+  if (rc == SQLITE_OK) out = std::atoll(text.c_str());
+  return rc;
+}
+
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
+  return buf;
+}
+
+}  // namespace
+
+SqlitePrefs::SqlitePrefs(std::filesystem::path file, SqlitePrefsOptions options)
+    : path_(std::move(file)), options_(options) {
+  Rows rows;
+  std::string why;
+  if (!openOrReplace(rows, why)) {
+    reportFailure("cannot open " + path_.string() + ": " + why);
+    return;
+  }
+  for (auto& [key, value] : rows) loadValue(key, std::move(value));
+}
+
+SqlitePrefs::~SqlitePrefs() {
+  save();
+  closeFile();
+}
+
+bool SqlitePrefs::openOrReplace(Rows& rows, std::string& why) {
+  OpenResult r = openFile(rows, why);
+  if (r == OpenResult::ok) return true;
+  closeFile();
+  rows.clear();
+  if (r == OpenResult::failed) return false;
+
+  std::string brokenWhy = why;
+  if (!moveAside()) {
+    why = "not a readable preference store (" + brokenWhy + ") and it could not be moved aside";
+    return false;
+  }
+  storeLog(path_.string() + " is not a readable preference store (" + brokenWhy + "); moved it to " +
+           movedAside_.string() + " and started a fresh one");
+  r = openFile(rows, why);
+  if (r == OpenResult::ok) return true;
+  closeFile();
+  rows.clear();
+  return false;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
+  closeFile();
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    why = describe(db_, rc);
+    return OpenResult::failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+
+  // Look before writing anything: a foreign file is moved aside unchanged.
+  OpenResult kind = OpenResult::ok;
+  bool empty = false;
+  if (!inspect(empty, why, kind)) return kind;
+
+  std::string mode;
+  rc = runSql(db_, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) {
+    why = describe(db_, rc);
+    return isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
+  }
+  if (mode != "wal") storeLog(path_.string() + ": write-ahead log not available, using journal mode " + mode);
+  rc = runSql(db_, options_.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) {
+    why = describe(db_, rc);
+    return isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
+  }
+  if (empty && !createSchema(why, kind)) return kind;
+  if (!prepareStatements()) {
+    rc = sqlite3_extended_errcode(db_);
+    why = describe(db_, rc);
+    // Our format marker with other columns behind it is as foreign as no marker.
+    return ((rc & 0xff) == SQLITE_ERROR || isBrokenCode(rc)) ? OpenResult::broken : OpenResult::failed;
+  }
+  if (!checkIntegrity(why, kind)) return kind;
+  if (!readRows(rows, why, kind)) return kind;
+
+  sqlite3_commit_hook(
+      db_,
+      [](void* self) {
+        ++static_cast<SqlitePrefs*>(self)->transactions_;
+        return 0;
+      },
+      this);
+  return OpenResult::ok;
+}
+
+bool SqlitePrefs::inspect(bool& empty, std::string& why, OpenResult& kind) {
+  long long appId = 0, version = 0, objects = 0;
+  int rc = readInt(db_, "PRAGMA application_id", appId);
+  if (rc == SQLITE_OK) rc = readInt(db_, "PRAGMA user_version", version);
+  if (rc == SQLITE_OK) rc = readInt(db_, "SELECT count(*) FROM sqlite_master", objects);
+  if (rc != SQLITE_OK) {
+    why = describe(db_, rc);
+    kind = isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
+    return false;
+  }
+  empty = appId == 0 && version == 0 && objects == 0;
+  if (empty || (appId == kApplicationId && version == kSchemaVersion)) return true;
+  why = appId == kApplicationId ? "store format " + std::to_string(version) + " is not known"
+                                : "it holds another program's data";
+  kind = OpenResult::broken;
+  return false;
+}
+
+bool SqlitePrefs::createSchema(std::string& why, OpenResult& kind) {
+  auto fail = [&](int rc) {
+    why = describe(db_, rc);
+    kind = isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
+    if (!sqlite3_get_autocommit(db_)) runSql(db_, "ROLLBACK");
+    return false;
+  };
+  // Checked again under the write lock: another copy of the game may have
+  // made the store since we looked.
+  int rc = runSql(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return fail(rc);
+  long long objects = 0;
+  rc = readInt(db_, "SELECT count(*) FROM sqlite_master", objects);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (objects == 0) {
+    rc = runSql(db_, kCreateTable);
+    if (rc == SQLITE_OK) rc = runSql(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+    if (rc == SQLITE_OK) rc = runSql(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    if (rc != SQLITE_OK) return fail(rc);
+  }
+  rc = runSql(db_, "COMMIT");
+  if (rc != SQLITE_OK) return fail(rc);
+  if (objects == 0) return true;
+  bool empty = false;
+  return inspect(empty, why, kind);
+}
+
+bool SqlitePrefs::prepareStatements() {
+  struct Entry {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Entry entries[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&clear_, "DELETE FROM prefs"},
+  };
+  for (const Entry& e : entries) {
+    if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+bool SqlitePrefs::checkIntegrity(std::string& why, OpenResult& kind) {
+  std::string result;
+  int rc = runSql(db_, "PRAGMA quick_check", &result);
+  if (rc != SQLITE_OK) {
+    why = describe(db_, rc);
+    kind = isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
+    return false;
+  }
+  if (result != "ok") {
+    why = "damaged: " + result;
+    kind = OpenResult::broken;
+    return false;
+  }
+  return true;
+}
+
+bool SqlitePrefs::readRows(Rows& rows, std::string& why, OpenResult& kind) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    switch (sqlite3_column_type(stmt, 1)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+          storeLog(path_.string() + ": skipped \"" + key + "\", its integer does not fit 32 bits");
+          break;
+        }
+        rows.emplace_back(std::move(key), static_cast<int32_t>(v));
+        break;
+      }
+      case SQLITE_FLOAT:
+        rows.emplace_back(std::move(key), static_cast<float>(sqlite3_column_double(stmt, 1)));
+        break;
+      case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        rows.emplace_back(std::move(key),
+                          std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1))));
+        break;
+      }
+      case SQLITE_NULL:
+        // SQLite cannot hold a NaN and stores NULL in its place.
+        rows.emplace_back(std::move(key), std::numeric_limits<float>::quiet_NaN());
+        break;
+      default:
+        storeLog(path_.string() + ": skipped \"" + key + "\", it holds raw bytes");
+        break;
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_DONE) return true;
+  rc = sqlite3_extended_errcode(db_);
+  why = describe(db_, rc);
+  kind = isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
+  return false;
+}
+
+void SqlitePrefs::closeFile() {
+  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &clear_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool SqlitePrefs::moveAside() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string base = path_.string() + ".broken-" + timeStamp();
+  std::string target = base;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+    target = base + "-" + std::to_string(n);
+
+  if (fs::exists(path_, ec)) {
+    fs::rename(path_, target, ec);
+    if (ec) return false;
+  }
+  // The log and journal beside the file belong to it; left in place, SQLite
+  // would replay them into the fresh store.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    fs::path side = path_.string() + suffix;
+    if (!fs::exists(side, ec)) continue;
+    fs::rename(side, target + suffix, ec);
+    if (ec) fs::remove(side, ec);
+  }
+  fs::remove(path_.string() + "-shm", ec);
+  movedAside_ = target;
+  return true;
+}
+
+bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const std::map<std::string, bool>& removed,
+                         bool cleared) {
+  if (!db_) {
+    Rows rows;
+    std::string why;
+    if (!openOrReplace(rows, why)) {
+      reportFailure("cannot open " + path_.string() + ": " + why);
+      return false;
+    }
+    // What the file holds besides our changes is kept; an empty file gets all.
+    writeAll_ = rows.empty();
+  }
+
+  const bool ok = writeAll_ ? writeChanges(values(), {}, true) : writeChanges(changed, removed, cleared);
+  if (!ok) {
+    const int rc = lastRc_;
+    const std::string why = lastError_;
+    if (!sqlite3_get_autocommit(db_)) {
+      sqlite3_step(rollback_);
+      sqlite3_reset(rollback_);
+    }
+    // A file damaged under us is set aside at the next commit, which then
+    // writes everything we hold into the fresh one.
+    if (isBrokenCode(rc)) closeFile();
+    reportFailure("could not write " + path_.string() + ": " + why);
+    return false;
+  }
+  writeAll_ = false;
+  if (failing_) {
+    storeLog("preferences written to " + path_.string() + " again");
+    failing_ = false;
+  }
+  return true;
+}
+
+namespace {
+
+bool bindKey(sqlite3_stmt* stmt, const std::string& key) {
+  return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool bindValue(sqlite3_stmt* stmt, int index, const PrefValue& v) {
+  int rc = SQLITE_OK;
+  if (auto* i = std::get_if<int32_t>(&v)) {
+    rc = sqlite3_bind_int(stmt, index, *i);
+  } else if (auto* f = std::get_if<float>(&v)) {
+    rc = std::isnan(*f) ? sqlite3_bind_null(stmt, index) : sqlite3_bind_double(stmt, index, *f);
+  } else {
+    const std::string& s = std::get<std::string>(v);
+    rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+  return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+bool SqlitePrefs::step(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) {
+    lastRc_ = sqlite3_extended_errcode(db_);
+    lastError_ = describe(db_, lastRc_);
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc == SQLITE_DONE;
+}
+
+bool SqlitePrefs::writeChanges(const std::map<std::string, PrefValue>& changed,
+                               const std::map<std::string, bool>& removed, bool cleared) {
+  lastRc_ = SQLITE_OK;
+  lastError_ = "a value could not be bound";
+  if (!step(begin_)) return false;
+  if (cleared && !step(clear_)) return false;
+  for (const auto& entry : removed) {
+    if (!bindKey(delete_, entry.first) || !step(delete_)) return false;
+  }
+  for (const auto& [key, value] : changed) {
+    if (!bindKey(upsert_, key) || !bindValue(upsert_, 2, value) || !step(upsert_)) return false;
+  }
+  return step(commit_);
+}
+
+void SqlitePrefs::reportFailure(const std::string& what) {
+  if (!failing_) storeLog(what + "; the preferences stay in memory and the next save tries again");
+  failing_ = true;
+}
+
+}  // namespace engine
