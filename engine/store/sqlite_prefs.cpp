@@ -118,10 +118,16 @@ SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
 
-  // Look before writing anything: a foreign file is moved aside unchanged.
+  // Everything is checked before anything is written: a file that turns out
+  // foreign or damaged is moved aside exactly as it was found.
   OpenResult kind = OpenResult::ok;
   bool empty = false;
   if (!inspect(empty, why, kind)) return kind;
+  if (!empty) {
+    if (!prepareStatements(why, kind)) return kind;
+    if (!checkIntegrity(why, kind)) return kind;
+    if (!readRows(rows, why, kind)) return kind;
+  }
 
   std::string mode;
   rc = runSql(db_, "PRAGMA journal_mode=WAL", &mode);
@@ -135,15 +141,7 @@ SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
     why = describe(db_, rc);
     return isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
   }
-  if (empty && !createSchema(why, kind)) return kind;
-  if (!prepareStatements()) {
-    rc = sqlite3_extended_errcode(db_);
-    why = describe(db_, rc);
-    // Our format marker with other columns behind it is as foreign as no marker.
-    return ((rc & 0xff) == SQLITE_ERROR || isBrokenCode(rc)) ? OpenResult::broken : OpenResult::failed;
-  }
-  if (!checkIntegrity(why, kind)) return kind;
-  if (!readRows(rows, why, kind)) return kind;
+  if (empty && (!createSchema(why, kind) || !prepareStatements(why, kind))) return kind;
 
   sqlite3_commit_hook(
       db_,
@@ -200,7 +198,7 @@ bool SqlitePrefs::createSchema(std::string& why, OpenResult& kind) {
   return inspect(empty, why, kind);
 }
 
-bool SqlitePrefs::prepareStatements() {
+bool SqlitePrefs::prepareStatements(std::string& why, OpenResult& kind) {
   struct Entry {
     sqlite3_stmt** stmt;
     const char* sql;
@@ -214,7 +212,12 @@ bool SqlitePrefs::prepareStatements() {
       {&clear_, "DELETE FROM prefs"},
   };
   for (const Entry& e : entries) {
-    if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr) != SQLITE_OK) return false;
+    const int rc = sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
+    if (rc == SQLITE_OK) continue;
+    why = describe(db_, rc);
+    // Our format marker with other columns behind it is as foreign as no marker.
+    kind = ((rc & 0xff) == SQLITE_ERROR || isBrokenCode(rc)) ? OpenResult::broken : OpenResult::failed;
+    return false;
   }
   return true;
 }
@@ -238,7 +241,8 @@ bool SqlitePrefs::checkIntegrity(std::string& why, OpenResult& kind) {
 bool SqlitePrefs::readRows(Rows& rows, std::string& why, OpenResult& kind) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    if ((rc = sqlite3_step(stmt)) != SQLITE_ROW) break;
     const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     switch (sqlite3_column_type(stmt, 1)) {

@@ -60,7 +60,7 @@ private:
   // Reads the format marker; `empty` when the file holds no database yet.
   bool inspect(bool& empty, std::string& why, OpenResult& kind);
   bool createSchema(std::string& why, OpenResult& kind);
-  bool prepareStatements();
+  bool prepareStatements(std::string& why, OpenResult& kind);
   bool checkIntegrity(std::string& why, OpenResult& kind);
   bool readRows(Rows& rows, std::string& why, OpenResult& kind);
   void closeFile();
