@@ -1,0 +1,361 @@
+#include "engine/content/scene_builder.h"
+
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+int countObjects(const Json& j) {
+  int n = 1;
+  if (j.is_object() && j.contains("children") && j["children"].is_array())
+    for (auto& c : j["children"]) n += countObjects(c);
+  return n;
+}
+
+std::vector<ContentCheck>& contentChecks() {
+  static std::vector<ContentCheck> c;
+  return c;
+}
+
+}  // namespace
+
+ContentCheckRegistration::ContentCheckRegistration(ContentCheck check) { contentChecks().push_back(std::move(check)); }
+
+SceneBuilder::SceneBuilder(Engine& e, std::filesystem::path file) : engine_(e), file_(std::move(file)) {
+  std::error_code ec;
+  auto rel = std::filesystem::relative(file_, e.contentDir(), ec);
+  label_ = (!ec && !rel.empty() && rel.native()[0] != '.') ? rel.generic_string() : file_.generic_string();
+}
+
+SceneBuilder::~SceneBuilder() = default;
+
+std::string SceneBuilder::where() const {
+  std::string w = label_;
+  if (!curObject_.empty()) w += ": object '" + curObject_ + "'";
+  if (!curComponent_.empty()) w += ", component '" + curComponent_ + "'";
+  if (!curField_.empty()) w += ", field '" + curField_ + "'";
+  return w;
+}
+
+void SceneBuilder::error(const std::string& what) { errors_.push_back(where() + ": " + what); }
+
+bool SceneBuilder::parseFile() {
+  std::ifstream in(file_);
+  if (!in) {
+    errors_.push_back(label_ + ": the file cannot be opened");
+    return false;
+  }
+  Json doc;
+  try {
+    doc = Json::parse(in);
+  } catch (const std::exception& e) {
+    errors_.push_back(label_ + ": not valid JSON: " + e.what());
+    return false;
+  }
+  return parseJson(doc);
+}
+
+bool SceneBuilder::parseJson(const Json& doc) {
+  doc_ = doc;
+  if (!doc_.is_object()) {
+    errors_.push_back(label_ + ": expected an object at the top");
+    return false;
+  }
+  if (doc_.contains("objects")) {
+    for (auto& [k, v] : doc_.items())
+      if (k != "name" && k != "objects") errors_.push_back(label_ + ": unknown key '" + k + "' at the top of a scene");
+    if (doc_.contains("name")) {
+      if (doc_["name"].is_string())
+        sceneName_ = doc_["name"].get<std::string>();
+      else
+        errors_.push_back(label_ + ": the scene's \"name\" must be a text");
+    }
+    if (!doc_["objects"].is_array()) {
+      errors_.push_back(label_ + ": \"objects\" must be a list");
+      return false;
+    }
+    for (auto& o : doc_["objects"]) pendingRoots_.push_back(&o);
+  } else {
+    pendingRoots_.push_back(&doc_);
+  }
+  for (auto* r : pendingRoots_) total_ += countObjects(*r);
+  return errors_.empty();
+}
+
+bool SceneBuilder::buildSome(int budget) {
+  int start = built_;
+  while (nextRoot_ < pendingRoots_.size() && built_ - start < budget) {
+    const Json& j = *pendingRoots_[nextRoot_++];
+    if (auto o = buildObject(j, "")) roots_.push_back(std::move(o));
+  }
+  return nextRoot_ >= pendingRoots_.size();
+}
+
+void SceneBuilder::applyCommon(Object& o, const Json& j, const std::string& path) {
+  curObject_ = path;
+  for (auto& [k, v] : j.items()) {
+    curField_.clear();
+    try {
+      if (k == "name" || k == "components" || k == "children" || k == "template" || k == "fields") continue;
+      if (k == "tag") {
+        if (!v.is_string()) throw FieldError("\"tag\" must be a text");
+        o.setTag(v.get<std::string>());
+      } else if (k == "layer") {
+        if (v.is_string()) {
+          int idx = engine_.layerIndex(v.get<std::string>());
+          if (idx < 0) throw FieldError("unknown layer '" + v.get<std::string>() + "' (content/layers.json)");
+          o.setLayer(idx);
+        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
+          o.setLayer(v.get<int>());
+        } else {
+          throw FieldError("\"layer\" must be a layer name");
+        }
+      } else if (k == "active") {
+        if (!v.is_boolean()) throw FieldError("\"active\" must be true or false");
+        o.setActive(v.get<bool>());
+      } else if (k == "position") {
+        Vec3 p;
+        FieldCodec<Vec3>::read(p, v, *this);
+        o.transform().setLocalPosition(p);
+      } else if (k == "rotation") {
+        Quat q;
+        FieldCodec<Quat>::read(q, v, *this);
+        o.transform().setLocalRotation(q);
+      } else if (k == "scale") {
+        Vec3 s{1, 1, 1};
+        if (v.is_number())
+          s = {v.get<float>(), v.get<float>(), v.get<float>()};
+        else
+          FieldCodec<Vec3>::read(s, v, *this);
+        if (v.is_array() && v.size() == 2) s.z = 1;
+        o.transform().setLocalScale(s);
+      } else {
+        throw FieldError("unknown key '" + k + "'");
+      }
+    } catch (const FieldError& e) {
+      error(e.what());
+    }
+  }
+}
+
+void SceneBuilder::setFields(Component& c, const TypeInfo& ti, const Json& j, const std::string& path) {
+  curObject_ = path;
+  curComponent_ = ti.name;
+  for (auto& [k, v] : j.items()) {
+    if (k == "type" || k == "enabled") continue;
+    curField_ = k;
+    const FieldInfo* f = ti.field(k);
+    if (!f) {
+      error("unknown field");
+      continue;
+    }
+    try {
+      f->read(c, v, *this);
+    } catch (const FieldError& e) {
+      error(e.what());
+    } catch (const std::exception& e) {
+      error(std::string("bad value: ") + e.what());
+    }
+  }
+  curField_.clear();
+  curComponent_.clear();
+}
+
+void SceneBuilder::addComponents(Object& o, const Json& list, const std::string& path) {
+  curObject_ = path;
+  if (!list.is_array()) {
+    error("\"components\" must be a list");
+    return;
+  }
+  for (auto& cj : list) {
+    curComponent_.clear();
+    curField_.clear();
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      error("a component needs a \"type\"");
+      continue;
+    }
+    std::string type = cj["type"].get<std::string>();
+    const TypeInfo* ti = Registry::instance().find(type);
+    if (!ti) {
+      curComponent_ = type;
+      error("unknown component type");
+      continue;
+    }
+    auto c = ti->make();
+    if (cj.contains("enabled")) {
+      if (cj["enabled"].is_boolean())
+        c->setEnabled(cj["enabled"].get<bool>());
+      else
+        error("\"enabled\" must be true or false");
+    }
+    Component& ref = o.addComponent(std::move(c));
+    setFields(ref, *ti, cj, path);
+    components_.push_back({&ref, label_ + ": object '" + path + "', component '" + type + "'"});
+  }
+  curComponent_.clear();
+}
+
+std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::string& parentPath) {
+  curComponent_.clear();
+  curField_.clear();
+  curObject_ = parentPath.empty() ? "?" : parentPath + "/?";
+  if (!j.is_object()) {
+    error("expected an object, got " + j.dump());
+    return nullptr;
+  }
+  std::unique_ptr<Object> o;
+  std::string name;
+  if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+  if (j.contains("template")) {
+    if (!j["template"].is_string()) {
+      error("\"template\" must be the name of a template");
+      return nullptr;
+    }
+    std::string tpl = j["template"].get<std::string>();
+    std::string err;
+    auto proto = engine_.templatePrototype(tpl, &err);
+    if (!proto) {
+      error("unknown or broken template '" + tpl + "'" + (err.empty() ? "" : ": " + err));
+      return nullptr;
+    }
+    o = engine_.copyDetached(*proto);
+    if (name.empty()) name = proto->name();
+  } else {
+    if (name.empty()) {
+      error("an object needs a \"name\"");
+      return nullptr;
+    }
+    o = std::make_unique<Object>(name);
+  }
+  o->setName(name);
+  ++built_;
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  applyCommon(*o, j, path);
+  if (j.contains("fields")) {
+    curObject_ = path;
+    if (!j["fields"].is_object()) {
+      error("\"fields\" must map component types to field values");
+    } else {
+      for (auto& [type, values] : j["fields"].items()) {
+        const TypeInfo* ti = Registry::instance().find(type);
+        Component* target = nullptr;
+        for (auto& c : o->components())
+          if (c->typeInfo() == ti) target = c.get();
+        curComponent_ = type;
+        if (!ti || !target || !values.is_object()) {
+          error("the template gives no component of this type to set fields on");
+          curComponent_.clear();
+          continue;
+        }
+        setFields(*target, *ti, values, path);
+      }
+    }
+  }
+  if (j.contains("components")) addComponents(*o, j["components"], path);
+  if (j.contains("children")) {
+    if (!j["children"].is_array()) {
+      curObject_ = path;
+      error("\"children\" must be a list");
+    } else {
+      for (auto& cj : j["children"])
+        if (auto child = buildObject(cj, path)) o->adoptChild(std::move(child));
+    }
+  }
+  return o;
+}
+
+void SceneBuilder::refer(const std::string& path, std::function<std::string(Object*)> assign) {
+  refs_.push_back({path, std::move(assign), where()});
+}
+
+Object* SceneBuilder::resolve(const std::string& rawPath) const {
+  std::string path = !rawPath.empty() && rawPath[0] == '/' ? rawPath.substr(1) : rawPath;
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string::npos) return r.get();
+    if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->object();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<void> SceneBuilder::asset(const std::string& kind, const std::string& name) {
+  std::string err;
+  auto a = engine_.asset(kind, name, &err);
+  if (!a) throw FieldError(err.empty() ? "unknown " + kind + " '" + name + "'" : err);
+  return a;
+}
+
+bool SceneBuilder::templateExists(const std::string& name) {
+  return std::filesystem::exists(engine_.contentDir() / "templates" / (name + ".json"));
+}
+
+int SceneBuilder::layerIndex(const std::string& name) { return engine_.layerIndex(name); }
+
+bool SceneBuilder::finish() {
+  for (auto& r : refs_) {
+    Object* o = resolve(r.path);
+    if (!o) {
+      errors_.push_back(r.where + ": dangling reference '" + r.path + "' (no such object in the file)");
+      continue;
+    }
+    std::string err = r.assign(o);
+    if (!err.empty()) errors_.push_back(r.where + ": " + err);
+  }
+  refs_.clear();
+  for (auto& b : components_) {
+    const TypeInfo* ti = b.component->typeInfo();
+    if (!ti) continue;
+    for (auto& v : ti->validators) {
+      size_t before = errors_.size();
+      curObject_ = b.component->object().path();
+      curComponent_ = ti->name;
+      curField_.clear();
+      try {
+        v(*b.component, *this);
+      } catch (const std::exception& e) {
+        error(e.what());
+      }
+      (void)before;
+    }
+  }
+  curObject_.clear();
+  curComponent_.clear();
+  components_.clear();
+  finished_ = true;
+  return errors_.empty();
+}
+
+std::vector<std::string> checkContent(Engine& e) {
+  std::vector<std::string> problems;
+  namespace fs = std::filesystem;
+  const fs::path dir = e.contentDir();
+  if (!fs::exists(dir / "build.json")) problems.push_back("build.json: missing");
+  for (auto& name : e.buildList())
+    if (!fs::exists(dir / "scenes" / (name + ".json")))
+      problems.push_back("build.json: scene '" + name + "' has no file scenes/" + name + ".json");
+  for (const char* sub : {"scenes", "templates"}) {
+    if (!fs::exists(dir / sub)) continue;
+    std::vector<fs::path> files;
+    for (auto& f : fs::directory_iterator(dir / sub))
+      if (f.path().extension() == ".json") files.push_back(f.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+      SceneBuilder b(e, f);
+      if (b.parseFile() && b.buildSome(1 << 30)) b.finish();
+      for (auto& err : b.errors()) problems.push_back(err);
+      if (std::string(sub) == "scenes" && b.errors().empty()) {
+        std::string n = b.sceneName().empty() ? f.stem().string() : b.sceneName();
+        if (n != f.stem().string()) problems.push_back(f.filename().string() + ": the scene is named '" + n + "'");
+      }
+    }
+  }
+  for (auto& check : contentChecks()) check(e, problems);
+  return problems;
+}
+
+}  // namespace engine

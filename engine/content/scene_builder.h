@@ -1,0 +1,97 @@
+// Builds object trees from scene and template files. A scene file is
+//   {"name": "Level1.1", "objects": [ <object>, ... ]}
+// and a template file is one <object>:
+//   {"name": "Hero", "tag": "Player", "layer": "Player", "active": true,
+//    "position": [x, y, z], "rotation": degrees-about-z or [x, y, z], "scale": [x, y, z],
+//    "components": [{"type": "Controls", "enabled": true, "movespeed": 6, ...}],
+//    "children": [ <object>, ... ]}
+// An object may start from a template: {"template": "Soldier", "name": ..., "position": ...,
+//   "fields": {"ComponentType": {"field": value}}} copies it and applies what follows.
+// References to objects are paths of names from the file's roots ("Canvas/Hud/Jump").
+// Every problem is reported with the file, the object, the component and the field.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+
+namespace engine {
+
+class Engine;
+
+class SceneBuilder : public BindContext {
+public:
+  SceneBuilder(Engine& e, std::filesystem::path file);
+  ~SceneBuilder() override;
+
+  bool parseFile();
+  bool parseJson(const Json& doc);
+  // Builds up to `budget` objects; true once every object is built.
+  bool buildSome(int budget);
+  bool buildAll() { return buildSome(1 << 30) && errors_.empty(); }
+  // Resolves references and runs validators; true when nothing is wrong.
+  bool finish();
+  bool complete() const { return finished_ && errors_.empty(); }
+  int totalObjects() const { return total_; }
+  int builtObjects() const { return built_; }
+  const std::string& sceneName() const { return sceneName_; }
+  std::vector<std::unique_ptr<Object>> takeRoots() { return std::move(roots_); }
+  const std::vector<std::string>& errors() const { return errors_; }
+
+  Engine* engine() const override { return &engine_; }
+  void refer(const std::string& path, std::function<std::string(Object*)> assign) override;
+  std::shared_ptr<void> asset(const std::string& kind, const std::string& name) override;
+  bool templateExists(const std::string& name) override;
+  int layerIndex(const std::string& name) override;
+  void error(const std::string& what) override;
+
+private:
+  struct PendingRef {
+    std::string path;
+    std::function<std::string(Object*)> assign;
+    std::string where;
+  };
+  struct Built {
+    Component* component;
+    std::string where;
+  };
+
+  std::unique_ptr<Object> buildObject(const Json& j, const std::string& parentPath);
+  void applyCommon(Object& o, const Json& j, const std::string& path);
+  void addComponents(Object& o, const Json& list, const std::string& path);
+  void setFields(Component& c, const TypeInfo& ti, const Json& j, const std::string& path);
+  Object* resolve(const std::string& path) const;
+  std::string where() const;
+
+  Engine& engine_;
+  std::filesystem::path file_;
+  std::string label_;
+  Json doc_;
+  std::vector<const Json*> pendingRoots_;
+  size_t nextRoot_ = 0;
+  int total_ = 0;
+  int built_ = 0;
+  bool finished_ = false;
+  std::string sceneName_;
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<PendingRef> refs_;
+  std::vector<Built> components_;
+  std::vector<std::string> errors_;
+  // The location being read, for messages.
+  std::string curObject_, curComponent_, curField_;
+};
+
+// Checks every file under the content folder; returns the problems found.
+std::vector<std::string> checkContent(Engine& e);
+
+// Lets a module add checks of its own files (skeletons, input maps).
+using ContentCheck = std::function<void(Engine&, std::vector<std::string>&)>;
+struct ContentCheckRegistration {
+  explicit ContentCheckRegistration(ContentCheck check);
+};
+
+}  // namespace engine

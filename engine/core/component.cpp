@@ -1,0 +1,105 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+const std::string& Contact2D::tag() const {
+  static const std::string none;
+  return object ? object->tag() : none;
+}
+
+const std::string& Contact3D::tag() const {
+  static const std::string none;
+  return object ? object->tag() : none;
+}
+
+Component::~Component() { killToken(); }
+
+Transform& Component::transform() const { return object_->transform(); }
+
+Engine& Component::engine() const {
+  Engine* e = object_ ? object_->engine() : nullptr;
+  return e ? *e : *Engine::current();
+}
+
+Time& Component::time() const { return engine().time(); }
+Prefs& Component::prefs() const { return engine().prefs(); }
+
+const TypeInfo* Component::typeInfo() const {
+  return type_ ? type_ : Registry::instance().find(typeid(*this));
+}
+
+const std::string& Component::typeName() const {
+  static const std::string unnamed = "Component";
+  const TypeInfo* t = typeInfo();
+  return t ? t->name : unnamed;
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && object_ && object_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool e) {
+  if (e == enabled_) return;
+  enabled_ = e;
+  if (!object_ || !object_->engine() || !created_ || !object_->activeInHierarchy()) return;
+  Engine& eng = engine();
+  if (e && !enabledCalled_) {
+    enabledCalled_ = true;
+    eng.guard(*this, "onEnable", [&] { onEnable(); });
+  } else if (!e && enabledCalled_) {
+    enabledCalled_ = false;
+    eng.guard(*this, "onDisable", [&] { onDisable(); });
+  }
+}
+
+void Component::startRoutine(Routine routine, std::string name) {
+  if (!routine || !object_ || !object_->engine()) return;
+  engine().startRoutine(*this, routine.release(), std::move(name));
+}
+
+bool Component::startRoutine(const std::string& name) {
+  const TypeInfo* t = typeInfo();
+  const RoutineInfo* r = t ? t->routine(name) : nullptr;
+  if (!r) {
+    Log::error("no routine named '" + name + "' on " + typeName());
+    return false;
+  }
+  startRoutine(r->start(*this), name);
+  return true;
+}
+
+void Component::stopRoutine(const std::string& name) {
+  if (object_ && object_->engine()) engine().stopRoutines(*this, &name);
+}
+
+void Component::stopAllRoutines() {
+  if (object_ && object_->engine()) engine().stopRoutines(*this, nullptr);
+}
+
+int Component::runningRoutines() const {
+  return object_ && object_->engine() ? object_->engine()->routineCount(*this) : 0;
+}
+
+void Component::invoke(const std::string& name, float delay) {
+  if (object_ && object_->engine()) engine().addInvoke(*this, name, delay, -1.0f);
+}
+
+void Component::invokeRepeating(const std::string& name, float delay, float interval) {
+  if (object_ && object_->engine()) engine().addInvoke(*this, name, delay, interval);
+}
+
+void Component::cancelInvoke() {
+  if (object_ && object_->engine()) engine().cancelInvokes(*this, nullptr);
+}
+
+void Component::cancelInvoke(const std::string& name) {
+  if (object_ && object_->engine()) engine().cancelInvokes(*this, &name);
+}
+
+bool Component::isInvoking(const std::string& name) const {
+  return object_ && object_->engine() && object_->engine()->invoking(*this, name);
+}
+
+}  // namespace engine

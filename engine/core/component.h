@@ -1,0 +1,137 @@
+// The base of every behaviour: a component attached to a scene object, told
+// by the engine when it is created, enabled, started, stepped, updated,
+// disabled and destroyed, and when contacts begin and end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+class Object;
+class Transform;
+struct Time;
+class Prefs;
+struct TypeInfo;
+
+// What a contact hook hears about the other side. Valid during the call only.
+struct Contact2D {
+  Component* collider = nullptr;  // the other collider
+  Object* object = nullptr;       // the other collider's object
+  Component* ownCollider = nullptr;
+  Vec2 point;
+  Vec2 normal;
+  const std::string& tag() const;
+  bool compareTag(const std::string& t) const { return tag() == t; }
+};
+
+struct Contact3D {
+  Component* collider = nullptr;
+  Object* object = nullptr;
+  Vec3 point;
+  const std::string& tag() const;
+};
+
+enum Hook : uint32_t {
+  kHookFixedUpdate = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookStart = 1u << 3,
+  kHookAll = 0xffffffffu,
+};
+
+class Component : public Trackable {
+public:
+  Component() = default;
+  ~Component() override;
+
+  Object& object() const { return *object_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  Time& time() const;
+  Prefs& prefs() const;
+  const TypeInfo* typeInfo() const;
+  const std::string& typeName() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool isActiveAndEnabled() const;
+  bool destroyRequested() const { return destroyRequested_; }
+  bool started() const { return started_; }
+
+  template <class T> T* getComponent() const;
+
+  // Hooks; override only those needed.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onFixedUpdate() {}
+  virtual void onUpdate() {}
+  virtual void onLateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter2D(const Contact2D&) {}
+  virtual void onTriggerStay2D(const Contact2D&) {}
+  virtual void onTriggerExit2D(const Contact2D&) {}
+  virtual void onCollisionEnter2D(const Contact2D&) {}
+  virtual void onCollisionExit2D(const Contact2D&) {}
+  virtual void onCollisionEnter3D(const Contact3D&) {}
+
+  // Text a scene dump shows for this component (a UI text gives its text).
+  virtual bool debugText(std::string&) const { return false; }
+
+  // Routines owned by this component. They end when the object is
+  // deactivated or destroyed.
+  void startRoutine(Routine routine, std::string name = {});
+  // Starts a routine registered for this component's type under `name`.
+  bool startRoutine(const std::string& name);
+  void stopRoutine(const std::string& name);
+  void stopAllRoutines();
+  int runningRoutines() const;
+
+  // Delayed and repeated calls of an operation registered under `name`.
+  void invoke(const std::string& name, float delay);
+  void invokeRepeating(const std::string& name, float delay, float interval);
+  void cancelInvoke();
+  void cancelInvoke(const std::string& name);
+  bool isInvoking(const std::string& name) const;
+
+  uint32_t hookMask() const { return hookMask_; }
+
+private:
+  friend class Object;
+  friend class Engine;
+  friend struct TypeInfo;
+  template <class T> friend struct TypeBuilder;
+
+  Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  uint32_t hookMask_ = kHookAll;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+  size_t slot_ = 0;  // index in the engine's component list
+};
+
+// Which per-frame hooks a class overrides, so the frame skips the rest.
+template <class T>
+constexpr uint32_t hookMaskOf() {
+  uint32_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>) m |= kHookStart;
+  return m;
+}
+
+}  // namespace engine

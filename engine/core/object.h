@@ -1,0 +1,215 @@
+// Scene objects: a name, a tag, a layer, an active switch, a transform in a
+// hierarchy and an ordered list of components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+class Object;
+class Scene;
+
+enum class Space { Self, World };
+
+// Placement of an object relative to its parent (or the world for a root).
+class Transform {
+public:
+  explicit Transform(Object& owner) : owner_(owner) {}
+
+  Object& object() const { return owner_; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
+  void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void setPosition(Vec3 p);
+  void setRotation(Quat q);
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+
+  void translate(Vec3 delta, Space space = Space::Self);
+  void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+  Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+  Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+
+  Transform* parent() const;
+  // Keeps the world placement unless told otherwise.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* child(int index) const;
+  // Finds a descendant by a path of names separated by '/'.
+  Transform* find(const std::string& path) const;
+
+  // Counts every change of this transform; physics uses it to see code moves.
+  uint64_t version() const { return version_; }
+
+private:
+  void touch() { ++version_; }
+  Object& owner_;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+  uint64_t version_ = 0;
+};
+
+class Object : public Trackable {
+public:
+  explicit Object(std::string name = "Object");
+  ~Object() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  bool compareTag(const std::string& t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void setLayer(int l) { layer_ = l; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Object* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  Scene* scene() const;
+  Engine* engine() const { return engine_; }
+  bool destroyRequested() const { return destroyRequested_; }
+  // The path of names from the root, joined with '/'.
+  std::string path() const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T> T* getComponent() const;
+  template <class T> std::vector<T*> getComponents() const;
+  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* getComponentInParent() const;
+  Component* getComponent(std::type_index type) const;
+  // Adds a component made in code; hooks run as for content.
+  template <class T, class... A> T& addComponent(A&&... args);
+  Component& addComponent(std::unique_ptr<Component> c);
+  // Builds trees that are not in a scene yet (loading, copying).
+  Object& adoptChild(std::unique_ptr<Object> child);
+
+private:
+  friend class Transform;
+  friend class Engine;
+  friend class Scene;
+  friend class Component;
+
+  void attachTo(Engine* e);
+  void propagateActive(bool becameActive);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_ = true;
+  bool destroyRequested_ = false;
+  Transform transform_{*this};
+  Object* parent_ = nullptr;
+  Scene* scene_ = nullptr;  // set on roots
+  Engine* engine_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+template <class T>
+T* Object::getComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::getComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Object::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* t = getComponent<T>()) return t;
+  for (auto& ch : children_)
+    if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy()) return out;
+  for (auto* t : getComponents<T>()) out.push_back(t);
+  for (auto& ch : children_)
+    for (auto* t : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Object::getComponentInParent() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (auto* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T, class... A>
+T& Object::addComponent(A&&... args) {
+  auto c = std::make_unique<T>(std::forward<A>(args)...);
+  c->hookMask_ = hookMaskOf<T>();
+  return static_cast<T&>(addComponent(std::move(c)));
+}
+
+// Transforms are parts of objects: a handle to one follows its object.
+template <>
+class Handle<Transform> {
+public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(Transform* t) { reset(t); }
+  void reset(Transform* t = nullptr) { obj_.reset(t ? &t->object() : nullptr); }
+  Transform* get() const { return obj_ ? &obj_->transform() : nullptr; }
+  Transform* operator->() const { return get(); }
+  Transform& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  Object* object() const { return obj_.get(); }
+
+private:
+  Handle<Object> obj_;
+};
+
+
+template <class T>
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
+
+}  // namespace engine
