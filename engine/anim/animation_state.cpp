@@ -7,9 +7,10 @@ namespace engine {
 
 namespace {
 
-// Cycle counting is done on doubles with a small tolerance so that an entry
-// advanced exactly to a cycle boundary counts that cycle as finished.
-constexpr double kEps = 1e-9;
+// Durations and frame times are floats, so an entry advanced by frames that
+// add up to a cycle can land a hair short of it; a tolerance far below one
+// frame counts that cycle as finished.
+constexpr double kEps = 1e-5;
 // A huge frame on a very short loop must not flood the event list.
 constexpr int kMaxCompletesPerStep = 64;
 

@@ -135,6 +135,8 @@ struct BadAsset {
   const char* message;  // must appear in the error
 };
 
+void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.label; }
+
 class SkeletonBadAsset : public ::testing::TestWithParam<BadAsset> {};
 
 TEST_P(SkeletonBadAsset, IsRefusedWithAMessageNamingFileAndFault) {
