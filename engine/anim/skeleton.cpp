@@ -15,7 +15,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr int kCornerSegments = 4;
 
 // Internal only: every check throws this and parseSkeleton turns it into the
@@ -65,7 +64,7 @@ std::string text(const json& obj, const char* key, const std::string& where) {
   return it->get<std::string>();
 }
 
-SkelVec2 point(const json& j, const std::string& where) {
+Vec2 point(const json& j, const std::string& where) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     fail(where, "a point must be [x, y] with two numbers");
   return {j[0].get<float>(), j[1].get<float>()};
@@ -78,7 +77,7 @@ int hexDigit(char c) {
   return -1;
 }
 
-SkelColor colour(const json& j, const std::string& where) {
+Color colour(const json& j, const std::string& where) {
   const std::string bad = "field \"color\" must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] with parts 0-255";
   uint8_t parts[4] = {255, 255, 255, 255};
   if (j.is_string()) {
@@ -100,10 +99,10 @@ SkelColor colour(const json& j, const std::string& where) {
   } else {
     fail(where, bad);
   }
-  return {parts[0], parts[1], parts[2], parts[3]};
+  return {parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
 }
 
-float signedArea(const std::vector<SkelVec2>& p) {
+float signedArea(const std::vector<Vec2>& p) {
   double area = 0.0;
   for (size_t i = 0, n = p.size(); i < n; ++i) {
     const auto& a = p[i];
@@ -113,18 +112,18 @@ float signedArea(const std::vector<SkelVec2>& p) {
   return static_cast<float>(area * 0.5);
 }
 
-double cross(SkelVec2 o, SkelVec2 a, SkelVec2 b) {
+double cross(Vec2 o, Vec2 a, Vec2 b) {
   return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
          (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
 }
 
-bool segmentsCross(SkelVec2 p1, SkelVec2 p2, SkelVec2 q1, SkelVec2 q2) {
+bool segmentsCross(Vec2 p1, Vec2 p2, Vec2 q1, Vec2 q2) {
   const double d1 = cross(q1, q2, p1), d2 = cross(q1, q2, p2);
   const double d3 = cross(p1, p2, q1), d4 = cross(p1, p2, q2);
   return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
-bool pointInTriangle(SkelVec2 p, SkelVec2 a, SkelVec2 b, SkelVec2 c) {
+bool pointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
 }
 
@@ -138,23 +137,23 @@ std::vector<int> fan(size_t n) {
   return tris;
 }
 
-SkelVec2 place(SkelVec2 p, float x, float y, float rotationDeg) {
+Vec2 place(Vec2 p, float x, float y, float rotationDeg) {
   const float r = rotationDeg * kDegToRad, cs = std::cos(r), sn = std::sin(r);
   return {cs * p.x - sn * p.y + x, sn * p.x + cs * p.y + y};
 }
 
-std::vector<SkelVec2> roundedOutline(float w, float h, float radius) {
+std::vector<Vec2> roundedOutline(float w, float h, float radius) {
   const float hw = w * 0.5f, hh = h * 0.5f;
   radius = std::clamp(radius, 0.0f, std::min(hw, hh));
   if (radius <= 0.0f) return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-  const SkelVec2 centres[4] = {{hw - radius, -hh + radius}, {hw - radius, hh - radius},
+  const Vec2 centres[4] = {{hw - radius, -hh + radius}, {hw - radius, hh - radius},
                                {-hw + radius, hh - radius}, {-hw + radius, -hh + radius}};
-  std::vector<SkelVec2> out;
+  std::vector<Vec2> out;
   for (int corner = 0; corner < 4; ++corner) {
     const float start = -90.0f + 90.0f * static_cast<float>(corner);
     for (int s = 0; s <= kCornerSegments; ++s) {
       const float a = (start + 90.0f * static_cast<float>(s) / kCornerSegments) * kDegToRad;
-      SkelVec2 p{centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)};
+      Vec2 p{centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)};
       if (!out.empty() && std::abs(out.back().x - p.x) < 1e-6f && std::abs(out.back().y - p.y) < 1e-6f) continue;
       out.push_back(p);
     }
@@ -174,7 +173,7 @@ ShapeData parseShape(const json& j, size_t index, const SkeletonData& sk, const 
   if (shape.bone < 0) fail(where, "unknown bone " + inQuotes(boneName));
   where += " (on bone " + inQuotes(boneName) + ")";
   const std::string kind = text(j, "kind", where);
-  shape.color = j.contains("color") ? colour(j["color"], where) : SkelColor{};
+  shape.color = j.contains("color") ? colour(j["color"], where) : Color{};
   shape.order = static_cast<int>(index);
   if (j.contains("order")) {
     if (!j["order"].is_number_integer()) fail(where, "field \"order\" must be an integer");
@@ -489,7 +488,7 @@ std::vector<PosedShape> poseShapes(const SkeletonData& skeleton, const SkeletonP
   return out;
 }
 
-std::vector<int> triangulatePolygon(const std::vector<SkelVec2>& outline) {
+std::vector<int> triangulatePolygon(const std::vector<Vec2>& outline) {
   const size_t n = outline.size();
   if (n < 3) return {};
   for (size_t i = 0; i < n; ++i)
@@ -509,7 +508,7 @@ std::vector<int> triangulatePolygon(const std::vector<SkelVec2>& outline) {
     for (size_t i = 0; i < idx.size(); ++i) {
       const size_t m = idx.size();
       const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
-      const SkelVec2 a = outline[ia], b = outline[ib], c = outline[ic];
+      const Vec2 a = outline[ia], b = outline[ib], c = outline[ic];
       const double turn = cross(a, b, c);
       if (std::abs(turn) < 1e-12) {  // a corner on a straight edge adds nothing
         idx.erase(idx.begin() + static_cast<long>(i));

@@ -46,26 +46,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace engine {
-
-struct SkelVec2 {
-  float x = 0.0f;
-  float y = 0.0f;
-};
-
-struct SkelColor {
-  uint8_t r = 255;
-  uint8_t g = 255;
-  uint8_t b = 255;
-  uint8_t a = 255;
-};
 
 // 2D affine transform: maps (x, y) to (a*x + c*y + tx, b*x + d*y + ty).
 struct BoneTransform {
   float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
   static BoneTransform fromLocal(float x, float y, float rotationDeg, float scaleX, float scaleY);
-  SkelVec2 apply(SkelVec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this * child: the child's transform expressed in this one's parent space.
   BoneTransform operator*(const BoneTransform& child) const;
   float rotationDeg() const;
@@ -89,11 +79,11 @@ enum class ShapeKind { Rect, RoundRect, Circle, Polygon, Capsule };
 struct ShapeData {
   ShapeKind kind = ShapeKind::Rect;
   int bone = 0;
-  SkelColor color;
+  Color color;
   int order = 0;
   // Bone space. Rect, RoundRect and Polygon: the outline, counter-clockwise
   // (round corners already tessellated); Circle: the centre; Capsule: both ends.
-  std::vector<SkelVec2> points;
+  std::vector<Vec2> points;
   // Outline kinds: index triples into `points` that fill the outline.
   std::vector<int> triangles;
   float radius = 0.0f;  // Circle and Capsule
@@ -119,6 +109,8 @@ struct AnimationData {
 };
 
 struct SkeletonData {
+  static constexpr const char* kAssetKind = "skeleton";
+
   std::string name;    // the asset name ("raje")
   std::string source;  // the file it came from, for messages
   std::vector<BoneData> bones;
@@ -175,10 +167,10 @@ enum class PosedShapeKind {
 
 struct PosedShape {
   PosedShapeKind kind = PosedShapeKind::Polygon;
-  std::vector<SkelVec2> points;
+  std::vector<Vec2> points;
   std::vector<int> triangles;
   float radius = 0.0f;
-  SkelColor color;
+  Color color;
   int order = 0;
 };
 
@@ -188,6 +180,6 @@ std::vector<PosedShape> poseShapes(const SkeletonData& skeleton, const SkeletonP
 
 // Fills a simple polygon (either winding) by ear clipping; empty when the
 // outline is degenerate or crosses itself. Exposed for tests and tools.
-std::vector<int> triangulatePolygon(const std::vector<SkelVec2>& outline);
+std::vector<int> triangulatePolygon(const std::vector<Vec2>& outline);
 
 }  // namespace engine

@@ -12,12 +12,12 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-void expectNear(SkelVec2 p, float x, float y) {
+void expectNear(Vec2 p, float x, float y) {
   EXPECT_NEAR(p.x, x, kTol);
   EXPECT_NEAR(p.y, y, kTol);
 }
 
-float triangleArea(const std::vector<SkelVec2>& p, const std::vector<int>& tris) {
+float triangleArea(const std::vector<Vec2>& p, const std::vector<int>& tris) {
   float sum = 0.0f;
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
     const auto a = p[tris[i]], b = p[tris[i + 1]], c = p[tris[i + 2]];
@@ -40,11 +40,11 @@ TEST(SkeletonLoad, ReadsBonesShapesAndAnimations) {
   // Sorted by draw order: the circle (order 1, its list place) before the rect (order 5).
   ASSERT_EQ(sk->shapes.size(), 2u);
   EXPECT_EQ(sk->shapes[0].kind, ShapeKind::Circle);
-  EXPECT_EQ(sk->shapes[0].color.g, 255);
-  EXPECT_EQ(sk->shapes[0].color.a, 255);
+  EXPECT_EQ(sk->shapes[0].color.g8(), 255);
+  EXPECT_EQ(sk->shapes[0].color.a8(), 255);
   EXPECT_EQ(sk->shapes[1].kind, ShapeKind::Rect);
-  EXPECT_EQ(sk->shapes[1].color.r, 255);
-  EXPECT_EQ(sk->shapes[1].color.a, 0x80);
+  EXPECT_EQ(sk->shapes[1].color.r8(), 255);
+  EXPECT_EQ(sk->shapes[1].color.a8(), 0x80);
 }
 
 TEST(SkeletonPose, InterpolatesKeysLinearlyAndHoldsOutsideThem) {
@@ -226,7 +226,7 @@ TEST(SkeletonShapes, TriangulationRefusesDegenerateOutlines) {
   EXPECT_TRUE(triangulatePolygon({{0, 0}, {1, 0}, {2, 0}}).empty());
   EXPECT_TRUE(triangulatePolygon({{0, 0}, {1, 1}, {1, 0}, {0, 1}}).empty());
   // A corner on a straight edge is skipped, not refused.
-  std::vector<SkelVec2> square{{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::vector<Vec2> square{{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}};
   auto tris = triangulatePolygon(square);
   EXPECT_NEAR(triangleArea(square, tris), 1.0f, kTol);
 }
