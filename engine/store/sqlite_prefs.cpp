@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/store/store_log.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -99,8 +99,8 @@ bool SqlitePrefs::openOrReplace(Rows& rows, std::string& why) {
     why = "not a readable preference store (" + brokenWhy + ") and it could not be moved aside";
     return false;
   }
-  storeLog(path_.string() + " is not a readable preference store (" + brokenWhy + "); moved it to " +
-           movedAside_.string() + " and started a fresh one");
+  Log::warning(path_.string() + " is not a readable preference store (" + brokenWhy + "); moved it to " +
+               movedAside_.string() + " and started a fresh one");
   r = openFile(rows, why);
   if (r == OpenResult::ok) return true;
   closeFile();
@@ -135,7 +135,7 @@ SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
     why = describe(db_, rc);
     return isBrokenCode(rc) ? OpenResult::broken : OpenResult::failed;
   }
-  if (mode != "wal") storeLog(path_.string() + ": write-ahead log not available, using journal mode " + mode);
+  if (mode != "wal") Log::warning(path_.string() + ": write-ahead log not available, using journal mode " + mode);
   rc = runSql(db_, options_.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) {
     why = describe(db_, rc);
@@ -249,7 +249,7 @@ bool SqlitePrefs::readRows(Rows& rows, std::string& why, OpenResult& kind) {
       case SQLITE_INTEGER: {
         sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-          storeLog(path_.string() + ": skipped \"" + key + "\", its integer does not fit 32 bits");
+          Log::warning(path_.string() + ": skipped \"" + key + "\", its integer does not fit 32 bits");
           break;
         }
         rows.emplace_back(std::move(key), static_cast<int32_t>(v));
@@ -269,7 +269,7 @@ bool SqlitePrefs::readRows(Rows& rows, std::string& why, OpenResult& kind) {
         rows.emplace_back(std::move(key), std::numeric_limits<float>::quiet_NaN());
         break;
       default:
-        storeLog(path_.string() + ": skipped \"" + key + "\", it holds raw bytes");
+        Log::warning(path_.string() + ": skipped \"" + key + "\", it holds raw bytes");
         break;
     }
   }
@@ -344,7 +344,7 @@ bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const 
   }
   writeAll_ = false;
   if (failing_) {
-    storeLog("preferences written to " + path_.string() + " again");
+    Log::info("preferences written to " + path_.string() + " again");
     failing_ = false;
   }
   return true;
@@ -398,7 +398,7 @@ bool SqlitePrefs::writeChanges(const std::map<std::string, PrefValue>& changed,
 }
 
 void SqlitePrefs::reportFailure(const std::string& what) {
-  if (!failing_) storeLog(what + "; the preferences stay in memory and the next save tries again");
+  if (!failing_) Log::error(what + "; the preferences stay in memory and the next save tries again");
   failing_ = true;
 }
 

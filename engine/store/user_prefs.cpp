@@ -1,15 +1,15 @@
 #include "engine/store/user_prefs.h"
 
+#include "engine/core/log.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/sqlite_prefs.h"
-#include "engine/store/store_log.h"
 
 namespace engine {
 
 std::unique_ptr<Prefs> openUserPrefs(const std::string& game, const std::string& dataDirOverride) {
   DataDir dir = resolveDataDir(game, dataDirOverride);
   if (!dir.ok()) {
-    storeLog(dir.error + "; preferences are kept for this run only");
+    Log::error(dir.error + "; preferences are kept for this run only");
     return std::make_unique<MemoryPrefs>();
   }
   return std::make_unique<SqlitePrefs>(prefsFile(dir.path));

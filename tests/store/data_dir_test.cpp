@@ -94,11 +94,9 @@ TEST_F(DataDirErrorTest, UserPrefsLiveInTheDataFolder) {
 
 TEST_F(DataDirErrorTest, UserPrefsFallBackToMemoryWithoutAFolder) {
   storetest::writeBytes(dir_ / "blocker", "x");
-  ::testing::internal::CaptureStderr();
   auto prefs = engine::openUserPrefs("arrowgame", (dir_ / "blocker").string());
-  const std::string log = ::testing::internal::GetCapturedStderr();
   ASSERT_NE(dynamic_cast<engine::MemoryPrefs*>(prefs.get()), nullptr);
-  EXPECT_NE(log.find("blocker"), std::string::npos) << log;
+  EXPECT_EQ(storetest::logCount("blocker"), 1u) << storetest::logText();
   prefs->setInt("a", 1);
   prefs->save();
   EXPECT_EQ(prefs->getInt("a"), 1);

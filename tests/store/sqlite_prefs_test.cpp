@@ -262,10 +262,9 @@ TEST_P(BrokenFileTest, IsMovedAsideAndAFreshStoreIsMade) {
   GetParam().make(file_);
   const std::string original = storetest::readBytes(file_);
 
-  ::testing::internal::CaptureStderr();
   {
     SqlitePrefs prefs(file_);
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string log = storetest::logText();
     ASSERT_TRUE(prefs.isOpen());
     EXPECT_TRUE(prefs.values().empty());
     ASSERT_FALSE(prefs.movedAside().empty());
@@ -301,12 +300,10 @@ TEST_F(SqlitePrefsTest, EmptyFileBecomesAStoreWithoutBeingMoved) {
 
 TEST_F(SqlitePrefsTest, BreakingTwiceInOneSecondKeepsBothFiles) {
   std::filesystem::path first, second;
-  ::testing::internal::CaptureStderr();
   storetest::writeBytes(file_, "first garbage");
   { first = SqlitePrefs(file_).movedAside(); }
   storetest::writeBytes(file_, "second garbage");
   { second = SqlitePrefs(file_).movedAside(); }
-  ::testing::internal::GetCapturedStderr();
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second);
@@ -325,7 +322,7 @@ TEST_F(SqlitePrefsTest, CommitBlockedByAnotherWriterIsRetried) {
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  ::testing::internal::CaptureStderr();
+  engine::Log::clear();
   prefs.setInt("a", 1);
   prefs.save();
   EXPECT_TRUE(prefs.dirty());
@@ -333,21 +330,16 @@ TEST_F(SqlitePrefsTest, CommitBlockedByAnotherWriterIsRetried) {
   prefs.deleteKey("before");
   prefs.save();
   EXPECT_TRUE(prefs.dirty());
-  const std::string failedLog = ::testing::internal::GetCapturedStderr();
+  // One report for the run of failures.
+  EXPECT_EQ(storetest::logCount("could not write"), 1u) << storetest::logText();
 
   ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
 
-  ::testing::internal::CaptureStderr();
+  engine::Log::clear();
   prefs.save();
-  const std::string recoveredLog = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(prefs.dirty());
-
-  // One report for the run of failures, one when writing works again.
-  size_t reports = 0;
-  for (size_t pos = 0; (pos = failedLog.find("tries again", pos)) != std::string::npos; ++pos) ++reports;
-  EXPECT_EQ(reports, 1u) << failedLog;
-  EXPECT_NE(recoveredLog.find("again"), std::string::npos) << recoveredLog;
+  EXPECT_EQ(storetest::logCount("written to " + file_.string() + " again"), 1u) << storetest::logText();
 
   SqlitePrefs reader(file_);
   EXPECT_EQ(reader.values(), (std::map<std::string, PrefValue>{{"a", int32_t{1}}, {"b", std::string("two")}}));
@@ -392,15 +384,13 @@ TEST_F(SqlitePrefsTest, CommitThatRunsOutOfSpaceIsRetried) {
 // is written in full as soon as the folder exists.
 TEST_F(SqlitePrefsTest, UnopenableFileKeepsValuesInMemoryUntilItCanBeWritten) {
   const std::filesystem::path later = dir_ / "not-yet" / "prefs.db";
-  ::testing::internal::CaptureStderr();
   SqlitePrefs prefs(later);
   EXPECT_FALSE(prefs.isOpen());
   prefs.setInt("a", 1);
   prefs.save();
   EXPECT_TRUE(prefs.dirty());
   EXPECT_EQ(prefs.getInt("a"), 1);
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find(later.string()), std::string::npos) << log;
+  EXPECT_EQ(storetest::logCount("cannot open " + later.string()), 1u) << storetest::logText();
 
   std::filesystem::create_directory(later.parent_path());
   prefs.setString("b", "x");
@@ -415,9 +405,8 @@ TEST_F(SqlitePrefsTest, UnopenableFileKeepsValuesInMemoryUntilItCanBeWritten) {
 TEST_F(SqlitePrefsTest, RowsOutsideOurTypesAreSkipped) {
   { SqlitePrefs prefs(file_); prefs.setInt("keep", 3); }
   storetest::execSql(file_, "INSERT INTO prefs VALUES('wide', 5000000000); INSERT INTO prefs VALUES('raw', x'00ff');");
-  ::testing::internal::CaptureStderr();
   SqlitePrefs prefs(file_);
-  const std::string log = ::testing::internal::GetCapturedStderr();
+  const std::string log = storetest::logText();
   EXPECT_TRUE(prefs.movedAside().empty());
   EXPECT_EQ(prefs.values(), (std::map<std::string, PrefValue>{{"keep", int32_t{3}}}));
   EXPECT_NE(log.find("wide"), std::string::npos) << log;

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/log.h"
+
 namespace storetest {
 
 inline std::string readBytes(const std::filesystem::path& p) {
@@ -35,9 +37,23 @@ inline void execSql(const std::filesystem::path& p, const std::string& sql) {
   ASSERT_EQ(rc, SQLITE_OK) << msg;
 }
 
+// Every log line since the test started, one per line.
+inline std::string logText() {
+  std::string all;
+  for (const auto& line : engine::Log::lines()) all += line.text + "\n";
+  return all;
+}
+
+inline size_t logCount(const std::string& fragment) {
+  size_t n = 0;
+  for (const auto& line : engine::Log::lines()) n += line.text.find(fragment) != std::string::npos;
+  return n;
+}
+
 class TempDirTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    engine::Log::clear();
     std::string tmpl = (std::filesystem::temp_directory_path() / "store-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
