@@ -1,0 +1,66 @@
+// The UI subsystem: lays out and draws every canvas over the world, and takes
+// pointer presses (mouse and touches) first. The topmost catching element
+// under the pointer takes a press; gameplay asks pointerOverUi() or
+// pressTaken() to ignore presses the UI took.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Graphic;
+
+class Ui : public Subsystem {
+public:
+  explicit Ui(Engine& e);
+  ~Ui() override;
+
+  static Ui* of(Engine& e) { return e.subsystem<Ui>(); }
+
+  // Screen size in pixels: set explicitly (tests, offscreen targets) or taken
+  // from the drawing subsystem; 1280x720 when neither knows.
+  Vec2 screenSize() const;
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
+  void clearScreenSize() { screenSize_ = {}; }
+
+  // The topmost graphic catching presses at a screen point (y down), if any.
+  Graphic* hitTest(Vec2 screenPoint) const;
+  // The button a press at this point would go to (none if something else
+  // catching presses lies on top of it).
+  Button* buttonAt(Vec2 screenPoint) const;
+
+  // True when the mouse pointer or any touch is over an element that catches presses.
+  bool pointerOverUi() const { return pointerOverUi_; }
+  // True when a press begun this frame was taken by the UI.
+  bool pressTaken() const { return pressTaken_; }
+
+  // Pointer events in screen pixels, for tests and for replay. `id` -1 is the
+  // mouse, others are touch fingers.
+  void pointerDown(int id, Vec2 screenPoint);
+  void pointerUp(int id, Vec2 screenPoint);
+  void pointerMove(int id, Vec2 screenPoint);
+
+  // Every graphic in draw order (canvases by sortingOrder, then hierarchy order).
+  std::vector<Graphic*> drawList() const;
+
+  void beginFrame() override;
+  void draw() override;
+
+private:
+  void readInput();
+  Vec2 screenSize_{};
+  std::map<int, Handle<Button>> pressedBy_;
+  std::map<int, Vec2> pointers_;
+  bool pointerOverUi_ = false;
+  bool pressTaken_ = false;
+  bool pressTakenNext_ = false;
+};
+
+}  // namespace engine
