@@ -83,6 +83,7 @@ SqlitePrefs::SqlitePrefs(std::filesystem::path file, SqlitePrefsOptions options)
 }
 
 SqlitePrefs::~SqlitePrefs() {
+  retryAt_ = {};
   save();
   closeFile();
 }
@@ -317,6 +318,7 @@ bool SqlitePrefs::moveAside() {
 
 bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const std::map<std::string, bool>& removed,
                          bool cleared) {
+  if (failing_ && std::chrono::steady_clock::now() < retryAt_) return false;
   if (!db_) {
     Rows rows;
     std::string why;
@@ -398,8 +400,9 @@ bool SqlitePrefs::writeChanges(const std::map<std::string, PrefValue>& changed,
 }
 
 void SqlitePrefs::reportFailure(const std::string& what) {
-  if (!failing_) Log::error(what + "; the preferences stay in memory and the next save tries again");
+  if (!failing_) Log::error(what + "; the preferences stay in memory and later saves try again");
   failing_ = true;
+  retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryDelayMs);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // file opens, and each save() writes all pending changes in one transaction.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,11 @@ struct SqlitePrefsOptions {
   bool syncFull = false;
   // How long a commit waits for another process holding the file before it
   // gives up and leaves the changes for the next commit.
-  int busyTimeoutMs = 100;
+  int busyTimeoutMs = 50;
+  // After a failed commit, commits within this time do not touch the file, so
+  // a frame-end commit does not stall every frame on a lock or a bad disk.
+  // Closing the store always tries.
+  int retryDelayMs = 1000;
 };
 
 class SqlitePrefs final : public Prefs {
@@ -89,6 +94,7 @@ private:
   bool writeAll_ = false;
   // A commit failed and nothing has been written since; silences repeats.
   bool failing_ = false;
+  std::chrono::steady_clock::time_point retryAt_{};
 };
 
 }  // namespace engine

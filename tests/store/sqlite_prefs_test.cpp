@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <regex>
+#include <thread>
 
 #include "store/store_fixture.h"
 
@@ -146,9 +147,11 @@ TEST_F(SqlitePrefsTest, EachSaveIsOneTransaction) {
 // reports each finished round through a pipe until it is killed.
 TEST_F(SqlitePrefsTest, ProcessKilledWhileWritingLeavesOneWholeCommit) {
   constexpr int kKeys = 40;
-  const int killAfter[] = {1, 37, 150, 400};
+  // Commits reported before the kill, and a pause that lets the kill land at
+  // different points of a commit rather than always just after a report.
+  const std::pair<int, int> kills[] = {{1, 150}, {37, 700}, {150, 1300}, {400, 2900}, {60, 333}, {90, 1777}};
   int32_t lastSeen = 0;
-  for (int round : killAfter) {
+  for (auto [round, pauseMicros] : kills) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
@@ -179,6 +182,7 @@ TEST_F(SqlitePrefsTest, ProcessKilledWhileWritingLeavesOneWholeCommit) {
       reported = v;
       ++seen;
     }
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int32_t v;
     while (read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) reported = v;
@@ -311,16 +315,33 @@ TEST_F(SqlitePrefsTest, BreakingTwiceInOneSecondKeepsBothFiles) {
   EXPECT_EQ(storetest::readBytes(second), "second garbage");
 }
 
+// Holds the write lock of a store file from a connection of its own.
+class WriteLock {
+public:
+  explicit WriteLock(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~WriteLock() { release(); }
+  void release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
 // Another process holds the write lock: commits fail, the changes wait in
 // memory, and the first commit after the lock is gone writes all of them.
 TEST_F(SqlitePrefsTest, CommitBlockedByAnotherWriterIsRetried) {
-  SqlitePrefs prefs(file_, {.syncFull = false, .busyTimeoutMs = 10});
+  SqlitePrefs prefs(file_, {.syncFull = false, .busyTimeoutMs = 10, .retryDelayMs = 0});
   prefs.setInt("before", 1);
   prefs.save();
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  WriteLock lock(file_);
 
   engine::Log::clear();
   prefs.setInt("a", 1);
@@ -333,8 +354,7 @@ TEST_F(SqlitePrefsTest, CommitBlockedByAnotherWriterIsRetried) {
   // One report for the run of failures.
   EXPECT_EQ(storetest::logCount("could not write"), 1u) << storetest::logText();
 
-  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  lock.release();
 
   engine::Log::clear();
   prefs.save();
@@ -345,6 +365,39 @@ TEST_F(SqlitePrefsTest, CommitBlockedByAnotherWriterIsRetried) {
   EXPECT_EQ(reader.values(), (std::map<std::string, PrefValue>{{"a", int32_t{1}}, {"b", std::string("two")}}));
 }
 
+// Frame-end commits come every frame; after a failure they leave the file
+// alone for a while instead of waiting on it each frame.
+TEST_F(SqlitePrefsTest, AfterAFailureCommitsWaitBeforeTryingAgain) {
+  SqlitePrefs prefs(file_, {.syncFull = false, .busyTimeoutMs = 10, .retryDelayMs = 800});
+  WriteLock lock(file_);
+  prefs.setInt("a", 1);
+  prefs.save();
+  ASSERT_TRUE(prefs.dirty());
+  lock.release();
+
+  const uint64_t before = prefs.transactions();
+  prefs.save();
+  EXPECT_TRUE(prefs.dirty()) << "tried again at once";
+  EXPECT_EQ(prefs.transactions(), before);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  prefs.save();
+  EXPECT_FALSE(prefs.dirty());
+}
+
+TEST_F(SqlitePrefsTest, ClosingWritesEvenWhileWaitingToRetry) {
+  {
+    SqlitePrefs prefs(file_, {.syncFull = false, .busyTimeoutMs = 10, .retryDelayMs = 60 * 1000});
+    WriteLock lock(file_);
+    prefs.setInt("a", 1);
+    prefs.save();
+    ASSERT_TRUE(prefs.dirty());
+    lock.release();
+  }
+  SqlitePrefs again(file_);
+  EXPECT_EQ(again.getInt("a"), 1);
+}
+
 // A full disk, made with a file size limit in a child process: the large
 // write fails, and succeeds unchanged once there is room again.
 TEST_F(SqlitePrefsTest, CommitThatRunsOutOfSpaceIsRetried) {
@@ -353,7 +406,7 @@ TEST_F(SqlitePrefsTest, CommitThatRunsOutOfSpaceIsRetried) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    SqlitePrefs prefs(file_);
+    SqlitePrefs prefs(file_, {.syncFull = false, .busyTimeoutMs = 10, .retryDelayMs = 0});
     prefs.setInt("small", 1);
     prefs.save();
     if (prefs.dirty()) _exit(10);
@@ -384,7 +437,7 @@ TEST_F(SqlitePrefsTest, CommitThatRunsOutOfSpaceIsRetried) {
 // is written in full as soon as the folder exists.
 TEST_F(SqlitePrefsTest, UnopenableFileKeepsValuesInMemoryUntilItCanBeWritten) {
   const std::filesystem::path later = dir_ / "not-yet" / "prefs.db";
-  SqlitePrefs prefs(later);
+  SqlitePrefs prefs(later, {.syncFull = false, .busyTimeoutMs = 10, .retryDelayMs = 0});
   EXPECT_FALSE(prefs.isOpen());
   prefs.setInt("a", 1);
   prefs.save();
