@@ -110,7 +110,8 @@ public:
   static bool isValidPassphrase(std::string_view passphrase);
   // Sets `hash`, or throws SaveError naming what is wrong.
   static void setPassphrase(std::string_view passphrase);
-  // Reads the "passphrase" entry of the content config (JSON text) into `hash`.
+  // Reads the "passphrase" entry of the content config (its JSON text) into
+  // `hash`; throws SaveError when it is missing or malformed. Call it once at start.
   static void configure(std::string_view configJson);
 };
 
