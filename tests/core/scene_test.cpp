@@ -1,0 +1,222 @@
+// Scene objects, copies, handles, finding, scenes and their loading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/core_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Probe : public Component {
+public:
+  std::string label;
+  Handle<Object> partner;
+  int count = 0;
+  int created = 0;
+  void onCreate() override { ++created; }
+};
+static Registration<Probe> reg("CoreProbe", [](auto& t) {
+  t.field("label", &Probe::label).field("partner", &Probe::partner).field("count", &Probe::count);
+});
+
+TEST(Transform, HierarchyAndAxes) {
+  Engine e(testing_support::coreOptions());
+  auto& parent = e.createObject("p");
+  auto& child = e.createObject("c", &parent);
+  parent.transform().setPosition({10, 0, 0});
+  parent.transform().setLocalRotation(Quat::euler({0, 0, 90}));
+  parent.transform().setLocalScale({2, 2, 2});
+  child.transform().setLocalPosition({1, 0, 0});
+  Vec3 p = child.transform().position();
+  EXPECT_NEAR(p.x, 10, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  Vec3 r = child.transform().right();
+  EXPECT_NEAR(r.x, 0, 1e-5);
+  EXPECT_NEAR(r.y, 1, 1e-5);
+  // Translating in own axes follows the rotation; in world axes it does not.
+  child.transform().translate({1, 0, 0}, Space::Self);
+  EXPECT_NEAR(child.transform().position().y, 3, 1e-4);
+  child.transform().translate({1, 0, 0}, Space::World);
+  EXPECT_NEAR(child.transform().position().x, 11, 1e-4);
+  // Reparenting keeps the world placement.
+  Vec3 before = child.transform().position();
+  child.transform().setParent(nullptr);
+  EXPECT_NEAR((child.transform().position() - before).length(), 0, 1e-4);
+  EXPECT_NEAR(child.transform().localScale().x, 2, 1e-4);
+  // Rotating about z in world space.
+  auto& o = e.createObject("o");
+  o.transform().rotate({0, 0, 30}, Space::World);
+  o.transform().rotate({0, 0, 15}, Space::Self);
+  EXPECT_NEAR(o.transform().eulerAngles().z, 45, 1e-3);
+  EXPECT_NEAR(o.transform().up().x, -std::sin(45 * kDegToRad), 1e-5);
+}
+
+TEST(Objects, ActiveInHierarchy) {
+  Engine e(testing_support::coreOptions());
+  auto& a = e.createObject("a");
+  auto& b = e.createObject("b", &a);
+  auto& probe = b.addComponent<Probe>();
+  a.setActive(false);
+  EXPECT_TRUE(b.activeSelf());
+  EXPECT_FALSE(b.activeInHierarchy());
+  EXPECT_EQ(e.find("b"), nullptr);
+  EXPECT_EQ(e.findObjectOfType<Probe>(), nullptr);
+  a.setActive(true);
+  EXPECT_EQ(e.find("b"), &b);
+  EXPECT_EQ(e.find("a/b"), &b);
+  EXPECT_EQ(e.findObjectOfType<Probe>(), &probe);
+  EXPECT_EQ(probe.created, 1);  // created once
+}
+
+TEST(Objects, CreationWaitsForTheFirstActivation) {
+  Engine e(testing_support::coreOptions());
+  auto& a = e.createObject("a");
+  a.setActive(false);
+  auto& p = a.addComponent<Probe>();
+  EXPECT_EQ(p.created, 0);
+  a.setActive(true);
+  EXPECT_EQ(p.created, 1);
+  a.setActive(false);
+  a.setActive(true);
+  EXPECT_EQ(p.created, 1);
+}
+
+TEST(Objects, CopiesRemapInnerReferencesAndKeepOuterOnes) {
+  Engine e(testing_support::coreOptions());
+  auto& outside = e.createObject("outside");
+  auto& root = e.createObject("root");
+  auto& tip = e.createObject("tip", &root);
+  root.setTag("Enemy");
+  auto& p = root.addComponent<Probe>();
+  p.partner.reset(&tip);
+  p.count = 7;
+  auto& q = tip.addComponent<Probe>();
+  q.partner.reset(&outside);
+
+  Object& copy = e.clone(root, {5, 0, 0}, Quat::euler({0, 0, 90}));
+  EXPECT_EQ(copy.name(), "root(Clone)");
+  EXPECT_EQ(copy.tag(), "Enemy");
+  EXPECT_NEAR(copy.transform().position().x, 5, 1e-5);
+  auto* cp = copy.getComponent<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_EQ(cp->count, 7);
+  ASSERT_EQ(copy.transform().childCount(), 1);
+  Object& copyTip = copy.transform().child(0)->object();
+  EXPECT_EQ(cp->partner.get(), &copyTip);  // remapped into the copy
+  EXPECT_EQ(copyTip.getComponent<Probe>()->partner.get(), &outside);  // kept
+  EXPECT_EQ(cp->created, 1);
+
+  // Handles read empty once the target is really gone (end of frame).
+  Handle<Probe> h(cp);
+  Handle<Object> ho(&copyTip);
+  e.destroy(&copy);
+  EXPECT_TRUE(h);
+  e.runFrames(1);
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(ho);
+  EXPECT_EQ(h.get(), nullptr);
+}
+
+TEST(Objects, TemplatesAreCopiedWithCloneNames) {
+  Engine e(testing_support::coreOptions());
+  Object* b = e.instantiate("Bullet", {1, 1, 0}, Quat{});
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->name(), "Bullet(Clone)");
+  EXPECT_EQ(b->tag(), "Enemy");
+  auto* p = b->getComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->partner.get(), nullptr);
+  EXPECT_EQ(p->partner->name(), "Tip");
+  EXPECT_EQ(p->partner->parent(), b);
+  EXPECT_NEAR(p->partner->transform().position().x, 1.5f, 1e-5);
+  EXPECT_EQ(e.instantiate("NoSuchTemplate", {}, Quat{}), nullptr);
+  EXPECT_TRUE(Log::contains("NoSuchTemplate"));
+}
+
+TEST(Objects, FindByTypeNameAndTag) {
+  Engine e(testing_support::coreOptions());
+  ASSERT_TRUE(e.loadScene("First"));
+  e.runFrames(1);
+  EXPECT_EQ(e.activeScene().name(), "First");
+  EXPECT_EQ(e.activeScene().buildIndex(), 0);
+  Object* player = e.findWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->name(), "Player");
+  EXPECT_EQ(player->layer(), 2);
+  EXPECT_EQ(e.find("Player/Feet")->transform().position(), (Vec3{1, 1, 0}));
+  auto probes = e.findObjectsOfType<Probe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->label, "keeper");
+  EXPECT_EQ(probes[1]->partner.get(), e.find("Keeper"));
+  EXPECT_EQ(probes[1]->count, 3);
+}
+
+TEST(Scenes, SwitchAtTheEndOfTheFrameAndSurvivors) {
+  Engine e(testing_support::coreOptions());
+  e.loadScene(0);
+  e.runFrames(1);
+  Object* keeper = e.find("Keeper");
+  ASSERT_NE(keeper, nullptr);
+  e.dontDestroyOnLoad(*keeper);
+  Handle<Object> player(e.find("Player"));
+  e.setTimeScale(1.09f);
+  ASSERT_TRUE(e.loadScene("Second"));
+  EXPECT_TRUE(player);  // still there until the frame ends
+  e.runFrames(1);
+  EXPECT_FALSE(player);
+  EXPECT_EQ(e.activeScene().name(), "Second");
+  EXPECT_EQ(e.activeScene().buildIndex(), 1);
+  EXPECT_NE(e.find("Keeper"), nullptr);
+  EXPECT_NE(e.find("Only"), nullptr);
+  EXPECT_FLOAT_EQ(e.timeScale(), 1.09f);  // the scale stays in force
+}
+
+TEST(Scenes, UnknownSceneIsRefusedAndTheGameGoesOn) {
+  Engine e(testing_support::coreOptions());
+  e.loadScene("First");
+  e.runFrames(1);
+  Log::clear();
+  EXPECT_FALSE(e.loadScene("Level1.4"));
+  EXPECT_TRUE(Log::contains("Scene 'Level1.4' cannot be loaded"));
+  auto op = e.loadSceneAsync("Level1.4");
+  ASSERT_NE(op, nullptr);
+  EXPECT_TRUE(op->failed());
+  e.runFrames(2);
+  EXPECT_EQ(e.activeScene().name(), "First");
+  EXPECT_FALSE(e.loadScene(99));
+}
+
+TEST(Scenes, BackgroundLoadSpreadsOverFramesWithProgress) {
+  Engine e(testing_support::coreOptions());
+  e.loadScene("First");
+  e.runFrames(1);
+  e.objectsPerLoadFrame = 40;
+  auto op = e.loadSceneAsync("Big");  // 10 groups of 20 objects
+  ASSERT_FALSE(op->failed());
+  // A second request while loading is ignored: the first wins.
+  auto second = e.loadSceneAsync("Second");
+  EXPECT_TRUE(second->failed());
+  EXPECT_TRUE(Log::contains("already under way"));
+  std::vector<float> progress;
+  int frames = 0;
+  while (!op->isDone() && frames < 100) {
+    e.runFrames(1);
+    ++frames;
+    progress.push_back(op->progress());
+    if (!op->isDone()) {
+      EXPECT_EQ(e.activeScene().name(), "First");
+    }
+  }
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed());
+  EXPECT_GE(frames, 5);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_LT(progress[1], 0.9f);
+  EXPECT_EQ(e.activeScene().name(), "Big");
+  EXPECT_EQ(e.findObjectsOfType<Probe>().size(), 190u);
+}
+
+}  // namespace
