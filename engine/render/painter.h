@@ -1,0 +1,106 @@
+// The drawing surface: fills shapes, images and text in pixels (origin at the
+// top-left, y down) on whatever target the drawing subsystem has (the window
+// or an offscreen picture). The world renderers and the UI both draw through it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+class Sprite;
+
+struct PaintVertex {
+  Vec2 pos;    // pixels
+  Color color;
+  Vec2 uv;     // texture coordinates, 0..1 (ignored without a texture)
+};
+
+// How a text is laid out in its box. `align` is where the text sits in the
+// box: (0, 0) top-left, (0.5, 0.5) centred, (1, 1) bottom-right.
+struct TextStyle {
+  float size = 14;  // font size in pixels
+  Color color = Color::black();
+  Vec2 align{0, 0};
+  bool bold = false;
+  bool wrap = true;  // break lines at spaces to fit the box width
+};
+
+class Painter {
+public:
+  // Draws on `target`; the painter does not own it.
+  explicit Painter(SDL_Renderer* target);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  SDL_Renderer* target() const { return target_; }
+  int width() const;
+  int height() const;
+
+  void clear(Color c);
+  // Limits drawing to a rectangle until clearClip().
+  void setClip(const Rect& r);
+  void clearClip();
+
+  void fillRect(const Rect& r, Color c);
+  void fillRoundRect(const Rect& r, float radius, Color c);
+  // Colours at the top and bottom (vertical) or left and right edges.
+  void fillGradientRect(const Rect& r, Color from, Color to, bool horizontal = false);
+  void fillCircle(Vec2 centre, float radius, Color c);
+  // A simple outline, convex or not, either winding.
+  void fillPolygon(const std::vector<Vec2>& outline, Color c);
+  // Triangles given by index triples into `vertices`.
+  void fillTriangles(const std::vector<PaintVertex>& vertices, const std::vector<int>& indices,
+                     SDL_Texture* texture = nullptr);
+  void drawLine(Vec2 a, Vec2 b, float width, Color c);
+  // A thick line through `points` with round joints, width and colour per point.
+  void drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths,
+                    const std::vector<Color>& colors, bool closed = false);
+  // Outline of a rectangle, `width` pixels thick, inside it.
+  void strokeRect(const Rect& r, float width, Color c);
+
+  // A sprite stretched over `dst`, tinted, optionally mirrored.
+  void drawSprite(const Sprite& sprite, const Rect& dst, Color tint = Color::white(), bool flipX = false,
+                  bool flipY = false);
+  // A sprite mapped onto any four corners (top-left, top-right, bottom-right,
+  // bottom-left of the picture), for rotated world sprites.
+  void drawSpriteQuad(const Sprite& sprite, const Vec2 corners[4], Color tint = Color::white());
+  // A sprite's picture repeated over the quad, `tiling` times across, shifted
+  // by `offset` (in picture widths; wraps).
+  void drawTiledQuad(const Sprite& sprite, const Vec2 corners[4], Vec2 tiling, Vec2 offset,
+                     Color tint = Color::white());
+
+  // Text in DejaVu Sans inside `box`; returns the pixel size of what was drawn.
+  Vec2 drawText(const std::string& text, const Rect& box, const TextStyle& style);
+  // Size in pixels of one line of text (no wrapping).
+  Vec2 measureText(const std::string& text, float size, bool bold = false);
+  // Lines a text would break into inside `width` pixels.
+  std::vector<std::string> wrapText(const std::string& text, float size, float width, bool bold = false);
+
+  // The texture for a sprite's picture on this target (made once, kept).
+  SDL_Texture* textureFor(const Sprite& sprite);
+
+private:
+  struct Font;
+  struct CachedText;
+  Font* font(int px, bool bold);
+  SDL_Texture* textTexture(const std::string& line, int px, bool bold, int* w, int* h);
+
+  SDL_Renderer* target_;
+  std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
+  std::unordered_map<int, std::unique_ptr<Font>> fonts_;
+  std::unordered_map<std::string, std::unique_ptr<CachedText>> texts_;
+  int frameTexts_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// The drawing subsystem: when it has a target (the desktop window, or an
+// offscreen picture for tests and screenshots) it draws every camera by depth,
+// each clearing with its background and drawing the visible renderers sorted
+// by sorting layer, sorting order and then z (far first), then the overlays
+// (the UI) on top, then shows the frame. Headless with no target it draws nothing.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/painter.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+class Camera;
+class Renderer;
+
+class Render : public Subsystem {
+public:
+  explicit Render(Engine& e);
+  ~Render() override;
+
+  static Render* of(Engine& e) { return e.subsystem<Render>(); }
+
+  // ---- targets
+  // Draws into the window through its own SDL renderer (the desktop loop).
+  bool attachWindow(SDL_Window* window, bool vsync);
+  void detachWindow();
+  // Draws every frame into an offscreen picture of this size (tests, headless captures).
+  void useOffscreen(int width, int height);
+  void dropOffscreen();
+  bool hasTarget() const;
+  // Pixel size of the target (1280x720 when there is none).
+  int width() const;
+  int height() const;
+
+  // ---- drawing
+  // Draws the world and the overlays onto the current target now.
+  void drawNow();
+  // Draws one frame into a fresh software picture of the current size; the
+  // caller owns the surface (SDL_FreeSurface).
+  SDL_Surface* drawToSurface();
+  // The painter of the frame being drawn, or of the current target; null without one.
+  Painter* painter() { return painter_.get(); }
+  // The offscreen picture (null unless useOffscreen) and one of its pixels.
+  SDL_Surface* offscreenSurface() const { return surface_; }
+  Color pixel(int x, int y) const;
+
+  // Drawn over the world after every camera, lowest order first (the UI uses 0).
+  using Overlay = std::function<void(Painter&)>;
+  int addOverlay(Overlay fn, int order = 0);
+  void removeOverlay(int id);
+
+  // ---- sorting layers (content/layers.json "sortingLayers"; "Default" always exists)
+  int sortingLayerIndex(const std::string& name) const;
+  const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+
+  // ---- screenshots
+  // Saves a PNG of what the screen shows at the end of frame `frame` (1 = the
+  // first frame run), in the window or headless.
+  void requestScreenshot(int64_t frame, std::filesystem::path file);
+  // Every renderer the next draw would draw for a camera, in order (tests).
+  std::vector<Renderer*> drawOrder(const Camera& camera) const;
+
+  void afterUpdate() override;
+  void draw() override;
+  void endFrame() override;
+
+private:
+  struct OverlayEntry {
+    int id;
+    int order;
+    Overlay fn;
+  };
+  void drawScene(Painter& p);
+  void present();
+
+  std::vector<std::string> sortingLayers_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* windowRenderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* surfaceRenderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  std::vector<OverlayEntry> overlays_;
+  int nextOverlay_ = 1;
+  std::vector<std::pair<int64_t, std::filesystem::path>> screenshots_;
+  bool drewThisFrame_ = false;
+};
+
+// Saves a PNG of the screen as it is now (world and UI drawn afresh at the
+// target's size, windowed or headless). False, with a logged error, on failure.
+bool saveScreenshot(Engine& engine, const std::filesystem::path& file);
+// The same for a picture already drawn.
+bool savePng(SDL_Surface* surface, const std::filesystem::path& file);
+
+}  // namespace engine
