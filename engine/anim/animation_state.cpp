@@ -38,7 +38,7 @@ bool AnimationState::hasAnimation(std::string_view name) const {
 
 bool AnimationState::checkTrack(int track) {
   if (track < 0 || track >= kMaxTracks) {
-    lastError_ = "track " + std::to_string(track) + " is out of range (0-" + std::to_string(kMaxTracks - 1) + ")";
+    refuse("track " + std::to_string(track) + " is out of range (0-" + std::to_string(kMaxTracks - 1) + ")");
     return false;
   }
   if (static_cast<size_t>(track) >= tracks_.size()) tracks_.resize(static_cast<size_t>(track) + 1);
@@ -47,12 +47,17 @@ bool AnimationState::checkTrack(int track) {
 
 const AnimationData* AnimationState::lookUp(const std::string& name) {
   if (!skeleton_) {
-    lastError_ = "no skeleton to play \"" + name + "\" on";
+    refuse("no skeleton to play \"" + name + "\" on");
     return nullptr;
   }
   const AnimationData* anim = skeleton_->findAnimation(name);
-  if (!anim) lastError_ = "skeleton \"" + skeleton_->name + "\" has no animation \"" + name + "\"";
+  if (!anim) refuse("skeleton \"" + skeleton_->name + "\" has no animation \"" + name + "\"");
   return anim;
+}
+
+void AnimationState::refuse(std::string message) {
+  lastError_ = std::move(message);
+  if (errorListener_) errorListener_(lastError_);
 }
 
 AnimationState::Entry AnimationState::makeEntry(const AnimationData* anim, bool loop, double delay) {

@@ -89,6 +89,8 @@ public:
   std::vector<AnimationEvent> takeEvents();
 
   const std::string& lastError() const { return lastError_; }
+  // Told each refused set or queue, with the same text as lastError().
+  void setErrorListener(std::function<void(const std::string&)> listener) { errorListener_ = std::move(listener); }
 
 private:
   struct Entry {
@@ -109,6 +111,7 @@ private:
   };
 
   bool checkTrack(int track);
+  void refuse(std::string message);
   const AnimationData* lookUp(const std::string& name);
   Entry makeEntry(const AnimationData* anim, bool loop, double delay);
   void scheduleHead(Track& track);
@@ -123,6 +126,7 @@ private:
   std::vector<Track> tracks_;
   EntryId nextId_ = 1;
   std::string lastError_;
+  std::function<void(const std::string&)> errorListener_;
   AnimationListener listener_;
   std::map<EntryId, AnimationListener> entryListeners_;
   std::vector<AnimationEvent> pending_;  // raised, not yet dispatched

@@ -226,12 +226,13 @@ AnimatorLoadResult parseAnimator(std::string_view jsonText, const std::string& s
   return result;
 }
 
-AnimatorLoadResult loadAnimatorFile(const std::string& path) {
+AnimatorLoadResult loadAnimatorFile(const std::string& path, const std::string& sourceName) {
+  const std::string label = sourceName.empty() ? path : sourceName;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, path + ": cannot open the animator file"};
+  if (!in) return {nullptr, label + ": cannot open the animator file"};
   std::ostringstream buf;
   buf << in.rdbuf();
-  return parseAnimator(buf.str(), path);
+  return parseAnimator(buf.str(), label);
 }
 
 Animator::Animator(std::shared_ptr<const AnimatorData> data) { setData(std::move(data)); }

@@ -69,6 +69,8 @@ struct AnimatorTransition {
 };
 
 struct AnimatorData {
+  static constexpr const char* kAssetKind = "animator";
+
   std::string name;
   std::string source;
   std::map<std::string, AnimatorParam, std::less<>> parameters;  // with their defaults
@@ -86,7 +88,8 @@ struct AnimatorLoadResult {
 };
 
 AnimatorLoadResult parseAnimator(std::string_view jsonText, const std::string& sourceName);
-AnimatorLoadResult loadAnimatorFile(const std::string& path);
+// Messages name `sourceName`, or the path when it is empty.
+AnimatorLoadResult loadAnimatorFile(const std::string& path, const std::string& sourceName = {});
 
 class Animator {
 public:

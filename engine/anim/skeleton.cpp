@@ -398,13 +398,14 @@ SkeletonLoadResult parseSkeleton(std::string_view jsonText, const std::string& s
   return result;
 }
 
-SkeletonLoadResult loadSkeletonFile(const std::string& path) {
+SkeletonLoadResult loadSkeletonFile(const std::string& path, const std::string& sourceName) {
+  const std::string label = sourceName.empty() ? path : sourceName;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, path + ": cannot open the skeleton file"};
+  if (!in) return {nullptr, label + ": cannot open the skeleton file"};
   std::ostringstream buf;
   buf << in.rdbuf();
-  if (in.bad()) return {nullptr, path + ": cannot read the skeleton file"};
-  return parseSkeleton(buf.str(), path);
+  if (in.bad()) return {nullptr, label + ": cannot read the skeleton file"};
+  return parseSkeleton(buf.str(), label);
 }
 
 float sampleChannel(const std::vector<AnimationKey>& keys, float time) {

@@ -132,7 +132,8 @@ struct SkeletonLoadResult {
 
 // `sourceName` is used in messages and kept in SkeletonData::source.
 SkeletonLoadResult parseSkeleton(std::string_view jsonText, const std::string& sourceName);
-SkeletonLoadResult loadSkeletonFile(const std::string& path);
+// Messages name `sourceName`, or the path when it is empty.
+SkeletonLoadResult loadSkeletonFile(const std::string& path, const std::string& sourceName = {});
 
 // The local pose of every bone plus the world (skeleton-space) transforms
 // derived from it.
