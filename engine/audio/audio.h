@@ -48,7 +48,7 @@ public:
 
   // ---- used by AudioSource
   // Starts a voice; returns its id.
-  int start(AudioSource& source, AudioClip& clip, float volume, bool loop);
+  int start(AudioSource* source, std::shared_ptr<AudioClip> clip, float volume, bool loop);
   void stopVoice(int voice);
   void pauseVoice(int voice, bool paused);
   bool voicePlaying(int voice) const;
@@ -60,6 +60,8 @@ private:
   struct Voice;
   bool openDevice();
   void* chunkFor(AudioClip& clip);
+  void release(Voice& v);
+  Voice* voice(int id) const;
   double now() const;
 
   bool deviceOpen_ = false;
@@ -67,6 +69,7 @@ private:
   int nextVoice_ = 1;
   std::vector<std::unique_ptr<Voice>> voices_;
   std::vector<PlayedClip> played_;
+  std::vector<std::weak_ptr<AudioClip>> chunked_;
 };
 
 }  // namespace engine
