@@ -119,6 +119,9 @@ SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  // Closing would fold a leftover write-ahead log into the file; a file we end
+  // up moving aside must go with its log as they were.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Everything is checked before anything is written: a file that turns out
   // foreign or damaged is moved aside exactly as it was found.
@@ -145,6 +148,7 @@ SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
   }
   if (empty && (!createSchema(why, kind) || !prepareStatements(why, kind))) return kind;
 
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_commit_hook(
       db_,
       [](void* self) {
@@ -304,8 +308,8 @@ bool SqlitePrefs::moveAside() {
     fs::rename(path_, target, ec);
     if (ec) return false;
   }
-  // The log and journal beside the file belong to it; left in place, SQLite
-  // would replay them into the fresh store.
+  // The log and journal beside the file belong to it and may hold its last
+  // commits; left in place, they would be dropped when the fresh store is made.
   for (const char* suffix : {"-wal", "-journal"}) {
     fs::path side = path_.string() + suffix;
     if (!fs::exists(side, ec)) continue;

@@ -315,6 +315,49 @@ TEST_F(SqlitePrefsTest, BreakingTwiceInOneSecondKeepsBothFiles) {
   EXPECT_EQ(storetest::readBytes(second), "second garbage");
 }
 
+// A game that died leaves its last commits in the write-ahead log beside the
+// file. When the file itself is then damaged, the log goes aside with it,
+// untouched, and the fresh store starts without it.
+TEST_F(SqlitePrefsTest, LogLeftBesideABrokenFileGoesAsideWithIt) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto* prefs = new SqlitePrefs(file_);  // never closed, like a crash
+    for (int i = 0; i < 30; ++i) prefs->setInt("k" + std::to_string(i), i);
+    prefs->save();
+    // Everything so far into the file itself, so the log only holds the
+    // pages of the last commit and not the file's first page.
+    sqlite3* other = nullptr;
+    if (sqlite3_open(file_.c_str(), &other) != SQLITE_OK) _exit(2);
+    if (sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+    sqlite3_close(other);
+    prefs->setInt("k3", 333);
+    prefs->save();
+    _exit(prefs->dirty() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::filesystem::path wal = file_.string() + "-wal";
+  ASSERT_TRUE(std::filesystem::exists(wal));
+  const std::string walBytes = storetest::readBytes(wal);
+  storetest::writeBytes(file_, std::string(8192, '\x5a'));
+
+  std::filesystem::path moved;
+  {
+    SqlitePrefs prefs(file_);
+    ASSERT_TRUE(prefs.isOpen());
+    moved = prefs.movedAside();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_TRUE(prefs.values().empty());
+    prefs.setInt("fresh", 1);
+  }
+  EXPECT_TRUE(storetest::readBytes(moved.string() + "-wal") == walBytes);
+  SqlitePrefs again(file_);
+  EXPECT_TRUE(again.movedAside().empty());
+  EXPECT_EQ(again.values(), (std::map<std::string, PrefValue>{{"fresh", int32_t{1}}}));
+}
+
 // Holds the write lock of a store file from a connection of its own.
 class WriteLock {
 public:
