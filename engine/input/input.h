@@ -15,7 +15,8 @@
 //             "window":[1280,720],"start":{...},"content":"<optional checksum>"}
 //            "start" is what was held when the recording began (all optional):
 //            {"keys":["Space"],"pointer":[0.5,0.5],"buttons":[0],
-//             "touches":[[id,x,y]],"pad":["A"],"axes":{"LeftX":0.25}}
+//             "touches":[[id,x,y]],"pad":["A"],"axes":{"LeftX":0.25},
+//             "smoothed":{"Horizontal":0.5}}   (named axes part way to a held key)
 //   frames:  {"f":12,"e":[["kd","Space"],["pm",0.5,0.25]]}
 //            "f" counts frames from 1 (the first frame after startRecording);
 //            only frames in which something changed are written, in order.
@@ -113,6 +114,7 @@ struct ButtonBinding {
 };
 struct AxisBinding {
   std::vector<Key> negative, positive;
+  std::vector<PadButton> padNegative, padPositive;  // e.g. the d-pad
   std::vector<PadAxis> padAxes;
   bool invert = false;       // controller y axes point down
   float deadZone = 0.19f;    // stick values below this read as 0
@@ -127,7 +129,8 @@ struct InputMap {
 // Reads an input map (the format of content/input.json):
 //   {"buttons": {"Jump": {"keys": ["Space", "W", "Up"], "pad": ["A"], "pointer": [0]}},
 //    "axes": {"Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"],
-//             "pad": ["LeftX"], "invert": false, "deadZone": 0.19,
+//             "pad": ["LeftX"], "padNegative": ["DpadLeft"], "padPositive": ["DpadRight"],
+//             "invert": false, "deadZone": 0.19,
 //             "sensitivity": 3, "gravity": 3, "snap": true}}}
 // Every problem (unknown key names above all) is added to `problems` with
 // `where` in front; a bad entry is left out of the map.
@@ -144,6 +147,7 @@ struct InputRecording {
   int windowWidth = 0, windowHeight = 0;
   std::string content;            // optional checksum or version of the content
   std::vector<InputEvent> start;  // what was held when it began
+  std::map<std::string, float> smoothed;  // named axes' smoothed values then
   std::vector<Frame> frames;      // only frames with changes, in order
   int64_t frameCount = 0;         // frames recorded in all
 };
@@ -310,9 +314,9 @@ private:
   bool hasPrimaryTouch_ = false;
   std::vector<TouchPoint> touches_;
   PadState pad_;
+  PadState padSeen_;  // the controllers' combined state as last queued
   std::bitset<kPadButtons> padDown_, padUp_;
   std::map<int, Controller> controllers_;  // by SDL joystick instance id
-  bool initedControllers_ = false;
 
   InputMap map_;
   std::map<std::string, float> axisValues_;
