@@ -23,7 +23,7 @@ test: deps
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 check-content: build
 	./build/release/game --headless --check-content

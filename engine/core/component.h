@@ -121,6 +121,8 @@ private:
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   size_t slot_ = 0;  // index in the engine's component list
+  bool hadRoutines_ = false;
+  bool hadInvokes_ = false;
 };
 
 // Which per-frame hooks a class overrides, so the frame skips the rest.

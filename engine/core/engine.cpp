@@ -45,6 +45,7 @@ struct Engine::RoutineEntry {
   std::string name;
   bool dead = false;
   bool running = false;
+  bool queued = false;  // held by the time queue, which frees it last
 };
 
 struct Engine::InvokeEntry {
@@ -83,6 +84,9 @@ Engine::~Engine() {
   g_current = this;
   for (auto& r : routines_)
     if (r->h) r->h.destroy();
+  timeQueue_.clear();
+  frameWaiters_.clear();
+  endOfFrameWaiters_.clear();
   routines_.clear();
   invokes_.clear();
   for (Scene* s : {active_.get(), persistent_.get()}) {
@@ -246,10 +250,10 @@ void Engine::runFrame(float realDt) {
 
 void Engine::runStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Component*> waiting;
+  std::vector<Handle<Component>> waiting;
   // Starts may create objects whose components start in the same pass.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
-    Component* c = pendingStart_[i];
+    Component* c = pendingStart_[i].get();
     if (!c || c->destroyed_ || c->started_) continue;
     if (c->destroyRequested_ || !c->created_ || !c->isActiveAndEnabled()) {
       waiting.push_back(c);
@@ -273,37 +277,67 @@ void Wait::await_suspend(Routine::Handle h) {
   if (kind == WaitKind::RealSeconds) w.target = (e ? e->time().unscaledTime : 0) + seconds;
 }
 
+void Engine::finishRoutine(RoutineEntry& e) {
+  if (e.h.done() && e.h.promise().error) {
+    try {
+      std::rethrow_exception(e.h.promise().error);
+    } catch (const std::exception& ex) {
+      Log::error(e.owner->typeName() + " routine '" + e.name + "' failed: " + ex.what());
+    } catch (...) {
+      Log::error(e.owner->typeName() + " routine '" + e.name + "' failed");
+    }
+  }
+  e.h.destroy();
+  e.h = {};
+  e.dead = true;
+}
+
+// Files a routine that has just suspended under what it waits for: scaled
+// waits go to the time queue, so a frame touches only the routines that are due.
+void Engine::fileRoutine(RoutineEntry& e) {
+  WaitState& w = e.h.promise().wait;
+  if (w.kind == WaitKind::Seconds) {
+    e.queued = true;
+    timeQueue_.push_back({w.target, w.frame, &e});
+    std::push_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
+  } else if (w.kind == WaitKind::EndOfFrame) {
+    endOfFrameWaiters_.push_back(&e);
+  } else {
+    frameWaiters_.push_back(&e);
+  }
+}
+
+bool Engine::resumeRoutine(RoutineEntry& e) {
+  e.h.promise().wait.kind = WaitKind::None;
+  e.running = true;
+  e.h.resume();
+  e.running = false;
+  if (e.h.done() || e.dead) {
+    finishRoutine(e);
+    return false;
+  }
+  return true;
+}
+
 void Engine::startRoutine(Component& owner, Routine::Handle h, std::string name) {
+  if (!owner.object().activeInHierarchy()) {
+    // A routine cannot start on an inactive object.
+    h.destroy();
+    return;
+  }
+  owner.hadRoutines_ = true;
   auto entry = std::make_unique<RoutineEntry>();
   entry->h = h;
   entry->owner = &owner;
   entry->ownerHandle.reset(&owner);
   entry->name = std::move(name);
   RoutineEntry* e = entry.get();
-  if (!owner.object().activeInHierarchy()) {
-    // A routine cannot start on an inactive object.
-    h.destroy();
-    return;
-  }
   routines_.push_back(std::move(entry));
-  e->running = true;
-  h.resume();
-  e->running = false;
-  if (h.done() || e->dead) {
-    if (h.done() && h.promise().error) {
-      try {
-        std::rethrow_exception(h.promise().error);
-      } catch (const std::exception& ex) {
-        Log::error(owner.typeName() + " routine '" + e->name + "' failed: " + ex.what());
-      }
-    }
-    h.destroy();
-    e->h = {};
-    e->dead = true;
-  }
+  if (resumeRoutine(*e)) fileRoutine(*e);
 }
 
 void Engine::stopRoutines(Component& owner, const std::string* name) {
+  if (!owner.hadRoutines_) return;
   for (auto& r : routines_) {
     if (r->dead || r->owner != &owner) continue;
     if (name && r->name != *name) continue;
@@ -324,59 +358,88 @@ int Engine::routineCount(const Component& owner) const {
 
 void Engine::runRoutines(bool endOfFrame) {
   const Time& t = time_;
-  size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineEntry* e = routines_[i].get();
-    if (e->dead || !e->h) continue;
+  auto alive = [this](RoutineEntry* e) {
+    if (e->dead || !e->h) return false;
     if (!e->ownerHandle) {
       e->dead = true;
       e->h.destroy();
       e->h = {};
-      continue;
+      return false;
     }
-    WaitState& w = e->h.promise().wait;
-    bool ready = false;
-    if (endOfFrame) {
-      ready = w.kind == WaitKind::EndOfFrame;
-    } else if (w.kind != WaitKind::EndOfFrame && t.frameCount > w.frame) {
-      switch (w.kind) {
-        case WaitKind::Seconds: ready = t.time >= w.target - 1e-9; break;
-        case WaitKind::RealSeconds: ready = t.unscaledTime >= w.target - 1e-9; break;
-        case WaitKind::Until:
-          try {
-            ready = !w.predicate || w.predicate();
-          } catch (const std::exception& ex) {
-            Log::error(std::string("routine condition failed: ") + ex.what());
-            ready = true;
-          }
-          break;
-        default: ready = true; break;
+    return true;
+  };
+  if (endOfFrame) {
+    std::vector<RoutineEntry*> due;
+    due.swap(endOfFrameWaiters_);
+    for (RoutineEntry* e : due)
+      if (alive(e) && resumeRoutine(*e)) fileRoutine(*e);
+  } else {
+    // Scaled waits that have run out, in the order they run out.
+    std::vector<QueueItem> notYet;
+    std::vector<RoutineEntry*> due;
+    while (!timeQueue_.empty() && timeQueue_.front().target <= t.time + 1e-9) {
+      std::pop_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
+      QueueItem item = timeQueue_.back();
+      timeQueue_.pop_back();
+      item.entry->queued = false;
+      if (!alive(item.entry)) continue;
+      if (item.frame >= t.frameCount) {
+        notYet.push_back(item);  // suspended this very frame: resumes from the next one
+        continue;
       }
+      due.push_back(item.entry);
     }
-    if (!ready) continue;
-    w.kind = WaitKind::None;
-    e->running = true;
-    e->h.resume();
-    e->running = false;
-    if (e->h.done() || e->dead) {
-      if (e->h.done() && e->h.promise().error) {
-        try {
-          std::rethrow_exception(e->h.promise().error);
-        } catch (const std::exception& ex) {
-          Log::error(e->owner->typeName() + " routine '" + e->name + "' failed: " + ex.what());
+    for (auto& item : notYet) {
+      item.entry->queued = true;
+      timeQueue_.push_back(item);
+      std::push_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
+    }
+    std::vector<RoutineEntry*> waiting;
+    waiting.swap(frameWaiters_);
+    std::vector<RoutineEntry*> keep;
+    for (RoutineEntry* e : waiting) {
+      if (!alive(e)) continue;
+      WaitState& w = e->h.promise().wait;
+      bool ready = false;
+      if (t.frameCount > w.frame) {
+        switch (w.kind) {
+          case WaitKind::RealSeconds: ready = t.unscaledTime >= w.target - 1e-9; break;
+          case WaitKind::Until:
+            try {
+              ready = !w.predicate || w.predicate();
+            } catch (const std::exception& ex) {
+              Log::error(std::string("routine condition failed: ") + ex.what());
+              ready = true;
+            }
+            break;
+          default: ready = true; break;
         }
       }
-      e->h.destroy();
-      e->h = {};
-      e->dead = true;
+      if (ready)
+        due.push_back(e);
+      else
+        keep.push_back(e);
     }
+    // Routines filed while these run wait for a later frame.
+    frameWaiters_.insert(frameWaiters_.begin(), keep.begin(), keep.end());
+    for (RoutineEntry* e : due)
+      if (alive(e) && resumeRoutine(*e)) fileRoutine(*e);
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead && !r->running; }),
-                  routines_.end());
+  if (++routineSweep_ >= 64 || routines_.size() > 2 * liveRoutinesHint_ + 64) {
+    routineSweep_ = 0;
+    // The waiting lists let go of dead routines first; the time queue frees its own.
+    for (auto* list : {&frameWaiters_, &endOfFrameWaiters_})
+      list->erase(std::remove_if(list->begin(), list->end(), [](RoutineEntry* e) { return e->dead; }), list->end());
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](auto& r) { return r->dead && !r->running && !r->queued; }),
+                    routines_.end());
+    liveRoutinesHint_ = routines_.size();
+  }
 }
 
 void Engine::addInvoke(Component& owner, const std::string& name, float delay, float interval) {
   if (!owner.object().activeInHierarchy()) return;
+  owner.hadInvokes_ = true;
   auto e = std::make_unique<InvokeEntry>();
   e->owner = &owner;
   e->ownerHandle.reset(&owner);
@@ -388,6 +451,7 @@ void Engine::addInvoke(Component& owner, const std::string& name, float delay, f
 }
 
 void Engine::cancelInvokes(Component& owner, const std::string* name) {
+  if (!owner.hadInvokes_) return;
   for (auto& e : invokes_)
     if (e->owner == &owner && (!name || e->name == *name)) e->dead = true;
 }
@@ -645,8 +709,6 @@ void Engine::destroyComponentNow(Component& c) {
   if (c.created_) guard(c, "onDestroy", [&] { c.onDestroy(); });
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
   componentsDirty_ = true;
-  for (auto& p : pendingStart_)
-    if (p == &c) p = nullptr;
 }
 
 void Engine::destroyNow(Object& o) {

@@ -203,6 +203,9 @@ private:
   void loadProjectFiles();
   void runStarts();
   void runRoutines(bool endOfFrame);
+  void fileRoutine(RoutineEntry& e);
+  bool resumeRoutine(RoutineEntry& e);
+  void finishRoutine(RoutineEntry& e);
   void runInvokes();
   void runDestruction();
   void switchSceneIfRequested();
@@ -225,9 +228,22 @@ private:
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> components_;  // every live component, in creation order
-  std::vector<Component*> pendingStart_;
+  std::vector<Handle<Component>> pendingStart_;
   bool componentsDirty_ = false;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  struct QueueItem {
+    double target;
+    long long frame;
+    RoutineEntry* entry;
+  };
+  struct QueueLater {
+    bool operator()(const QueueItem& a, const QueueItem& b) const { return a.target > b.target; }
+  };
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;  // owns every routine
+  std::vector<QueueItem> timeQueue_;                     // scaled waits, soonest first
+  std::vector<RoutineEntry*> frameWaiters_;              // next frame, real time, conditions
+  std::vector<RoutineEntry*> endOfFrameWaiters_;
+  int routineSweep_ = 0;
+  size_t liveRoutinesHint_ = 0;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<Handle<Object>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
