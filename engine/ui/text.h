@@ -1,11 +1,12 @@
 // A UI text drawn with DejaVu Sans through SDL2_ttf: size, colour with alpha,
-// alignment inside its rectangle. Rendered lines are cached until the text,
-// size or weight changes.
+// alignment inside its rectangle, lines broken at '\n' and (with wrap) at
+// spaces. The painter caches the rendered lines, so an unchanged text costs a
+// lookup per frame.
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -16,34 +17,37 @@ enum class TextAlign {
   LowerLeft, LowerCenter, LowerRight,
 };
 
-class TextCache;
-
 class Text : public Graphic {
 public:
   Text();
-  ~Text() override;
 
   std::string text;
   int fontSize = 24;  // canvas units; scaled with the canvas
   bool bold = false;
   TextAlign alignment = TextAlign::UpperLeft;
+  bool wrap = true;  // break lines at spaces to fit the rectangle's width
 
   void setText(std::string t) { text = std::move(t); }
   const std::string& value() const { return text; }
 
-  // Size of the laid-out text in screen pixels at the given scale (0x0 when
-  // the font is missing); lines break at '\n'.
-  Vec2 measure(float scaleFactor) const;
+  // Size in screen pixels of the text laid out in a box `width` pixels wide
+  // (lines as drawn: '\n' and, with wrap, spaces).
+  Vec2 measure(Painter& painter, float width, float scaleFactor) const;
+  // Where the text sits in its box: (0, 0) top-left .. (1, 1) bottom-right.
+  Vec2 alignFraction() const;
 
   bool debugText(std::string& out) const override;
   void paint(Painter& painter, const Rect& screenRect, float scaleFactor) override;
-
-private:
-  std::unique_ptr<TextCache> cache_;
 };
 
 // "upperLeft" ... "lowerRight"; also "left"/"center"/"right" (middle row) and
 // "top"/"bottom" (centre column).
 bool parseTextAlign(const std::string& s, TextAlign& out);
+
+template <>
+struct FieldCodec<TextAlign> {
+  static void read(TextAlign& v, const Json& j, BindContext& ctx);
+  static void copy(const TextAlign& s, TextAlign& d, const Remap&) { d = s; }
+};
 
 }  // namespace engine

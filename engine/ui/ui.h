@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -16,6 +17,7 @@ namespace engine {
 class Button;
 class Canvas;
 class Graphic;
+class Painter;
 
 class Ui : public Subsystem {
 public:
@@ -50,17 +52,28 @@ public:
   // Every graphic in draw order (canvases by sortingOrder, then hierarchy order).
   std::vector<Graphic*> drawList() const;
 
+
+  // Paints every canvas; the drawing subsystem calls it over the world.
+  void paint(Painter& painter) const;
+
   void beginFrame() override;
-  void draw() override;
 
 private:
+  struct Item {
+    Graphic* graphic;
+    Rect screen;
+    float scaleFactor;
+  };
+  std::vector<Item> collect() const;
+  static Graphic* hit(const std::vector<Item>& items, Vec2 p);
+  static Button* buttonFor(Graphic* g);
   void readInput();
+
   Vec2 screenSize_{};
   std::map<int, Handle<Button>> pressedBy_;
-  std::map<int, Vec2> pointers_;
   bool pointerOverUi_ = false;
   bool pressTaken_ = false;
-  bool pressTakenNext_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

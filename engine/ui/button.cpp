@@ -1,0 +1,76 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+const Registration<Button> kRegistered("Button", [](auto& t) {
+  t.field("interactable", &Button::interactable)
+      .field("normalColor", &Button::normalColor)
+      .field("pressedColor", &Button::pressedColor)
+      .field("disabledColor", &Button::disabledColor)
+      .field("targetGraphic", &Button::targetGraphic)
+      .field("onPress", &Button::onPress)
+      .field("onRelease", &Button::onRelease)
+      .field("onClick", &Button::onClick);
+});
+
+void call(const std::vector<std::function<void()>>& fns) {
+  auto copy = fns;  // a listener may add listeners
+  for (auto& f : copy) f();
+}
+
+}  // namespace
+
+Graphic* Button::target() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  if (Graphic* g = getComponent<Image>()) return g;
+  return getComponent<Graphic>();
+}
+
+void Button::applyTint() {
+  Graphic* g = target();
+  if (!g) return;
+  g->setTint(!interactable ? disabledColor : pressed_ ? pressedColor : normalColor);
+}
+
+void Button::pointerDown() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  pressed_ = true;
+  applyTint();
+  Handle<Button> self(this);
+  onPress.invoke();
+  if (self) call(pressListeners_);
+}
+
+void Button::pointerUp(bool inside) {
+  if (!pressed_) return;
+  pressed_ = false;
+  applyTint();
+  Handle<Button> self(this);
+  onRelease.invoke();
+  if (!self) return;
+  call(releaseListeners_);
+  // A button switched off while held gives no click.
+  if (!self || !inside || !interactable) return;
+  onClick.invoke();
+  if (self) call(clickListeners_);
+}
+
+void Button::cancelPress() {
+  pressed_ = false;
+  applyTint();
+}
+
+void Button::onEnable() { applyTint(); }
+
+void Button::onDisable() { cancelPress(); }
+
+// The game may switch interactable or swap the target at any time.
+void Button::onLateUpdate() { applyTint(); }
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/ui/text.h"
+
+#include <sstream>
+
+#include "engine/render/painter.h"
+
+namespace engine {
+
+namespace {
+
+const Registration<Text> kRegistered("Text", [](auto& t) {
+  t.field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("bold", &Text::bold)
+      .field("alignment", &Text::alignment)
+      .field("wrap", &Text::wrap)
+      .field("color", static_cast<Color Text::*>(&Text::color))
+      .field("raycastTarget", static_cast<bool Text::*>(&Text::raycastTarget));
+  t.validate([](Text& x, BindContext& ctx) {
+    if (x.fontSize < 1 || x.fontSize > 400) ctx.error("fontSize must be 1..400");
+  });
+});
+
+struct AlignName {
+  const char* name;
+  TextAlign align;
+};
+constexpr AlignName kAlignNames[] = {
+    {"upperLeft", TextAlign::UpperLeft},     {"upperCenter", TextAlign::UpperCenter}, {"upperRight", TextAlign::UpperRight},
+    {"middleLeft", TextAlign::MiddleLeft},   {"middleCenter", TextAlign::MiddleCenter}, {"middleRight", TextAlign::MiddleRight},
+    {"lowerLeft", TextAlign::LowerLeft},     {"lowerCenter", TextAlign::LowerCenter}, {"lowerRight", TextAlign::LowerRight},
+    {"left", TextAlign::MiddleLeft},         {"center", TextAlign::MiddleCenter},     {"right", TextAlign::MiddleRight},
+    {"top", TextAlign::UpperCenter},         {"bottom", TextAlign::LowerCenter},
+};
+
+}  // namespace
+
+bool parseTextAlign(const std::string& s, TextAlign& out) {
+  for (const auto& a : kAlignNames)
+    if (s == a.name) {
+      out = a.align;
+      return true;
+    }
+  return false;
+}
+
+void FieldCodec<TextAlign>::read(TextAlign& v, const Json& j, BindContext&) {
+  if (!j.is_string() || !parseTextAlign(j.get<std::string>(), v))
+    throw FieldError("expected an alignment (upperLeft .. lowerRight, left, center, right, top, bottom), got " + j.dump());
+}
+
+// A text does not catch presses unless asked: labels on buttons must not
+// take the press away from the button's image.
+Text::Text() { raycastTarget = false; }
+
+Vec2 Text::alignFraction() const {
+  int i = static_cast<int>(alignment);
+  return {(i % 3) * 0.5f, (i / 3) * 0.5f};
+}
+
+Vec2 Text::measure(Painter& painter, float width, float scaleFactor) const {
+  float px = fontSize * scaleFactor;
+  Vec2 size;
+  std::istringstream in(text);
+  std::string para;
+  while (std::getline(in, para)) {
+    std::vector<std::string> lines = wrap ? painter.wrapText(para, px, width, bold) : std::vector<std::string>{para};
+    if (lines.empty()) lines.push_back({});
+    for (auto& l : lines) {
+      Vec2 s = painter.measureText(l.empty() ? " " : l, px, bold);
+      if (!l.empty()) size.x = std::max(size.x, s.x);
+      size.y += s.y;
+    }
+  }
+  return size;
+}
+
+bool Text::debugText(std::string& out) const {
+  out = text;
+  return true;
+}
+
+void Text::paint(Painter& painter, const Rect& screen, float scaleFactor) {
+  Color c = drawColor();
+  if (text.empty() || c.a <= 0) return;
+  TextStyle style;
+  style.size = fontSize * scaleFactor;
+  style.color = c;
+  style.align = alignFraction();
+  style.bold = bold;
+  style.wrap = wrap;
+  painter.drawText(text, screen, style);
+}
+
+}  // namespace engine
