@@ -22,7 +22,10 @@ public:
       ++ticks;
     }
   }
-  void onStart() override { if (!getenv("NOROUTINE")) startRoutine(Tick(), "Tick"); }
+  bool withRoutine = true;
+  void onStart() override {
+    if (withRoutine) startRoutine(Tick(), "Tick");
+  }
 };
 static Registration<Mover> reg("BenchMover", [](auto& t) { t.field("speed", &Mover::speed); });
 
@@ -36,13 +39,15 @@ EngineOptions quiet() {
 void BM_Frame(benchmark::State& state) {
   Engine e(quiet());
   const int n = static_cast<int>(state.range(0));
-  for (int i = 0; i < n; ++i) e.createObject("o" + std::to_string(i)).addComponent<Mover>();
+  const bool routines = state.range(1) != 0;
+  for (int i = 0; i < n; ++i) e.createObject("o" + std::to_string(i)).addComponent<Mover>().withRoutine = routines;
   e.runFrames(2);
   for (auto _ : state) e.runFrame(1.0f / 60.0f);
   state.counters["ns_per_object"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Second argument: 1 when every object also runs a routine that waits and repeats.
+BENCHMARK(BM_Frame)->ArgsProduct({{100, 1000, 10000}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 void BM_LoadScene1000(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "bench_core_scene";
