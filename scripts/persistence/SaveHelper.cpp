@@ -171,11 +171,13 @@ bool rootMarkedNil(const pugi::xml_node& root) {
 
 namespace detail {
 
-const std::string* RecordDocument::find(std::string_view name) const {
-  for (const auto& [n, text] : elements)
-    if (n == name) return &text;
+const RecordDocument::Element* RecordDocument::find(std::string_view name) const {
+  for (const Element& e : elements)
+    if (e.name == name) return &e;
   return nullptr;
 }
+
+void refuseMarkup(const char* field) { fail(std::string("element ") + quoted(field) + " holds markup instead of a value"); }
 
 std::string formatValue(bool v) { return v ? "true" : "false"; }
 std::string formatValue(int32_t v) { return std::to_string(v); }
@@ -267,14 +269,14 @@ RecordDocument readRecordDocument(std::string_view text, const char* root) {
     // Prefixed or otherwise namespaced elements are not fields of the record;
     // like any unknown element they are skipped. The first of a name counts.
     if (name.find(':') != std::string_view::npos || inOtherNamespace(e) || out.find(name)) continue;
-    std::string value;
+    RecordDocument::Element el{std::string(name), {}, false};
     for (pugi::xml_node c : e.children()) {
       if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-        value += c.value();
+        el.text += c.value();
       else if (c.type() == pugi::node_element)
-        fail(std::string("element ") + quoted(name) + " holds markup instead of a value");
+        el.markup = true;
     }
-    out.elements.emplace_back(std::string(name), std::move(value));
+    out.elements.push_back(std::move(el));
   }
   return out;
 }

@@ -48,12 +48,17 @@ struct RecordLayout<SaveState> {
 
 namespace detail {
 
-// A parsed record document: the text of the first element of each name directly
-// under the root, in document order. `nil` is set for a root marked as no record.
+// A parsed record document: the first element of each name directly under the
+// root, in document order. `nil` is set for a root marked as no record.
 struct RecordDocument {
+  struct Element {
+    std::string name;
+    std::string text;
+    bool markup = false;  // holds elements of its own, so no plain value
+  };
   bool nil = false;
-  std::vector<std::pair<std::string, std::string>> elements;
-  const std::string* find(std::string_view name) const;
+  std::vector<Element> elements;
+  const Element* find(std::string_view name) const;
 };
 
 std::string writeRecordDocument(const char* root, const std::vector<std::pair<const char*, std::string>>& fields);
@@ -63,6 +68,7 @@ std::string formatValue(bool v);
 std::string formatValue(int32_t v);
 void parseValue(std::string_view text, const char* field, bool& out);
 void parseValue(std::string_view text, const char* field, int32_t& out);
+[[noreturn]] void refuseMarkup(const char* field);
 
 }  // namespace detail
 
@@ -95,7 +101,10 @@ public:
         [&](const auto&... f) {
           (
               [&] {
-                if (const std::string* text = doc.find(f.name)) detail::parseValue(*text, f.name, record.*(f.member));
+                if (const detail::RecordDocument::Element* e = doc.find(f.name)) {
+                  if (e->markup) detail::refuseMarkup(f.name);
+                  detail::parseValue(e->text, f.name, record.*(f.member));
+                }
               }(),
               ...);
         },

@@ -88,6 +88,8 @@ TEST(SaveHelperDeserialize, ReadsTheDocumentsAToleratingReaderShouldAccept) {
       {"no fields at all keeps every default", "", SaveState{}},
       {"missing pack seven fields keep 3 and 1", "  <coins>9</coins>", with([](SaveState& s) { s.coins = 9; })},
       {"unknown elements are ignored", "  <gems>4</gems>\n  <adId>1</adId>", with([](SaveState& s) { s.adId = 1; })},
+      {"unknown elements with markup are ignored", "  <gems><a><b/></a>x</gems>\n  <adId>1</adId>",
+       with([](SaveState& s) { s.adId = 1; })},
       {"the first of two equal elements counts", "  <coins>1</coins>\n  <coins>2</coins>",
        with([](SaveState& s) { s.coins = 1; })},
       {"elements in any order", "  <adId>1</adId>\n  <pack7PanelUnlocked>true</pack7PanelUnlocked>",
@@ -128,6 +130,18 @@ TEST(SaveHelperDeserialize, RootMarkedNilHoldsNoRecord) {
                    .has_value());
   // The same attribute name bound to another namespace means nothing.
   EXPECT_TRUE(SaveHelper::Deserialize<SaveState>("<SaveState xmlns:i=\"urn:other\" i:nil=\"true\" />").has_value());
+}
+
+TEST(SaveHelperDeserialize, DeeplyNestedUnknownElementUpToTheSizeCapIsSkipped) {
+  const int depth = 6000;
+  std::string nest;
+  for (int i = 0; i < depth; ++i) nest += "<a>";
+  for (int i = 0; i < depth; ++i) nest += "</a>";
+  std::string doc = savetest::documentWith("<gems>" + nest + "</gems><coins>4</coins>");
+  ASSERT_LE(doc.size(), SaveHelper::maxDocumentSize);
+  std::optional<SaveState> s = SaveHelper::Deserialize<SaveState>(doc);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->coins, 4);
 }
 
 TEST(SaveHelperDeserialize, HugeDocumentIsRefusedUnparsed) {
