@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ public:
   // Part of the screen this camera draws into, in viewport units.
   Rect rect{0, 0, 1, 1};
   // Layers this camera draws (all by default).
-  uint32_t cullingMask = 0xffffffffu;
+  LayerMask cullingMask{0xffffffffu};
 
   // The enabled camera on the active object tagged "MainCamera", or null.
   static Camera* main();

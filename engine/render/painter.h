@@ -48,6 +48,8 @@ public:
   int height() const;
 
   void clear(Color c);
+  // Sets every pixel of a rectangle to `c` (no blending).
+  void clearRect(const Rect& r, Color c);
   // Limits drawing to a rectangle until clearClip().
   void setClip(const Rect& r);
   void clearClip();

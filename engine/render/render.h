@@ -49,18 +49,21 @@ public:
   // caller owns the surface (SDL_FreeSurface).
   SDL_Surface* drawToSurface();
   // The painter of the frame being drawn, or of the current target; null without one.
-  Painter* painter() { return painter_.get(); }
+  Painter* painter() { return current_ ? current_ : painter_.get(); }
   // The offscreen picture (null unless useOffscreen) and one of its pixels.
   SDL_Surface* offscreenSurface() const { return surface_; }
   Color pixel(int x, int y) const;
 
-  // Drawn over the world after every camera, lowest order first (the UI uses 0).
+  // Drawn over the world after every camera, lowest order first. The UI
+  // draws here, so that screenshots and redraws while paused include it.
   using Overlay = std::function<void(Painter&)>;
   int addOverlay(Overlay fn, int order = 0);
   void removeOverlay(int id);
 
   // ---- sorting layers (content/layers.json "sortingLayers"; "Default" always exists)
+  // -1 for a name that is not listed.
   int sortingLayerIndex(const std::string& name) const;
+  void setVsync(bool on);
   const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
 
   // ---- screenshots
@@ -89,6 +92,7 @@ private:
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* surfaceRenderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
+  Painter* current_ = nullptr;  // while a frame is being drawn
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots_;

@@ -14,16 +14,27 @@
 namespace engine {
 
 class Camera;
+class Engine;
 class Painter;
 
 // What a renderer needs to draw for one camera: the painter and the mapping
 // from world points to pixels.
 struct WorldView {
+  WorldView(Painter& p, const Camera& c, int targetWidth, int targetHeight);
   Painter& painter;
   const Camera& camera;
   Vec2 toPixel(Vec3 world) const;
   // Pixels per world unit near a world point (for widths and radii).
   float pixelsPerUnit(Vec3 near) const;
+  // Depth of a world point in front of the camera.
+  float depthOf(Vec3 world) const;
+
+private:
+  Vec3 pos_, right_, up_, forward_;
+  float targetW_, targetH_, aspect_, tanHalf_;
+  bool ortho_;
+  float size_;
+  Rect rect_;
 };
 
 class Renderer : public Component {
@@ -42,12 +53,20 @@ public:
   virtual void draw(const WorldView& view) = 0;
 };
 
+// False when the drawing subsystem does not list the sorting layer.
+bool sortingLayerKnown(Engine* e, const std::string& name);
+
 // Registers the fields every renderer shares; called from each renderer's registration.
 template <class T>
 void describeRenderer(TypeBuilder<T>& t) {
-  t.field("sortingLayerName", &T::sortingLayerName)
-      .field("sortingOrder", &T::sortingOrder)
-      .field("material", &T::sharedMaterial);
+  // The members live in Renderer; name the field type so they convert to T's.
+  t.template field<std::string>("sortingLayerName", &T::sortingLayerName)
+      .template field<int>("sortingOrder", &T::sortingOrder)
+      .template field<Asset<Material>>("material", &T::sharedMaterial)
+      .validate([](T& r, BindContext& ctx) {
+        if (!sortingLayerKnown(ctx.engine(), r.sortingLayerName))
+          ctx.error("unknown sorting layer '" + r.sortingLayerName + "' (content/layers.json \"sortingLayers\")");
+      });
 }
 
 }  // namespace engine

@@ -1,0 +1,538 @@
+#include "engine/render/painter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/anim/skeleton.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
+
+SDL_Vertex vertex(Vec2 p, SDL_Color c, Vec2 uv = {}) {
+  SDL_Vertex v;
+  v.position = SDL_FPoint{p.x, p.y};
+  v.color = c;
+  v.tex_coord = SDL_FPoint{uv.x, uv.y};
+  return v;
+}
+
+// Enough segments that a circle's edge looks round at its pixel size.
+int arcSegments(float radiusPx, float sweep) {
+  int n = static_cast<int>(std::ceil(std::sqrt(std::max(radiusPx, 0.5f)) * 2.5f * sweep / (2 * kPi)));
+  return std::clamp(n, 3, 64);
+}
+
+std::filesystem::path findFont(bool bold) {
+  const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  const std::filesystem::path candidates[] = {
+      std::filesystem::path(GAME_SOURCE_DIR) / "content" / "fonts" / file,
+      std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
+      std::filesystem::path("/usr/share/fonts/dejavu") / file,
+      std::filesystem::path("/usr/share/fonts/TTF") / file,
+  };
+  for (const auto& p : candidates)
+    if (std::filesystem::exists(p)) return p;
+  return {};
+}
+
+constexpr size_t kTextCacheLimit = 512;
+
+}  // namespace
+
+struct Painter::Font {
+  TTF_Font* font = nullptr;
+  ~Font() {
+    if (font) TTF_CloseFont(font);
+  }
+};
+
+struct Painter::CachedText {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  int lastUsed = 0;
+  ~CachedText() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
+Painter::Painter(SDL_Renderer* target) : target_(target) {
+  if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("text drawing is unavailable: ") + TTF_GetError());
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+  texts_.clear();
+  fonts_.clear();
+  for (auto& [id, tex] : textures_)
+    if (tex) SDL_DestroyTexture(tex);
+}
+
+int Painter::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target_, &w, &h);
+  return w;
+}
+
+int Painter::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target_, &w, &h);
+  return h;
+}
+
+void Painter::clear(Color c) {
+  ++frameTexts_;
+  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+  SDL_RenderClear(target_);
+}
+
+void Painter::clearRect(const Rect& r, Color c) {
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+  SDL_FRect fr{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(target_, &fr);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::setClip(const Rect& r) {
+  SDL_Rect rc{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
+              static_cast<int>(std::ceil(r.h))};
+  SDL_RenderSetClipRect(target_, &rc);
+}
+
+void Painter::clearClip() { SDL_RenderSetClipRect(target_, nullptr); }
+
+void Painter::fillRect(const Rect& r, Color c) {
+  if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+  SDL_FRect fr{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(target_, &fr);
+}
+
+void Painter::fillRoundRect(const Rect& r, float radius, Color c) {
+  radius = std::min({radius, r.w / 2, r.h / 2});
+  if (radius < 0.75f) {
+    fillRect(r, c);
+    return;
+  }
+  std::vector<Vec2> outline;
+  int n = arcSegments(radius, kPi / 2);
+  const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                           {r.x + radius, r.y + radius},
+                           {r.x + radius, r.y + r.h - radius},
+                           {r.x + r.w - radius, r.y + r.h - radius}};
+  // Corners in turn, each a quarter arc; y runs down, so angles go clockwise on screen.
+  for (int k = 0; k < 4; ++k) {
+    float a0 = -kPi / 2 * k;
+    for (int i = 0; i <= n; ++i) {
+      float a = a0 - kPi / 2 * static_cast<float>(i) / n;
+      outline.push_back({centres[k].x + std::cos(a) * radius, centres[k].y + std::sin(a) * radius});
+    }
+  }
+  // The outline is convex: a fan from its middle fills it.
+  std::vector<PaintVertex> vs;
+  std::vector<int> idx;
+  vs.push_back({{r.x + r.w / 2, r.y + r.h / 2}, c, {}});
+  for (Vec2 p : outline) vs.push_back({p, c, {}});
+  int m = static_cast<int>(outline.size());
+  for (int i = 0; i < m; ++i) {
+    idx.push_back(0);
+    idx.push_back(1 + i);
+    idx.push_back(1 + (i + 1) % m);
+  }
+  fillTriangles(vs, idx);
+}
+
+void Painter::fillGradientRect(const Rect& r, Color from, Color to, bool horizontal) {
+  Color tl = from, tr = horizontal ? to : from, br = to, bl = horizontal ? from : to;
+  std::vector<PaintVertex> vs{{{r.x, r.y}, tl, {}},
+                              {{r.x + r.w, r.y}, tr, {}},
+                              {{r.x + r.w, r.y + r.h}, br, {}},
+                              {{r.x, r.y + r.h}, bl, {}}};
+  fillTriangles(vs, {0, 1, 2, 0, 2, 3});
+}
+
+void Painter::fillCircle(Vec2 centre, float radius, Color c) {
+  if (radius <= 0 || c.a <= 0) return;
+  if (radius < 0.8f) {
+    fillRect({centre.x - radius, centre.y - radius, radius * 2, radius * 2}, c);
+    return;
+  }
+  int n = arcSegments(radius, 2 * kPi);
+  std::vector<PaintVertex> vs;
+  std::vector<int> idx;
+  vs.reserve(n + 1);
+  vs.push_back({centre, c, {}});
+  for (int i = 0; i < n; ++i) {
+    float a = 2 * kPi * i / n;
+    vs.push_back({{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, c, {}});
+  }
+  for (int i = 0; i < n; ++i) {
+    idx.push_back(0);
+    idx.push_back(1 + i);
+    idx.push_back(1 + (i + 1) % n);
+  }
+  fillTriangles(vs, idx);
+}
+
+void Painter::fillPolygon(const std::vector<Vec2>& outline, Color c) {
+  if (outline.size() < 3 || c.a <= 0) return;
+  std::vector<int> idx = triangulatePolygon(outline);
+  if (idx.empty()) return;
+  std::vector<PaintVertex> vs;
+  vs.reserve(outline.size());
+  for (Vec2 p : outline) vs.push_back({p, c, {}});
+  fillTriangles(vs, idx);
+}
+
+void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std::vector<int>& indices,
+                            SDL_Texture* texture) {
+  if (vertices.empty() || indices.size() < 3) return;
+  std::vector<SDL_Vertex> vs;
+  vs.reserve(vertices.size());
+  for (const auto& v : vertices) vs.push_back(vertex(v.pos, toSdl(v.color), v.uv));
+  SDL_RenderGeometry(target_, texture, vs.data(), static_cast<int>(vs.size()), indices.data(),
+                     static_cast<int>(indices.size() / 3 * 3));
+}
+
+void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) {
+  drawPolyline({a, b}, {width, width}, {c, c});
+}
+
+void Painter::drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths,
+                           const std::vector<Color>& colors, bool closed) {
+  // Drop repeated points: they have no direction.
+  std::vector<Vec2> p;
+  std::vector<float> w;
+  std::vector<Color> c;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!p.empty() && (points[i] - p.back()).length() < 0.01f) continue;
+    p.push_back(points[i]);
+    w.push_back(i < widths.size() ? widths[i] : (widths.empty() ? 1.0f : widths.back()));
+    c.push_back(i < colors.size() ? colors[i] : (colors.empty() ? Color::white() : colors.back()));
+  }
+  if (closed && p.size() > 2 && (p.front() - p.back()).length() >= 0.01f) {
+    p.push_back(p.front());
+    w.push_back(w.front());
+    c.push_back(c.front());
+  }
+  size_t n = p.size();
+  if (n < 2) return;
+  bool loop = closed && n > 3;
+  // One strip: at each point the two edges sit along the mean of the
+  // neighbouring segments' normals, stretched so the band keeps its width
+  // through the bend (limited, so that a sharp turn does not spike).
+  std::vector<PaintVertex> vs;
+  vs.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 dPrev, dNext;
+    if (i > 0) dPrev = (p[i] - p[i - 1]).normalized();
+    else if (loop) dPrev = (p[0] - p[n - 2]).normalized();
+    if (i + 1 < n) dNext = (p[i + 1] - p[i]).normalized();
+    else if (loop) dNext = (p[1] - p[0]).normalized();
+    if (i == 0 && !loop) dPrev = dNext;
+    if (i + 1 == n && !loop) dNext = dPrev;
+    Vec2 nPrev{-dPrev.y, dPrev.x}, nNext{-dNext.y, dNext.x};
+    Vec2 nm = (nPrev + nNext).normalized();
+    if (nm.length() < 0.5f) nm = nNext;
+    float cosHalf = std::max(nm.dot(nNext), 0.5f);
+    float half = std::max(w[i], 1.0f) * 0.5f / cosHalf;
+    vs.push_back({p[i] + nm * half, c[i], {}});
+    vs.push_back({p[i] - nm * half, c[i], {}});
+  }
+  std::vector<int> idx;
+  idx.reserve((n - 1) * 6);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    int a = static_cast<int>(i * 2);
+    idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+  }
+  fillTriangles(vs, idx);
+  // Round the open ends of thick lines.
+  if (!loop) {
+    if (w.front() >= 4) fillCircle(p.front(), w.front() * 0.5f, c.front());
+    if (w.back() >= 4) fillCircle(p.back(), w.back() * 0.5f, c.back());
+  }
+}
+
+void Painter::strokeRect(const Rect& r, float width, Color c) {
+  width = std::min({width, r.w / 2, r.h / 2});
+  fillRect({r.x, r.y, r.w, width}, c);
+  fillRect({r.x, r.y + r.h - width, r.w, width}, c);
+  fillRect({r.x, r.y + width, width, r.h - 2 * width}, c);
+  fillRect({r.x + r.w - width, r.y + width, width, r.h - 2 * width}, c);
+}
+
+SDL_Texture* Painter::textureFor(const Sprite& sprite) {
+  auto it = textures_.find(sprite.id());
+  if (it != textures_.end()) return it->second;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, sprite.surface());
+  if (!tex) Log::error("could not make a texture for sprite '" + sprite.name() + "': " + SDL_GetError());
+  else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  textures_[sprite.id()] = tex;
+  return tex;
+}
+
+namespace {
+
+Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+// Maps a point of the sprite (units from its bottom-left corner, y up) onto
+// the quad given by its corners (top-left, top-right, bottom-right, bottom-left).
+static Vec2 onQuad(const Vec2 q[4], Vec2 size, Vec2 local) {
+  float u = size.x > 0 ? local.x / size.x : 0;
+  float v = size.y > 0 ? local.y / size.y : 0;  // 0 at the bottom
+  Vec2 bottom = q[3] + (q[2] - q[3]) * u;
+  Vec2 top = q[0] + (q[1] - q[0]) * u;
+  return bottom + (top - bottom) * v;
+}
+
+void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) {
+  Color c = multiply(sprite.color(), tint);
+  if (c.a <= 0) return;
+  Vec2 size = sprite.size();
+  auto at = [&](Vec2 local) { return onQuad(q, size, local); };
+  switch (sprite.kind()) {
+    case SpriteShape::Rect: {
+      std::vector<PaintVertex> vs{{q[0], c, {}}, {q[1], c, {}}, {q[2], c, {}}, {q[3], c, {}}};
+      fillTriangles(vs, {0, 1, 2, 0, 2, 3});
+      break;
+    }
+    case SpriteShape::Gradient: {
+      Color from = multiply(sprite.gradientFrom(), tint), to = multiply(sprite.gradientTo(), tint);
+      bool h = sprite.horizontal();
+      std::vector<PaintVertex> vs{{q[0], from, {}}, {q[1], h ? to : from, {}}, {q[2], to, {}}, {q[3], h ? from : to, {}}};
+      fillTriangles(vs, {0, 1, 2, 0, 2, 3});
+      break;
+    }
+    case SpriteShape::Circle:
+    case SpriteShape::RoundRect: {
+      bool circle = sprite.kind() == SpriteShape::Circle;
+      float rx = circle ? size.x / 2 : std::min({sprite.radius(), size.x / 2, size.y / 2});
+      float ry = circle ? size.y / 2 : rx;
+      float pxPerUnit = std::max((q[1] - q[0]).length() / std::max(size.x, 1e-4f),
+                                 (q[3] - q[0]).length() / std::max(size.y, 1e-4f));
+      int n = arcSegments(std::max(rx, ry) * pxPerUnit, circle ? 2 * kPi : kPi / 2);
+      std::vector<PaintVertex> vs;
+      vs.push_back({at({size.x / 2, size.y / 2}), c, {}});
+      if (circle) {
+        for (int i = 0; i < n; ++i) {
+          float a = 2 * kPi * i / n;
+          vs.push_back({at({rx + std::cos(a) * rx, ry + std::sin(a) * ry}), c, {}});
+        }
+      } else {
+        const Vec2 centres[4] = {{size.x - rx, size.y - ry}, {rx, size.y - ry}, {rx, ry}, {size.x - rx, ry}};
+        for (int k = 0; k < 4; ++k)
+          for (int i = 0; i <= n; ++i) {
+            float a = kPi / 2 * k + kPi / 2 * static_cast<float>(i) / n;
+            vs.push_back({at({centres[k].x + std::cos(a) * rx, centres[k].y + std::sin(a) * ry}), c, {}});
+          }
+      }
+      std::vector<int> idx;
+      int m = static_cast<int>(vs.size()) - 1;
+      for (int i = 0; i < m; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % m});
+      fillTriangles(vs, idx);
+      break;
+    }
+    case SpriteShape::Polygon: {
+      std::vector<Vec2> outline;
+      Vec2 pivotUnits{sprite.pivot().x * size.x, sprite.pivot().y * size.y};
+      for (Vec2 p : sprite.points()) outline.push_back(at(p + pivotUnits));
+      fillPolygon(outline, c);
+      break;
+    }
+    case SpriteShape::Image: {
+      SDL_Texture* tex = textureFor(sprite);
+      if (!tex) return;
+      std::vector<PaintVertex> vs{{q[0], c, {0, 0}}, {q[1], c, {1, 0}}, {q[2], c, {1, 1}}, {q[3], c, {0, 1}}};
+      fillTriangles(vs, {0, 1, 2, 0, 2, 3}, tex);
+      break;
+    }
+  }
+}
+
+void Painter::drawSprite(const Sprite& sprite, const Rect& dst, Color tint, bool flipX, bool flipY) {
+  float x0 = dst.x, x1 = dst.x + dst.w, y0 = dst.y, y1 = dst.y + dst.h;
+  if (flipX) std::swap(x0, x1);
+  if (flipY) std::swap(y0, y1);
+  const Vec2 q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  drawSpriteQuad(sprite, q, tint);
+}
+
+void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, Vec2 offset, Color tint) {
+  SDL_Texture* tex = textureFor(sprite);
+  if (!tex) return;
+  Color c = tint;
+  if (sprite.kind() != SpriteShape::Image) c = Color{tint.r, tint.g, tint.b, tint.a};
+  tiling.x = std::clamp(std::fabs(tiling.x), 1e-3f, 256.0f);
+  tiling.y = std::clamp(std::fabs(tiling.y), 1e-3f, 256.0f);
+  // Texture coordinates over the quad: s runs from u0 to u0 + tiling.x left
+  // to right, t from v0 to v0 + tiling.y bottom to top. Each whole cell of
+  // the picture becomes its own piece, so that the wrap needs no repeat mode.
+  float u0 = offset.x, v0 = offset.y;
+  float u1 = u0 + tiling.x, v1 = v0 + tiling.y;
+  auto pointAt = [&](float fx, float fy) {  // fx, fy in 0..1 over the quad, fy up
+    Vec2 bottom = q[3] + (q[2] - q[3]) * fx;
+    Vec2 top = q[0] + (q[1] - q[0]) * fx;
+    return bottom + (top - bottom) * fy;
+  };
+  std::vector<PaintVertex> vs;
+  std::vector<int> idx;
+  for (float ca = std::floor(u0); ca < u1; ca += 1) {
+    float sa = std::max(u0, ca), sb = std::min(u1, ca + 1);
+    if (sb - sa <= 1e-6f) continue;
+    for (float cb = std::floor(v0); cb < v1; cb += 1) {
+      float ta = std::max(v0, cb), tb = std::min(v1, cb + 1);
+      if (tb - ta <= 1e-6f) continue;
+      float fx0 = (sa - u0) / tiling.x, fx1 = (sb - u0) / tiling.x;
+      float fy0 = (ta - v0) / tiling.y, fy1 = (tb - v0) / tiling.y;
+      float tu0 = sa - ca, tu1 = sb - ca;
+      // Pictures store rows from the top: texture t = 1 is row 0.
+      float tv0 = 1 - (ta - cb), tv1 = 1 - (tb - cb);
+      int base = static_cast<int>(vs.size());
+      vs.push_back({pointAt(fx0, fy1), c, {tu0, tv1}});
+      vs.push_back({pointAt(fx1, fy1), c, {tu1, tv1}});
+      vs.push_back({pointAt(fx1, fy0), c, {tu1, tv0}});
+      vs.push_back({pointAt(fx0, fy0), c, {tu0, tv0}});
+      idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  fillTriangles(vs, idx, tex);
+}
+
+Painter::Font* Painter::font(int px, bool bold) {
+  int key = px * 2 + (bold ? 1 : 0);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second.get();
+  auto f = std::make_unique<Font>();
+  auto path = findFont(bold);
+  if (path.empty()) {
+    Log::error("the DejaVu Sans font is not installed; texts are not drawn");
+  } else {
+    f->font = TTF_OpenFont(path.string().c_str(), px);
+    if (!f->font) Log::error("could not open " + path.string() + ": " + TTF_GetError());
+  }
+  Font* raw = f.get();
+  fonts_[key] = std::move(f);
+  return raw;
+}
+
+SDL_Texture* Painter::textTexture(const std::string& line, int px, bool bold, int* w, int* h) {
+  std::string key = std::to_string(px) + (bold ? "b:" : ":") + line;
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second->lastUsed = frameTexts_;
+    *w = it->second->w;
+    *h = it->second->h;
+    return it->second->texture;
+  }
+  Font* f = font(px, bold);
+  if (!f->font) return nullptr;
+  // Drawn white once; the colour is applied when drawing, so a fading text
+  // reuses the same texture.
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f->font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  auto entry = std::make_unique<CachedText>();
+  entry->texture = SDL_CreateTextureFromSurface(target_, s);
+  entry->w = s->w;
+  entry->h = s->h;
+  entry->lastUsed = frameTexts_;
+  SDL_FreeSurface(s);
+  if (!entry->texture) return nullptr;
+  SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
+  if (texts_.size() >= kTextCacheLimit) {
+    // Forget texts not drawn in the last few frames (counters, timers).
+    for (auto i = texts_.begin(); i != texts_.end();)
+      i = (frameTexts_ - i->second->lastUsed > 2) ? texts_.erase(i) : std::next(i);
+  }
+  *w = entry->w;
+  *h = entry->h;
+  SDL_Texture* t = entry->texture;
+  texts_[key] = std::move(entry);
+  return t;
+}
+
+Vec2 Painter::measureText(const std::string& text, float size, bool bold) {
+  int px = std::max(1, static_cast<int>(std::lround(size)));
+  Font* f = font(px, bold);
+  if (!f->font) return {};
+  int w = 0, h = 0;
+  if (!text.empty()) TTF_SizeUTF8(f->font, text.c_str(), &w, &h);
+  return {static_cast<float>(w), static_cast<float>(std::max(h, TTF_FontLineSkip(f->font)))};
+}
+
+std::vector<std::string> Painter::wrapText(const std::string& text, float size, float width, bool bold) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string current;
+    size_t pos = 0;
+    while (pos <= para.size()) {
+      size_t sp = para.find(' ', pos);
+      std::string word = para.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+      std::string trial = current.empty() ? word : current + " " + word;
+      if (!current.empty() && measureText(trial, size, bold).x > width) {
+        lines.push_back(current);
+        current = word;
+      } else {
+        current = trial;
+      }
+      if (sp == std::string::npos) break;
+      pos = sp + 1;
+    }
+    lines.push_back(current);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+Vec2 Painter::drawText(const std::string& text, const Rect& box, const TextStyle& style) {
+  if (text.empty() || style.color.a <= 0) return {};
+  int px = std::max(1, static_cast<int>(std::lround(style.size)));
+  Font* f = font(px, style.bold);
+  if (!f->font) return {};
+  std::vector<std::string> lines;
+  if (style.wrap && box.w > 0) {
+    lines = wrapText(text, static_cast<float>(px), box.w, style.bold);
+  } else {
+    size_t start = 0;
+    while (true) {
+      size_t nl = text.find('\n', start);
+      lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+  }
+  float lineH = static_cast<float>(TTF_FontLineSkip(f->font));
+  float totalH = lineH * static_cast<float>(lines.size());
+  float y = box.y + (box.h - totalH) * style.align.y;
+  float maxW = 0;
+  for (const auto& line : lines) {
+    int w = 0, h = 0;
+    SDL_Texture* tex = line.empty() ? nullptr : textTexture(line, px, style.bold, &w, &h);
+    if (tex) {
+      float x = box.x + (box.w - static_cast<float>(w)) * style.align.x;
+      SDL_SetTextureColorMod(tex, style.color.r8(), style.color.g8(), style.color.b8());
+      SDL_SetTextureAlphaMod(tex, style.color.a8());
+      SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyF(target_, tex, nullptr, &dst);
+      maxW = std::max(maxW, static_cast<float>(w));
+    }
+    y += lineH;
+  }
+  return {maxW, totalH};
+}
+
+}  // namespace engine
