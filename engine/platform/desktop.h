@@ -35,7 +35,8 @@ void runOneFrame(Engine& engine, float realDt);
 
 // Runs until the window closes or the game quits; returns the exit code.
 int runDesktop(Engine& engine, const DesktopOptions& options = {});
-// Runs `frames` frames (or until the game quits) without a window.
+// Runs `frames` frames without a window, or until the game quits when
+// `frames` is negative (a replay ends by quitting).
 int runHeadless(Engine& engine, int frames);
 int runHeadless(Engine& engine, int frames, const DesktopOptions& options);
 
