@@ -22,6 +22,20 @@ double animationTimeOf(double time, double duration, bool loop) {
   return t < 0.0 ? 0.0 : t;
 }
 
+// Moves `to` back toward `from` by (1 - alpha); rotations take the short way round.
+void blendPoses(const SkeletonPose& from, SkeletonPose& to, float alpha) {
+  for (size_t i = 0; i < to.local.size() && i < from.local.size(); ++i) {
+    const BonePose& a = from.local[i];
+    BonePose& b = to.local[i];
+    const float turn = std::remainder(b.rotation - a.rotation, 360.0f);
+    b.rotation = a.rotation + turn * alpha;
+    b.x = a.x + (b.x - a.x) * alpha;
+    b.y = a.y + (b.y - a.y) * alpha;
+    b.scaleX = a.scaleX + (b.scaleX - a.scaleX) * alpha;
+    b.scaleY = a.scaleY + (b.scaleY - a.scaleY) * alpha;
+  }
+}
+
 }  // namespace
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> skeleton) : skeleton_(std::move(skeleton)) {}
@@ -75,10 +89,11 @@ EntryId AnimationState::setAnimation(int track, const std::string& name, bool lo
   Track& t = tracks_[track];
   for (const Entry& dropped : t.queue) raise(AnimationEventType::End, track, dropped);
   t.queue.clear();
+  std::optional<Entry> replaced = t.current;
   endCurrent(track, t);
   Entry e = makeEntry(anim, loop, 0.0);
   const EntryId id = e.id;
-  startEntry(track, t, std::move(e));
+  startEntry(track, t, std::move(e), replaced ? &*replaced : nullptr);
   dispatch();
   return id;
 }
@@ -137,6 +152,10 @@ void AnimationState::scheduleHead(Track& track) {
 
 void AnimationState::advanceEntry(int trackIndex, Entry& entry, double dt) {
   entry.time += dt;
+  if (entry.mixFrom) {
+    entry.mixTime += static_cast<float>(dt);
+    if (entry.mixTime >= entry.mixDuration) entry.mixFrom = nullptr;
+  }
   const double d = entry.animation->duration;
   if (entry.loop) {
     const int target = cyclesAt(entry.time, d);
@@ -154,9 +173,17 @@ void AnimationState::advanceEntry(int trackIndex, Entry& entry, double dt) {
   }
 }
 
-void AnimationState::startEntry(int trackIndex, Track& track, Entry entry) {
+void AnimationState::startEntry(int trackIndex, Track& track, Entry entry, const Entry* replaced) {
   entry.time = 0.0;
   entry.loopsCompleted = 0;
+  entry.mixFrom = nullptr;
+  if (replaced && defaultMix_ > 0.0f) {
+    entry.mixFrom = replaced->animation;
+    entry.mixFromTime =
+        static_cast<float>(animationTimeOf(replaced->time, replaced->animation->duration, replaced->loop));
+    entry.mixDuration = defaultMix_;
+    entry.mixTime = 0.0f;
+  }
   track.current = std::move(entry);
   raise(AnimationEventType::Start, trackIndex, *track.current);
   scheduleHead(track);
@@ -185,7 +212,7 @@ void AnimationState::updateTrack(int trackIndex, Track& track, double dt) {
       remaining -= std::max(head.startAt, 0.0);
       Entry next = std::move(head);
       track.queue.pop_front();
-      startEntry(trackIndex, track, std::move(next));
+      startEntry(trackIndex, track, std::move(next), nullptr);
       continue;
     }
     Entry& cur = *track.current;
@@ -198,8 +225,9 @@ void AnimationState::updateTrack(int trackIndex, Track& track, double dt) {
         Entry next = std::move(track.queue.front());
         track.queue.pop_front();
         raise(AnimationEventType::End, trackIndex, cur);
+        Entry replaced = std::move(cur);
         track.current.reset();
-        startEntry(trackIndex, track, std::move(next));
+        startEntry(trackIndex, track, std::move(next), &replaced);
         continue;
       }
     }
@@ -220,8 +248,16 @@ void AnimationState::apply(SkeletonPose& pose) const {
   for (const Track& t : tracks_) {
     if (!t.current) continue;
     const Entry& e = *t.current;
-    pose.apply(*skeleton_, *e.animation,
-               static_cast<float>(animationTimeOf(e.time, e.animation->duration, e.loop)));
+    const float at = static_cast<float>(animationTimeOf(e.time, e.animation->duration, e.loop));
+    if (!e.mixFrom || e.mixDuration <= 0.0f) {
+      pose.apply(*skeleton_, *e.animation, at);
+      continue;
+    }
+    SkeletonPose from;
+    from.local = pose.local;
+    from.apply(*skeleton_, *e.mixFrom, e.mixFromTime);
+    pose.apply(*skeleton_, *e.animation, at);
+    blendPoses(from, pose, std::clamp(e.mixTime / e.mixDuration, 0.0f, 1.0f));
   }
   pose.updateWorld(*skeleton_);
 }

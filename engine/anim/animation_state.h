@@ -8,8 +8,12 @@
 // finished once-entry holds its last pose) until then. A once-entry that ends
 // with nothing queued stays on its track, holding its last pose. Higher tracks
 // are applied after lower ones, so track 1 overrides the channels it keys.
+// With a mix time, an entry that takes over from another blends from the
+// other's last pose over that time; this changes only the pose, never what
+// current() reports or when events fire.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -71,6 +75,10 @@ public:
   void clearTrack(int track);
   void clearTracks();
 
+  // Seconds over which an entry blends from the one it replaced (0: none).
+  void setDefaultMix(float seconds) { defaultMix_ = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f; }
+  float defaultMix() const { return defaultMix_; }
+
   // Advances every track by dt seconds (negative or non-finite dt counts as 0).
   void update(float dt);
   // Setup pose, then each track's current entry from track 0 up.
@@ -104,6 +112,11 @@ private:
     // (on an empty track) the seconds still to wait.
     double startAt = 0.0;
     bool startAtKnown = false;
+    // The replaced entry's pose, frozen where it stopped, blended out over mixDuration.
+    const AnimationData* mixFrom = nullptr;
+    float mixFromTime = 0.0f;
+    float mixDuration = 0.0f;
+    float mixTime = 0.0f;
   };
   struct Track {
     std::optional<Entry> current;
@@ -116,7 +129,7 @@ private:
   Entry makeEntry(const AnimationData* anim, bool loop, double delay);
   void scheduleHead(Track& track);
   void advanceEntry(int trackIndex, Entry& entry, double dt);
-  void startEntry(int trackIndex, Track& track, Entry entry);
+  void startEntry(int trackIndex, Track& track, Entry entry, const Entry* replaced);
   void endCurrent(int trackIndex, Track& track);
   void updateTrack(int trackIndex, Track& track, double dt);
   void raise(AnimationEventType type, int track, const Entry& entry);
@@ -126,6 +139,7 @@ private:
   std::vector<Track> tracks_;
   EntryId nextId_ = 1;
   std::string lastError_;
+  float defaultMix_ = 0.0f;
   std::function<void(const std::string&)> errorListener_;
   AnimationListener listener_;
   std::map<EntryId, AnimationListener> entryListeners_;

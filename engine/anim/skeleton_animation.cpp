@@ -55,6 +55,7 @@ const Registration<SkeletonAnimation> kRegistration("SkeletonAnimation", [](auto
       .field("animation", &SkeletonAnimation::animation)
       .field("loop", &SkeletonAnimation::loop)
       .field("timeScale", &SkeletonAnimation::timeScale)
+      .field("mix", &SkeletonAnimation::mix)
       .field("sortingLayer", &SkeletonAnimation::sortingLayer)
       .field("sortingOrder", &SkeletonAnimation::sortingOrder)
       .op("SetAnimationLoop", &SkeletonAnimation::setAnimationLoop)
@@ -85,6 +86,7 @@ void SkeletonAnimation::ensureReady() {
     if (reported->size() < 64 && reported->insert(message).second)
       Log::warning("SkeletonAnimation on '" + object().path() + "': " + message);
   });
+  state_.setDefaultMix(mix);
   attach(skeleton.ptr);
 }
 
@@ -140,6 +142,7 @@ void SkeletonAnimation::onCreate() { ensureReady(); }
 
 void SkeletonAnimation::onUpdate() {
   ensureReady();
+  state_.setDefaultMix(mix);
   state_.update(time().deltaTime * timeScale);
 }
 

@@ -4,7 +4,8 @@
 //
 // Scene fields: "skeleton" (asset name, content/skeletons/<name>.json),
 // "animation" (started on track 0 at creation; empty for none), "loop",
-// "timeScale", "sortingLayer", "sortingOrder". The content check refuses an
+// "timeScale", "mix" (seconds over which a new animation blends in from the
+// pose it replaced), "sortingLayer", "sortingOrder". The content check refuses an
 // "animation" the skeleton lacks; game components that play fixed names
 // declare them with requireAnimations() so the check finds those too.
 #pragma once
@@ -27,6 +28,7 @@ public:
   std::string animation;
   bool loop = true;
   float timeScale = 1.0f;
+  float mix = 0.08f;
   std::string sortingLayer = "Default";
   int sortingOrder = 0;
 

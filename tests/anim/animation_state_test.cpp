@@ -245,3 +245,48 @@ TEST_F(AnimationStateTest, LoopPoseWrapsWhileOnceEntryHolds) {
   state.apply(pose);
   EXPECT_NEAR(pose.local[1].rotation, 10.0f, 1e-3f);
 }
+
+TEST_F(AnimationStateTest, MixBlendsThePoseButNotWhatPlays) {
+  state.setDefaultMix(0.2f);
+  state.setAnimation(0, "bend", true);
+  state.update(0.5f);  // upper arm at 45 degrees
+  state.setAnimation(0, "once", false);
+  EXPECT_EQ(state.current(0)->animation, "once");
+  SkeletonPose pose;
+  state.apply(pose);
+  EXPECT_NEAR(pose.local[1].rotation, 45.0f, 1e-3f);
+  state.update(0.1f);  // "once" at 2 degrees, halfway through the mix
+  state.apply(pose);
+  EXPECT_NEAR(pose.local[1].rotation, 23.5f, 1e-3f);
+  state.update(0.1f);
+  state.apply(pose);
+  EXPECT_NEAR(pose.local[1].rotation, 4.0f, 1e-3f);
+
+  // A queued entry blends from where the one before it stopped.
+  state.setAnimation(0, "once", false);
+  state.addAnimation(0, "loop", true);
+  state.update(0.6f);  // "once" held at 10 degrees, "loop" 0.1 s in at 5
+  state.apply(pose);
+  EXPECT_NEAR(pose.local[1].rotation, 7.5f, 1e-3f);
+}
+
+TEST(AnimationStateMix, RotationsBlendTheShortWayRound) {
+  auto r = parseSkeleton(R"({"bones": [{"name": "root"}], "animations": {
+      "a": {"duration": 1, "bones": {"root": [{"time": 0, "rotation": 170}]}},
+      "b": {"duration": 1, "bones": {"root": [{"time": 0, "rotation": -170}]}}}})",
+                         "turn.json");
+  ASSERT_TRUE(r) << r.error;
+  AnimationState state(r.data);
+  state.setDefaultMix(0.5f);
+  state.setAnimation(0, "a", true);
+  state.setAnimation(0, "b", true);
+  state.update(0.25f);
+  SkeletonPose pose;
+  state.apply(pose);
+  EXPECT_NEAR(std::cos(pose.local[0].rotation * 3.14159265f / 180.0f), -1.0f, 1e-4f);
+  // Without a mix the new pose shows at once.
+  state.setDefaultMix(0.0f);
+  state.setAnimation(0, "a", true);
+  state.apply(pose);
+  EXPECT_NEAR(pose.local[0].rotation, 170.0f, 1e-4f);
+}
