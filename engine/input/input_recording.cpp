@@ -2,7 +2,9 @@
 // in input.h). Reading checks everything before a replay begins, so a damaged
 // file is refused with its line instead of replaying half a run.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -30,10 +32,6 @@ const char* tagOf(Type t) {
     if (k.type == t) return k.tag;
   return "?";
 }
-
-// Floats go through double, which holds every float exactly, so a value
-// read back is the value that was written.
-Json num(float v) { return Json(static_cast<double>(v)); }
 
 float readNumber(const Json& j, const char* what) {
   if (!j.is_number()) throw std::runtime_error(std::string(what) + " must be a number, got " + j.dump());
@@ -171,33 +169,50 @@ std::vector<InputEvent> readStart(const Json& s) {
 
 }  // namespace
 
+// The shortest text that reads back as the same float. The reader goes
+// through double, so that path is checked too; the rare value it would round
+// differently is written as its exact double instead.
+static std::string formatFloat(float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string out(buf, r.ptr);
+  if (static_cast<float>(std::strtod(out.c_str(), nullptr)) == v) return out;
+  r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+  return std::string(buf, r.ptr);
+}
+
 std::string eventToJson(const InputEvent& e) {
-  Json a = Json::array({tagOf(e.type)});
+  std::string s = "[\"";
+  s += tagOf(e.type);
+  s += '"';
+  auto name = [&](const char* n) { s += ",\""; s += n; s += '"'; };
+  auto number = [&](float v) { s += ','; s += formatFloat(std::isfinite(v) ? v : 0.0f); };
   switch (e.type) {
     case Type::KeyDown:
-    case Type::KeyUp: a.push_back(keyName(static_cast<Key>(e.code))); break;
-    case Type::PointerMove: a.push_back(num(e.point.x)); a.push_back(num(e.point.y)); break;
+    case Type::KeyUp: name(keyName(static_cast<Key>(e.code))); break;
+    case Type::PointerMove: number(e.point.x); number(e.point.y); break;
     case Type::PointerDown:
     case Type::PointerUp:
-      a.push_back(e.code);
-      a.push_back(num(e.point.x));
-      a.push_back(num(e.point.y));
+      s += ',' + std::to_string(e.code);
+      number(e.point.x);
+      number(e.point.y);
       break;
     case Type::TouchDown:
     case Type::TouchMove:
     case Type::TouchUp:
-      a.push_back(e.id);
-      a.push_back(num(e.point.x));
-      a.push_back(num(e.point.y));
+      s += ',' + std::to_string(e.id);
+      number(e.point.x);
+      number(e.point.y);
       break;
     case Type::PadDown:
-    case Type::PadUp: a.push_back(padButtonName(static_cast<PadButton>(e.code))); break;
+    case Type::PadUp: name(padButtonName(static_cast<PadButton>(e.code))); break;
     case Type::PadAxisMove:
-      a.push_back(padAxisName(static_cast<PadAxis>(e.code)));
-      a.push_back(num(e.value));
+      name(padAxisName(static_cast<PadAxis>(e.code)));
+      number(e.value);
       break;
   }
-  return a.dump();
+  s += ']';
+  return s;
 }
 
 InputRecording readRecording(std::istream& in, const std::string& name) {
