@@ -258,7 +258,7 @@ template <class T>
 T* Engine::findObjectOfType() const {
   T* found = nullptr;
   for (Component* c : components_) {
-    if (c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) {
       found = t;
       break;
@@ -271,7 +271,7 @@ template <class T>
 std::vector<T*> Engine::findObjectsOfType() const {
   std::vector<T*> out;
   for (Component* c : components_) {
-    if (c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   return out;
