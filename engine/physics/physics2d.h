@@ -113,7 +113,7 @@ private:
   const Object* syncedParent_ = nullptr;
   Vec3 syncedScale_{1, 1, 1};
   float writtenAngle_ = 0;
-  size_t slot_ = 0;  // index in Physics2D's body list
+  size_t slot_ = SIZE_MAX;  // index in Physics2D's body list
 };
 
 // Base of the 2D colliders: a shape on this object (moved by `offset`), in
@@ -162,10 +162,16 @@ private:
   Physics2D* world_ = nullptr;
   Handle<Body2D> body_;
   std::vector<b2Fixture*> fixtures_;
-  b2Body* hostBody_ = nullptr;  // the body the fixtures hang on (a static holder when no Body2D)
-  uint64_t placedVersion_ = 0;  // transform versions from this object to the body when built
-  bool dirty_ = true;
+  b2Body* hostBody_ = nullptr;  // the body the fixtures hang on
+  bool ownsHost_ = false;       // hostBody_ is this collider's own static holder
+  uint64_t placedVersion_ = 0;  // transform versions from this object up to the body when built
+  Vec3 placedScale_{1, 1, 1};
   bool queued_ = false;
+  size_t slot_ = SIZE_MAX;       // index in Physics2D's collider list
+  size_t watchSlot_ = SIZE_MAX;  // index in the list of colliders whose placement is watched
+
+protected:
+  template <class D, class B> static void describeBase(B& t);
 };
 
 class BoxCollider2D : public Collider2D {
