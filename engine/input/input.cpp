@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+
+#include "engine/core/random.h"
 
 namespace engine {
 
@@ -207,14 +210,20 @@ float stickValue(const AxisBinding& b, const Input& in) {
 
 float Input::axisRaw(const std::string& name) const {
   auto it = map_.axes.find(name);
-  if (it == map_.axes.end()) return noteUnknown(name, "axis") ? 1.0f : 0.0f;
+  if (it == map_.axes.end()) {
+    noteUnknown(name, "axis");
+    return 0.0f;
+  }
   float keys = axisTarget(it->second), stick = stickValue(it->second, *this);
   return std::fabs(stick) > std::fabs(keys) ? stick : keys;
 }
 
 float Input::axis(const std::string& name) const {
   auto it = map_.axes.find(name);
-  if (it == map_.axes.end()) return noteUnknown(name, "axis") ? 1.0f : 0.0f;
+  if (it == map_.axes.end()) {
+    noteUnknown(name, "axis");
+    return 0.0f;
+  }
   auto v = axisValues_.find(name);
   float keys = v == axisValues_.end() ? 0.0f : v->second;
   float stick = stickValue(it->second, *this);
@@ -597,12 +606,14 @@ void Input::startRecording(const std::filesystem::path& file, const std::string&
   for (auto& [name, v] : axisValues_)
     if (v != 0) start["smoothed"][name] = static_cast<double>(v);
   // Written by hand so the fields stay in reading order.
+  uint64_t seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   std::string header = R"({"format":"game-input","version":1,"scene":)" + Json(scene).dump() + R"(,"window":[)" +
-                       std::to_string(windowW_) + "," + std::to_string(windowH_) + "]";
+                       std::to_string(windowW_) + "," + std::to_string(windowH_) + R"(],"seed":)" + std::to_string(seed);
   if (!content.empty()) header += R"(,"content":)" + Json(content).dump();
   header += R"(,"start":)" + start.dump() + "}";
   *out << header << '\n' << std::flush;
   if (!*out) throw InputFileError(file.string() + ": cannot be written");
+  Random::seed(seed);
   recordOut_ = std::move(out);
   recordPath_ = file;
   recFrame_ = 0;
@@ -652,6 +663,7 @@ std::string Input::startReplay(const std::filesystem::path& file, bool quitAtEnd
 
 void Input::startReplay(InputRecording recording, bool quitAtEnd) {
   reset();
+  if (recording.hasSeed) Random::seed(recording.seed);
   applyStart(recording.start);
   for (auto& [name, v] : recording.smoothed)
     if (map_.axes.count(name)) axisValues_[name] = v;

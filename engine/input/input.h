@@ -12,7 +12,9 @@
 //
 // Recording file (text, UTF-8, one JSON object per line):
 //   line 1:  {"format":"game-input","version":1,"scene":"Level1.1",
-//             "window":[1280,720],"start":{...},"content":"<optional checksum>"}
+//             "window":[1280,720],"seed":12345,"start":{...},"content":"<optional checksum>"}
+//            "seed" seeds the game's random numbers (engine::Random) at the start
+//            of the recording and again at the start of its replay.
 //            "start" is what was held when the recording began (all optional):
 //            {"keys":["Space"],"pointer":[0.5,0.5],"buttons":[0],
 //             "touches":[[id,x,y]],"pad":["A"],"axes":{"LeftX":0.25},
@@ -146,6 +148,8 @@ struct InputRecording {
   std::string scene;
   int windowWidth = 0, windowHeight = 0;
   std::string content;            // optional checksum or version of the content
+  bool hasSeed = false;
+  uint64_t seed = 0;              // for engine::Random
   std::vector<InputEvent> start;  // what was held when it began
   std::map<std::string, float> smoothed;  // named axes' smoothed values then
   std::vector<Frame> frames;      // only frames with changes, in order
@@ -246,7 +250,8 @@ public:
   // `file`, whose first line names `scene`, the scene the run starts in.
   // Call it right after asking for that scene (engine.loadScene) and before
   // the first frame, and do the same with startReplay, so both runs count
-  // the same frames. Throws InputFileError when the file cannot be made.
+  // the same frames. The game's random numbers are seeded afresh and the seed
+  // written down. Throws InputFileError when the file cannot be made.
   void startRecording(const std::filesystem::path& file, const std::string& scene, const std::string& content = {});
   // Writes the closing line; also done when the engine shuts down.
   void stopRecording();

@@ -247,6 +247,11 @@ InputRecording readRecording(std::istream& in, const std::string& name) {
           rec.windowWidth = w[0].get<int>();
           rec.windowHeight = w[1].get<int>();
         }
+        if (j.contains("seed")) {
+          if (!j["seed"].is_number_unsigned()) throw std::runtime_error("\"seed\" must be a whole number from 0");
+          rec.seed = j["seed"].get<uint64_t>();
+          rec.hasSeed = true;
+        }
         if (j.contains("content")) {
           if (!j["content"].is_string()) throw std::runtime_error("\"content\" must be a text");
           rec.content = j["content"].get<std::string>();

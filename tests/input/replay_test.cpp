@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/random.h"
 #include "input_fixture.h"
 
 using engine::Input;
@@ -19,7 +20,8 @@ using engine::Vec3;
 namespace {
 
 // Walks by the "Horizontal" axis, hops on "Jump", and writes down every
-// frame what it saw, so two runs can be compared line by line.
+// frame what it saw (and a random number), so two runs can be compared line
+// by line.
 class InputWalker : public engine::Component {
 public:
   float speed = 1;
@@ -41,7 +43,7 @@ public:
     o << time().frameCount << " x=" << p.x << " y=" << p.y << " z=" << p.z << " ptr=" << ptr.x << "," << ptr.y
       << " held=" << in.pointerHeld() << in.pointerPressed() << in.pointerReleased() << " touches=" << in.touchCount()
       << " space=" << in.keyHeld(Key::Space) << in.keyPressed(Key::Space) << " back=" << in.backPressed()
-      << " stick=" << in.padAxis(PadAxis::LeftX);
+      << " stick=" << in.padAxis(PadAxis::LeftX) << " random=" << engine::Random::value();
     trace.push_back(o.str());
   }
 };
@@ -125,6 +127,7 @@ RunResult record(const std::string& file) {
 }
 
 RunResult replay(const std::string& file, int windowW = 1280, int windowH = 720) {
+  for (int i = 0; i < 7; ++i) engine::Random::value();  // the replay must not depend on where the generator stood
   engine::Engine e(inputtest::options());
   Input& in = *e.subsystem<Input>();
   in.setWindowSize(windowW, windowH);
