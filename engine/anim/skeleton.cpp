@@ -16,6 +16,10 @@ namespace {
 using json = nlohmann::json;
 
 constexpr int kCornerSegments = 4;
+// Filling an outline costs the square of its corners; past this a file is
+// more likely broken than detailed.
+constexpr size_t kMaxPolygonPoints = 256;
+constexpr size_t kMaxBones = 512;
 
 // Internal only: every check throws this and parseSkeleton turns it into the
 // result's message, so no exception leaves the loader.
@@ -176,7 +180,8 @@ ShapeData parseShape(const json& j, size_t index, const SkeletonData& sk, const 
   shape.color = j.contains("color") ? colour(j["color"], where) : Color{};
   shape.order = static_cast<int>(index);
   if (j.contains("order")) {
-    if (!j["order"].is_number_integer()) fail(where, "field \"order\" must be an integer");
+    if (!j["order"].is_number_integer() || j["order"].get<int64_t>() < -1000000 || j["order"].get<int64_t>() > 1000000)
+      fail(where, "field \"order\" must be an integer between -1000000 and 1000000");
     shape.order = j["order"].get<int>();
   }
   auto positive = [&](const char* key) {
@@ -211,6 +216,8 @@ ShapeData parseShape(const json& j, size_t index, const SkeletonData& sk, const 
     checkFields(j, {"bone", "kind", "color", "order", "x", "y", "rotation", "points"}, where);
     shape.kind = ShapeKind::Polygon;
     if (!j.contains("points") || !j["points"].is_array()) fail(where, "missing field \"points\" (a list of [x, y])");
+    if (j["points"].size() > kMaxPolygonPoints)
+      fail(where, "a polygon may have at most " + std::to_string(kMaxPolygonPoints) + " points");
     for (const auto& p : j["points"]) shape.points.push_back(place(point(p, where), x, y, rotation));
     if (shape.points.size() < 3) fail(where, "a polygon needs at least 3 points");
     if (signedArea(shape.points) < 0.0f) std::reverse(shape.points.begin(), shape.points.end());
@@ -232,6 +239,7 @@ ShapeData parseShape(const json& j, size_t index, const SkeletonData& sk, const 
 void parseBones(const json& root, SkeletonData& sk, const std::string& file) {
   if (!root.contains("bones") || !root["bones"].is_array() || root["bones"].empty())
     fail(file, "\"bones\" must be a non-empty list");
+  if (root["bones"].size() > kMaxBones) fail(file, "at most " + std::to_string(kMaxBones) + " bones");
   for (size_t i = 0; i < root["bones"].size(); ++i) {
     const json& j = root["bones"][i];
     std::string where = file + ": bone " + std::to_string(i);

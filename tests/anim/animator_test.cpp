@@ -174,3 +174,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "transitions": [{"from": "A", "to": "B"}]})",
                     "would fire every frame"}),
     [](const ::testing::TestParamInfo<BadAnimator>& info) { return std::string(info.param.label); });
+
+TEST(AnimatorLoad, DamagedFilesNeverCrashTheLoader) {
+  const std::string good = kFighter;
+  uint32_t seed = 777;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const char alphabet[] = "{}[]\",:0123456789.-* truefalsnul";
+  for (int i = 0; i < 400; ++i) {
+    std::string text = good;
+    for (int e = 0, n = 1 + static_cast<int>(next() % 3); e < n; ++e) {
+      const size_t at = next() % text.size();
+      if (next() % 2)
+        text[at] = alphabet[next() % (sizeof(alphabet) - 1)];
+      else
+        text.erase(at, 1 + next() % 6);
+      if (text.empty()) text = "[";
+    }
+    auto r = parseAnimator(text, "m.json");
+    if (r) {
+      // Whatever loads must also run.
+      Animator a(r.data);
+      a.setTrigger("Attack");
+      a.update(0.1f);
+    } else {
+      EXPECT_EQ(r.error.rfind("m.json: ", 0), 0u) << r.error;
+    }
+  }
+}

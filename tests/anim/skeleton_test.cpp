@@ -230,3 +230,45 @@ TEST(SkeletonShapes, TriangulationRefusesDegenerateOutlines) {
   auto tris = triangulatePolygon(square);
   EXPECT_NEAR(triangleArea(square, tris), 1.0f, kTol);
 }
+
+TEST(SkeletonLoad, DamagedFilesNeverCrashTheLoader) {
+  // Byte flips, cuts and splices of a real asset: each either loads or says
+  // what is wrong; the sanitizers watch for anything worse.
+  const std::string good = animtest::kArmSkeleton;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const char alphabet[] = "{}[]\",:0123456789.-e truefalsnul#abcdef\\";
+  int refused = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::string text = good;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = alphabet[next() % (sizeof(alphabet) - 1)]; break;
+        case 1: text.erase(at, 1 + next() % 8); break;
+        default: text.insert(at, text.substr(next() % text.size(), 1 + next() % 12)); break;
+      }
+      if (text.empty()) text = "{";
+    }
+    auto r = parseSkeleton(text, "m.json");
+    if (!r) {
+      ++refused;
+      EXPECT_EQ(r.error.rfind("m.json: ", 0), 0u) << r.error;
+    }
+  }
+  EXPECT_GT(refused, 300);  // most damage is caught, not read as something else
+}
+
+TEST(SkeletonLoad, OversizedOutlinesAreRefusedRatherThanSlowlyFilled) {
+  std::string pts;
+  for (int i = 0; i < 300; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 300.0f;
+    pts += (i ? "," : "") + std::string("[") + std::to_string(std::cos(a)) + "," + std::to_string(std::sin(a)) + "]";
+  }
+  auto r = parseSkeleton(R"({"bones": [{"name": "root"}], "shapes": [{"bone": "root", "kind": "polygon", "points": [)" +
+                             pts + "]}]}",
+                         "big.json");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("at most 256 points"), std::string::npos) << r.error;
+}
