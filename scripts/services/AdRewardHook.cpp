@@ -1,0 +1,3 @@
+#include "services/AdRewardHook.h"
+
+std::function<void()> AdRewardHook::onAdComplete;
