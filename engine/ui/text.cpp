@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/render/painter.h"
@@ -59,19 +61,19 @@ Vec2 Text::alignFraction() const {
 }
 
 Vec2 Text::measure(Painter& painter, float width, float scaleFactor) const {
-  float px = fontSize * scaleFactor;
-  Vec2 size;
-  std::istringstream in(text);
-  std::string para;
-  while (std::getline(in, para)) {
-    std::vector<std::string> lines = wrap ? painter.wrapText(para, px, width, bold) : std::vector<std::string>{para};
-    if (lines.empty()) lines.push_back({});
-    for (auto& l : lines) {
-      Vec2 s = painter.measureText(l.empty() ? " " : l, px, bold);
-      if (!l.empty()) size.x = std::max(size.x, s.x);
-      size.y += s.y;
-    }
+  float px = std::max(1.0f, std::round(fontSize * scaleFactor));
+  std::vector<std::string> lines;
+  if (wrap) {
+    lines = painter.wrapText(text, px, width, bold);
+  } else {
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
   }
+  // Every line takes the font's line height, as drawn.
+  float lineH = painter.measureText(" ", px, bold).y;
+  Vec2 size{0, lineH * static_cast<float>(lines.size())};
+  for (auto& l : lines)
+    if (!l.empty()) size.x = std::max(size.x, painter.measureText(l, px, bold).x);
   return size;
 }
 
