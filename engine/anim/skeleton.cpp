@@ -81,9 +81,10 @@ int hexDigit(char c) {
   return -1;
 }
 
+// The same forms as colours in scene files: hex text, or parts from 0 to 1.
 Color colour(const json& j, const std::string& where) {
-  const std::string bad = "field \"color\" must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] with parts 0-255";
-  uint8_t parts[4] = {255, 255, 255, 255};
+  const std::string bad = "field \"color\" must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] with parts 0-1";
+  float parts[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     if (s.size() != 7 && s.size() != 9) fail(where, bad);
@@ -91,19 +92,19 @@ Color colour(const json& j, const std::string& where) {
     for (size_t i = 1; i < s.size(); i += 2) {
       int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
       if (hi < 0 || lo < 0) fail(where, bad);
-      parts[(i - 1) / 2] = static_cast<uint8_t>(hi * 16 + lo);
+      parts[(i - 1) / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number_integer()) fail(where, bad);
-      auto v = j[i].get<int64_t>();
-      if (v < 0 || v > 255) fail(where, bad);
-      parts[i] = static_cast<uint8_t>(v);
+      if (!j[i].is_number()) fail(where, bad);
+      const float v = j[i].get<float>();
+      if (!(v >= 0.0f && v <= 1.0f)) fail(where, bad);
+      parts[i] = v;
     }
   } else {
     fail(where, bad);
   }
-  return {parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
+  return {parts[0], parts[1], parts[2], parts[3]};
 }
 
 float signedArea(const std::vector<Vec2>& p) {

@@ -28,14 +28,15 @@
 //     }
 //   }
 //
-// Colours are "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] with 0-255
-// parts. "order" defaults to the shape's place in the list. Keyed values are
+// Colours are "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] with parts
+// from 0 to 1, as in scene files. "order" defaults to the shape's place in the list. Keyed values are
 // relative to the bone's setup pose: rotation, x and y are added to it, scale
 // ("scale", or "scaleX"/"scaleY") multiplies it. A key may carry any subset of
 // the channels; each channel is interpolated linearly between the keys that
 // carry it and holds its first/last value outside them. Key times rise
 // (equal times make a jump) and lie within [0, duration]. Unknown fields are
-// refused so that a typo does not silently do nothing.
+// refused so that a typo does not silently do nothing. Limits: 512 bones, 256
+// corners per polygon, draw orders within +-1000000.
 #pragma once
 
 #include <array>

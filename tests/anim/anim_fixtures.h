@@ -20,7 +20,7 @@ inline const char* kArmSkeleton = R"({
   ],
   "shapes": [
     {"bone": "lower", "kind": "rect", "x": 0.5, "y": 0, "width": 1, "height": 0.2, "color": "#ff000080", "order": 5},
-    {"bone": "upper", "kind": "circle", "x": 0, "y": 0, "radius": 0.25, "color": [0, 255, 0]}
+    {"bone": "upper", "kind": "circle", "x": 0, "y": 0, "radius": 0.25, "color": [0, 1, 0]}
   ],
   "animations": {
     "once":  {"duration": 0.5, "bones": {"upper": [{"time": 0, "rotation": 0}, {"time": 0.5, "rotation": 10}]}},

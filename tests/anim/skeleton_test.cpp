@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{" ONE_BONE R"(, "shapes": [{"bone": "root", "kind": "circle", "radius": 1, "color": "#12345"}]})",
                  "field \"color\" must be"},
         BadAsset{"ColourPartTooBig",
-                 "{" ONE_BONE R"(, "shapes": [{"bone": "root", "kind": "circle", "radius": 1, "color": [0, 300, 0]}]})",
+                 "{" ONE_BONE R"(, "shapes": [{"bone": "root", "kind": "circle", "radius": 1, "color": [0, 255, 0]}]})",
                  "field \"color\" must be"},
         BadAsset{"FlatRect", "{" ONE_BONE R"(, "shapes": [{"bone": "root", "kind": "rect", "width": 1, "height": 0}]})",
                  "field \"height\" must be above 0"},
