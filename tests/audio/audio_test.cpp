@@ -298,3 +298,27 @@ TEST_F(AudioTest, SourcesComeFromSceneFilesWithTheirClips) {
   EXPECT_FALSE(engine_->loadSceneFile(dir / "Broken.json"));
   std::filesystem::remove_all(dir);
 }
+
+// With a device (SDL's dummy driver here) the clips go through SDL2_mixer,
+// and the record and the timing are the same as headless.
+TEST(AudioDevice, MixerPlaysAndRecordsLikeHeadless) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EngineOptions o = headless();
+  o.headless = false;
+  Engine e(o);
+  Audio* audio = e.subsystem<Audio>();
+  ASSERT_NE(audio, nullptr);
+  if (!audio->deviceOpen()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+  auto& obj = e.createObject("Hero");
+  auto& s = obj.addComponent<AudioSource>();
+  s.playOnAwake = false;
+  s.clip = {"sword", std::static_pointer_cast<AudioClip>(e.asset(AudioClip::kAssetKind, "sword"))};
+  ASSERT_TRUE(s.clip);
+  s.play();
+  EXPECT_NE(s.clip->mixerChunk(), nullptr);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(audio->playCount("sword"), 1);
+  e.runFrames(static_cast<int>(s.clip->length() * 60) + 1);
+  EXPECT_FALSE(s.isPlaying());
+  ::unsetenv("SDL_AUDIODRIVER");
+}
