@@ -52,9 +52,12 @@ Input::~Input() {
   } catch (const std::exception& ex) {
     Log::error(std::string("input recording: ") + ex.what());
   }
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+  // After SDL has shut down, the handles are gone with it.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
     for (auto& [id, c] : controllers_)
       if (c.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(c.handle));
+    if (startedControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
 }
 
 void Input::loadMap() {
@@ -269,6 +272,15 @@ void Input::movePadAxis(PadAxis a, float v, int64_t frame) {
 }
 
 void Input::handleEvent(const SDL_Event& ev) {
+  if (!triedControllers_) {
+    triedControllers_ = true;
+    if (!engine().headless() && SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        startedControllers_ = true;
+      else
+        Log::warning(std::string("input: no game controllers: ") + SDL_GetError());
+    }
+  }
   switch (ev.type) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)

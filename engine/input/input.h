@@ -223,8 +223,10 @@ public:
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
   // ---- events from the desktop loop: keys, mouse, touches, controllers
-  // (opened on SDL_CONTROLLERDEVICEADDED) and window size changes. Ignored
-  // while a replay runs. The loop must have SDL_INIT_GAMECONTROLLER for pads.
+  // (opened on SDL_CONTROLLERDEVICEADDED) and window size changes. Device
+  // input is ignored while a replay runs. The first event starts SDL's
+  // game-controller system if the loop has not, so connected pads announce
+  // themselves.
   void handleEvent(const SDL_Event& ev);
   // An event of ours, as if it had come from a device.
   void queueEvent(const InputEvent& ev, int64_t frame = kNextFrame);
@@ -322,6 +324,8 @@ private:
   PadState padSeen_;  // the controllers' combined state as last queued
   std::bitset<kPadButtons> padDown_, padUp_;
   std::map<int, Controller> controllers_;  // by SDL joystick instance id
+  bool startedControllers_ = false;        // we started SDL's controller system
+  bool triedControllers_ = false;
 
   InputMap map_;
   std::map<std::string, float> axisValues_;

@@ -293,3 +293,39 @@ TEST_F(InputFixture, SdlFingersAreTouches) {
   step();
   EXPECT_TRUE(in->pointerReleased());
 }
+
+// A virtual controller through SDL's own game-controller system: connected,
+// read as our pad, and let go when it is unplugged.
+TEST_F(InputFixture, SdlGameControllerFromConnectionToRemoval) {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* joy = SDL_JoystickOpen(device);
+  ASSERT_NE(joy, nullptr) << SDL_GetError();
+  auto pump = [&] {
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) in->handleEvent(ev);
+    step();
+  };
+  pump();
+  ASSERT_EQ(in->controllerCount(), 1);
+
+  SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+  pump();
+  EXPECT_TRUE(in->padPressed(PadButton::A));
+  EXPECT_TRUE(in->buttonDown("Jump"));
+  EXPECT_NEAR(in->padAxis(PadAxis::LeftX), -1.0f, 1e-4f);
+  EXPECT_NEAR(in->axisRaw("Horizontal"), -1.0f, 1e-4f);
+
+  SDL_JoystickClose(joy);
+  SDL_JoystickDetachVirtual(device);
+  pump();
+  EXPECT_EQ(in->controllerCount(), 0);
+  EXPECT_TRUE(in->padReleased(PadButton::A));  // an unplugged pad holds nothing
+  EXPECT_EQ(in->padAxis(PadAxis::LeftX), 0.0f);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
