@@ -35,6 +35,7 @@ enum class ForceMode3D {
 // pushes others; a dynamic one is moved by the world and moves its object.
 class Body3D : public Component {
 public:
+  ~Body3D() override;
   bool isKinematic() const { return isKinematic_; }
   void setIsKinematic(bool on);
   bool useGravity() const { return useGravity_; }
@@ -77,25 +78,25 @@ private:
   float angularDrag_ = 0.05f;
 
   btRigidBody* body_ = nullptr;
+  btCollisionShape* compound_ = nullptr;  // the colliders' shapes, owned
   Physics3D* world_ = nullptr;
   Vec3 pendingVelocity_;  // velocity set before the body entered the world
-  bool hasPendingVelocity_ = false;
   uint64_t syncedVersion_ = 0;
   const Object* syncedParent_ = nullptr;
-  bool dirty_ = true;
+  Vec3 syncedScale_{1, 1, 1};
   bool queued_ = false;
-  size_t slot_ = 0;
+  size_t slot_ = SIZE_MAX;
 };
 
 // Base of the 3D colliders: a shape centred at `center` on this object,
 // part of the nearest Body3D up the hierarchy (static without one).
 class Collider3D : public Component {
 public:
+  ~Collider3D() override;
   Vec3 center() const { return center_; }
   void setCenter(Vec3 c);
-  bool isTrigger() const { return isTrigger_; }
-  void setIsTrigger(bool on);
   Body3D* attachedBody() const { return body_.get(); }
+  bool inWorld() const { return inWorld_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -108,18 +109,21 @@ protected:
   // The shape at the collider object's own scale (centre not applied).
   virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
 
+  template <class D, class B> static void describeBase(B& t);
+
 private:
   friend class Physics3D;
   friend struct Physics3DImpl;
   Vec3 center_;
-  bool isTrigger_ = false;
   Physics3D* world_ = nullptr;
   Handle<Body3D> body_;
   btCollisionObject* staticObject_ = nullptr;  // when no body carries it
-  std::unique_ptr<btCollisionShape> shape_;
+  btCollisionShape* staticShape_ = nullptr;    // its shape, owned
+  bool inWorld_ = false;
   uint64_t placedVersion_ = 0;
-  bool dirty_ = true;
+  Vec3 placedScale_{1, 1, 1};
   bool queued_ = false;
+  size_t slot_ = SIZE_MAX;
 };
 
 class BoxCollider3D : public Collider3D {
@@ -190,7 +194,7 @@ public:
 
   // The nearest collider that the ray from `origin` along `direction` meets
   // within `maxDistance`; fills `hit` and returns true, or returns false.
-  // Triggers are skipped; `layerMask` filters by the collider object's layer.
+  // `layerMask` filters by the collider object's layer.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit3D& hit,
                LayerMask layerMask = LayerMask{0xffffffffu});
 

@@ -1,0 +1,235 @@
+// The 3D physics layer: collision starts on both objects, arrows that stick,
+// kinematic bodies following their transforms, velocity changes, ray casts.
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics3d.h"
+#include "support/core_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class HitLog : public Component {
+public:
+  std::vector<std::string>* out = nullptr;
+  void onCollisionEnter3D(const Contact3D& c) override {
+    ASSERT_TRUE(c.object && c.object->alive());
+    ASSERT_TRUE(c.collider && c.collider->alive());
+    if (out) out->push_back(object().name() + ": enter " + c.object->name() + " " + c.tag());
+  }
+};
+
+// Sticks into what it hits when that is tagged "Target", and lets the target fall.
+class StickyArrow : public Component {
+public:
+  int hits = 0;
+  void onCollisionEnter3D(const Contact3D& c) override {
+    ++hits;
+    if (c.tag() != "Target") return;
+    auto* body = getComponent<Body3D>();
+    body->setVelocity({});
+    body->setIsKinematic(true);
+    transform().setParent(&c.object->transform(), true);
+    if (auto* tb = c.object->getComponent<Body3D>()) tb->setIsKinematic(false);
+  }
+};
+
+class Physics3DTest : public ::testing::Test {
+protected:
+  Engine e{testing_support::coreOptions("physics_content")};
+  Physics3D& physics = *e.subsystem<Physics3D>();
+  std::vector<std::string> log;
+
+  Object& make(const std::string& name, Vec3 pos, const std::string& tag = "Untagged") {
+    Object& o = e.createObject(name);
+    o.transform().setPosition(pos);
+    o.setTag(tag);
+    o.addComponent<HitLog>().out = &log;
+    return o;
+  }
+  Body3D& body(Object& o, bool kinematic, bool gravity = true) {
+    auto& b = o.addComponent<Body3D>();
+    b.setIsKinematic(kinematic);
+    b.setUseGravity(gravity);
+    return b;
+  }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) physics.fixedStep(0.02f);
+  }
+  template <class P>
+  bool stepUntil(P pred, int limit = 300) {
+    for (int i = 0; i < limit; ++i) {
+      if (pred()) return true;
+      physics.fixedStep(0.02f);
+    }
+    return pred();
+  }
+  int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
+};
+
+TEST_F(Physics3DTest, AnArrowHittingAHangingTargetSticksAndTheTargetFalls) {
+  Object& target = make("Target", {10, 5, 0}, "Target");
+  body(target, true);
+  target.addComponent<BoxCollider3D>().setSize({1, 2, 2});
+  Object& arrow = make("Arrow", {0, 5, 0}, "Arrow");
+  Body3D& ab = body(arrow, false, false);
+  arrow.addComponent<CapsuleCollider3D>().setDirection(0);
+  arrow.getComponent<CapsuleCollider3D>()->setRadius(0.1f);
+  arrow.getComponent<CapsuleCollider3D>()->setHeight(1.0f);
+  auto& sticky = arrow.addComponent<StickyArrow>();
+  steps(5);
+  EXPECT_NEAR(target.transform().position().y, 5.0f, 1e-5f);  // kinematic: hangs
+  ab.addVelocityChange({25, 0, 0});
+  ASSERT_TRUE(stepUntil([&] { return sticky.hits > 0; }));
+  EXPECT_EQ(count("Arrow: enter Target Target"), 1);
+  EXPECT_EQ(count("Target: enter Arrow Arrow"), 1);
+  EXPECT_EQ(arrow.transform().parent(), &target.transform());
+  EXPECT_TRUE(ab.isKinematic());
+  Vec3 offset = arrow.transform().position() - target.transform().position();
+  steps(30);
+  // The target falls and carries the arrow stuck in it.
+  EXPECT_LT(target.transform().position().y, 3.5f);
+  Vec3 now = arrow.transform().position() - target.transform().position();
+  EXPECT_NEAR((now - offset).length(), 0.0f, 1e-3f);
+  // Its body went along too.
+  EXPECT_NEAR(ab.nativeBody()->getWorldTransform().getOrigin().y(), arrow.transform().position().y, 1e-3f);
+  // Staying in touch is not a new start.
+  EXPECT_EQ(count("Arrow: enter Target Target"), 1);
+}
+
+TEST_F(Physics3DTest, AVelocityChangeIgnoresMassAndAnImpulseDoesNot) {
+  struct Case {
+    float mass;
+    ForceMode3D mode;
+    float expect;
+  };
+  const Case cases[] = {
+      {1, ForceMode3D::VelocityChange, 4}, {10, ForceMode3D::VelocityChange, 4},
+      {1, ForceMode3D::Impulse, 4},        {10, ForceMode3D::Impulse, 0.4f},
+  };
+  float z = 0;
+  for (const auto& c : cases) {
+    Object& o = make("Ball", {0, 0, z});
+    z += 5;
+    Body3D& b = body(o, false, false);
+    b.setMass(c.mass);
+    o.addComponent<SphereCollider3D>();
+    steps(1);
+    b.addForce({4, 0, 0}, c.mode);
+    steps(1);
+    EXPECT_NEAR(b.velocity().x, c.expect, 1e-3f) << "mass " << c.mass;
+    EXPECT_NEAR(o.transform().position().x, c.expect * 0.02f, 1e-3f);
+  }
+}
+
+TEST_F(Physics3DTest, KinematicBodiesFollowTheirTransformsAndDynamicOnesMoveTheirObjects) {
+  Object& pusher = make("Pusher", {0, 0, 0});
+  Body3D& pb = body(pusher, true);
+  pusher.addComponent<BoxCollider3D>();
+  Object& ball = make("Ball", {0, 10, 0});
+  body(ball, false);
+  ball.addComponent<SphereCollider3D>();
+  steps(25);
+  EXPECT_NEAR(ball.transform().position().y, 10 - 0.5f * 9.81f * 0.25f, 0.15f);
+  EXPECT_NEAR(pusher.transform().position().y, 0.0f, 1e-6f);  // no gravity on kinematic bodies
+  pusher.transform().setPosition({3, 1, 0});
+  steps(1);
+  btVector3 p = pb.nativeBody()->getWorldTransform().getOrigin();
+  EXPECT_NEAR(p.x(), 3.0f, 1e-5f);
+  EXPECT_NEAR(p.y(), 1.0f, 1e-5f);
+  RaycastHit3D hit;
+  ASSERT_TRUE(physics.raycast({3, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.collider, pusher.getComponent<BoxCollider3D>());
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+  // Switching the kinematic switch off lets it fall.
+  pb.setIsKinematic(false);
+  steps(10);
+  EXPECT_LT(pusher.transform().position().y, 0.9f);
+}
+
+TEST_F(Physics3DTest, RayCastsFindTheNearestColliderWithinTheDistance) {
+  Object& nearBox = make("Near", {0, 0, 5});
+  nearBox.addComponent<BoxCollider3D>().setSize({2, 2, 2});
+  Object& farBall = make("Far", {0, 0, 20});
+  farBall.addComponent<SphereCollider3D>().setRadius(1);
+  nearBox.setLayer(e.layerIndex("Enemy"));
+  // A body with two colliders on children: the ray reports the child it met.
+  Object& rig = make("Rig", {10, 0, 0});
+  body(rig, true);
+  Object& left = e.createObject("Left", &rig);
+  left.transform().setLocalPosition({0, -2, 0});
+  left.addComponent<BoxCollider3D>();
+  Object& right = e.createObject("Right", &rig);
+  right.transform().setLocalPosition({0, 2, 0});
+  right.addComponent<SphereCollider3D>().setCenter({0, 0.5f, 0});
+  struct Case {
+    const char* name;
+    Vec3 origin, dir;
+    float maxDistance;
+    uint32_t mask;
+    const Object* expect;
+    float distance;
+  };
+  uint32_t all = 0xffffffffu;
+  uint32_t notEnemy = ~(1u << e.layerIndex("Enemy"));
+  const Case cases[] = {
+      {"nearest first", {0, 0, 0}, {0, 0, 1}, 1000, all, &nearBox, 4},
+      {"direction need not be unit", {0, 0, 0}, {0, 0, 7}, 1000, all, &nearBox, 4},
+      {"too short", {0, 0, 0}, {0, 0, 1}, 3.9f, all, nullptr, 0},
+      {"masked layer is passed through", {0, 0, 0}, {0, 0, 1}, 1000, notEnemy, &farBall, 19},
+      {"pointing away", {0, 0, 0}, {0, 0, -1}, 1000, all, nullptr, 0},
+      {"child box of a body", {10, -2, -10}, {0, 0, 1}, 100, all, &left, 9.5f},
+      {"child sphere with a centre", {10, 2.5f, -10}, {0, 0, 1}, 100, all, &right, 9.5f},
+      {"zero direction", {0, 0, 0}, {0, 0, 0}, 100, all, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit3D hit;
+    bool got = physics.raycast(c.origin, c.dir, c.maxDistance, hit, LayerMask{c.mask});
+    ASSERT_EQ(got, c.expect != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.object(), c.expect);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    Vec3 want = c.origin + c.dir.normalized() * c.distance;
+    EXPECT_NEAR((hit.point - want).length(), 0.0f, 1e-3f);
+  }
+  // A collider switched off is no longer hit.
+  nearBox.getComponent<BoxCollider3D>()->setEnabled(false);
+  RaycastHit3D hit;
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 1000, hit));
+  EXPECT_EQ(hit.object(), &farBall);
+}
+
+class DestroyOnHit : public Component {
+public:
+  void onCollisionEnter3D(const Contact3D& c) override {
+    engine().destroy(c.object);
+    engine().destroy(&object());
+  }
+};
+
+TEST_F(Physics3DTest, DestroyingBothObjectsInsideTheHookIsSafe) {
+  Object& ground = make("Ground", {0, 0, 0});
+  ground.addComponent<BoxCollider3D>().setSize({20, 1, 20});
+  Handle<Object> balls[3];
+  for (int i = 0; i < 3; ++i) {
+    Object& b = make("Ball" + std::to_string(i), {static_cast<float>(i) * 3, 1.0f, 0});
+    body(b, false);
+    b.addComponent<SphereCollider3D>();
+    b.addComponent<DestroyOnHit>();
+    balls[i].reset(&b);
+  }
+  Handle<Object> groundH(&ground);
+  ASSERT_TRUE(stepUntil([&] { return count("Ground: enter Ball0 Untagged") > 0; }));
+  steps(2);
+  e.runFrames(1);
+  EXPECT_FALSE(groundH);
+  for (auto& b : balls) EXPECT_FALSE(b);
+  steps(10);
+}
+
+}  // namespace
