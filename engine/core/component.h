@@ -137,3 +137,6 @@ constexpr uint32_t hookMaskOf() {
 }
 
 }  // namespace engine
+
+// Components are always used with their objects.
+#include "engine/core/object.h"

@@ -52,4 +52,26 @@ private:
   std::weak_ptr<void> token_;
 };
 
+class Object;
+class Transform;
+
+// Transforms are parts of objects: a handle to one follows its object.
+template <>
+class Handle<Transform> {
+public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(Transform* t);
+  void reset(Transform* t = nullptr);
+  Transform* get() const;
+  Transform* operator->() const { return get(); }
+  Transform& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Handle& o) const { return get() == o.get(); }
+  Object* object() const { return obj_.get(); }
+
+private:
+  Handle<Object> obj_;
+};
+
 }  // namespace engine

@@ -188,24 +188,9 @@ T& Object::addComponent(A&&... args) {
   return static_cast<T&>(addComponent(std::move(c)));
 }
 
-// Transforms are parts of objects: a handle to one follows its object.
-template <>
-class Handle<Transform> {
-public:
-  Handle() = default;
-  Handle(std::nullptr_t) {}
-  Handle(Transform* t) { reset(t); }
-  void reset(Transform* t = nullptr) { obj_.reset(t ? &t->object() : nullptr); }
-  Transform* get() const { return obj_ ? &obj_->transform() : nullptr; }
-  Transform* operator->() const { return get(); }
-  Transform& operator*() const { return *get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  Object* object() const { return obj_.get(); }
-
-private:
-  Handle<Object> obj_;
-};
-
+inline Handle<Transform>::Handle(Transform* t) { reset(t); }
+inline void Handle<Transform>::reset(Transform* t) { obj_.reset(t ? &t->object() : nullptr); }
+inline Transform* Handle<Transform>::get() const { return obj_ ? &obj_->transform() : nullptr; }
 
 template <class T>
 T* Component::getComponent() const {
