@@ -17,6 +17,12 @@ const Registration<Button> kRegistered("Button", [](auto& t) {
       .field("onPress", &Button::onPress)
       .field("onRelease", &Button::onRelease)
       .field("onClick", &Button::onClick);
+  // Presses reach a button only through a graphic that catches them.
+  t.validate([](Button& b, BindContext& ctx) {
+    bool catches = false;
+    for (Graphic* g : b.object().getComponentsInChildren<Graphic>(true)) catches = catches || g->raycastTarget;
+    if (!catches) ctx.error("the button has no image or text that catches presses, so it can never be pressed");
+  });
 });
 
 void call(const std::vector<std::function<void()>>& fns) {

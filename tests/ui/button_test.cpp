@@ -257,3 +257,16 @@ TEST_F(ButtonTest, EventsBoundInContentCallOperations) {
   EXPECT_EQ(engine_->find("Help"), nullptr);  // switched off by the click
   std::filesystem::remove_all(dir);
 }
+
+TEST_F(ButtonTest, ButtonThatCannotBePressedIsAContentError) {
+  auto dir = std::filesystem::temp_directory_path() / ("ui_unpressable_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "Bad.json") << R"({"name": "Bad", "objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Ghost", "components": [{"type": "UiRect"}, {"type": "Button"},
+                                       {"type": "Text", "text": "label only"}]}]}]})";
+  Log::clear();
+  EXPECT_FALSE(engine_->loadSceneFile(dir / "Bad.json"));
+  EXPECT_TRUE(Log::contains("can never be pressed"));
+  std::filesystem::remove_all(dir);
+}
