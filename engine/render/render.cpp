@@ -77,6 +77,10 @@ Render::~Render() {
 bool Render::attachWindow(SDL_Window* window, bool vsync) {
   detachWindow();
   dropOffscreen();
+  // SDL's software renderer unless the environment names another
+  // (SDL_RENDER_DRIVER): it is the one offscreen pictures and screenshots
+  // use, so the window shows exactly what they hold.
+  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   windowRenderer_ = SDL_CreateRenderer(window, -1, flags);
   if (!windowRenderer_) windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -34,6 +34,7 @@ public:
   // Draws into the window through its own SDL renderer (the desktop loop).
   bool attachWindow(SDL_Window* window, bool vsync);
   void detachWindow();
+  SDL_Window* window() const { return window_; }
   // Draws every frame into an offscreen picture of this size (tests, headless captures).
   void useOffscreen(int width, int height);
   void dropOffscreen();

@@ -1,0 +1,197 @@
+// The two loops: the headless loop's frame count and quitting; the desktop
+// loop with a real window (on SDL's dummy video driver unless told
+// otherwise): its frame limit, quitting on close, pacing to the target frame
+// rate, pausing while the window has lost focus, full screen on F11, events
+// handed to the sink, and screenshots of the window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/platform/desktop.h"
+#include "engine/render/render.h"
+
+using namespace engine;
+
+namespace {
+
+EngineOptions windowed() {
+  EngineOptions o;
+  o.headless = false;
+  o.echoLog = false;
+  return o;
+}
+
+// Runs a callback at the start of chosen frames (from the component's update).
+struct FrameHook : Component {
+  std::function<void(int64_t)> fn;
+  void onUpdate() override {
+    if (fn) fn(time().frameCount);
+  }
+};
+
+class LoopTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // A window without a display (and without the leaks of display drivers
+    // under the sanitizers); SDL_VIDEODRIVER set outside wins.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+  }
+  void SetUp() override { engine_ = std::make_unique<Engine>(windowed()); }
+  void TearDown() override { setEventSink([](Engine& e, const SDL_Event& ev) { (void)e, (void)ev; }); }
+  FrameHook& hook(std::function<void(int64_t)> fn) {
+    auto& h = engine_->createObject("Hook").addComponent<FrameHook>();
+    h.fn = std::move(fn);
+    return h;
+  }
+  static void push(uint8_t windowEvent) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = windowEvent;
+    SDL_PushEvent(&ev);
+  }
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace
+
+TEST(HeadlessLoopTest, RunsTheFramesAskedForOrUntilTheGameQuits) {
+  EngineOptions o;
+  o.echoLog = false;
+  Engine e(o);
+  EXPECT_EQ(runHeadless(e, 7), 0);
+  EXPECT_EQ(e.time().frameCount, 7);
+  EXPECT_NEAR(e.time().unscaledTime, 7.0 / 60, 1e-6);
+  EXPECT_EQ(runHeadless(e, 0), 0);
+  EXPECT_EQ(e.time().frameCount, 7);
+  auto& h = e.createObject("Quitter").addComponent<FrameHook>();
+  h.fn = [&](int64_t f) {
+    if (f == 12) e.quit();
+  };
+  EXPECT_EQ(runHeadless(e, -1), 0);  // until the game quits
+  EXPECT_EQ(e.time().frameCount, 12);
+}
+
+TEST_F(LoopTest, TheWindowRunsTheFrameLimitAndIsDrawnInto) {
+  DesktopOptions d;
+  d.maxFrames = 5;
+  d.width = 400;
+  d.height = 300;
+  int seenW = 0;
+  hook([&](int64_t) { seenW = Render::of(*engine_)->width(); });
+  EXPECT_EQ(runDesktop(*engine_, d), 0);
+  EXPECT_EQ(engine_->time().frameCount, 5);
+  EXPECT_EQ(seenW, 400);
+  EXPECT_FALSE(Render::of(*engine_)->hasTarget());  // the window is gone again
+}
+
+TEST_F(LoopTest, ClosingTheWindowOrQuittingEndsTheLoop) {
+  DesktopOptions d;
+  d.maxFrames = 500;
+  hook([&](int64_t f) {
+    if (f == 4) push(SDL_WINDOWEVENT_CLOSE);
+  });
+  EXPECT_EQ(runDesktop(*engine_, d), 0);
+  EXPECT_EQ(engine_->time().frameCount, 4);
+  Engine other(windowed());
+  auto& h = other.createObject("Quitter").addComponent<FrameHook>();
+  h.fn = [&](int64_t f) {
+    if (f == 3) other.quit();
+  };
+  EXPECT_EQ(runDesktop(other, d), 0);
+  EXPECT_EQ(other.time().frameCount, 3);
+}
+
+TEST_F(LoopTest, TheTargetFrameRateSpacesTheFrames) {
+  engine_->time().targetFrameRate = 40;
+  DesktopOptions d;
+  d.maxFrames = 9;
+  uint64_t first = 0, last = 0;
+  hook([&](int64_t f) {
+    if (f == 1) first = SDL_GetTicks64();
+    last = SDL_GetTicks64();
+  });
+  runDesktop(*engine_, d);
+  // Eight gaps of 25 ms at least (a little slack for the timer's rounding).
+  EXPECT_GE(last - first, 8u * 25u - 4u);
+  // Frame times follow the pacing too.
+  EXPECT_GE(engine_->time().unscaledTime, 8 * 0.025 - 0.004);
+}
+
+TEST_F(LoopTest, LosingFocusPausesTheGame) {
+  DesktopOptions d;
+  d.maxFrames = 6;
+  int64_t frameWhenRegained = -1;
+  setEventSink([&](Engine& e, const SDL_Event& ev) {
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+      frameWhenRegained = e.time().frameCount;
+  });
+  hook([&](int64_t f) {
+    if (f != 3) return;
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    // The focus comes back after 300 ms, from a timer.
+    SDL_AddTimer(
+        300,
+        [](Uint32, void*) -> Uint32 {
+          push(SDL_WINDOWEVENT_FOCUS_GAINED);
+          return 0;
+        },
+        nullptr);
+  });
+  uint64_t start = SDL_GetTicks64();
+  SDL_InitSubSystem(SDL_INIT_TIMER);
+  runDesktop(*engine_, d);
+  EXPECT_GE(SDL_GetTicks64() - start, 300u);
+  // No frame ran while the focus was away, and the pause did not reach the
+  // game's clock as one long frame.
+  EXPECT_EQ(frameWhenRegained, 3);
+  EXPECT_EQ(engine_->time().frameCount, 6);
+  EXPECT_LT(engine_->time().unscaledTime, 0.25);
+}
+
+TEST_F(LoopTest, EveryEventReachesTheSinkAndF11TogglesFullScreen) {
+  DesktopOptions d;
+  d.maxFrames = 4;
+  int keys = 0;
+  Uint32 flagsAfter = 0;
+  setEventSink([&](Engine&, const SDL_Event& ev) {
+    if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11) ++keys;
+  });
+  hook([&](int64_t f) {
+    if (f == 2) {
+      SDL_Event ev{};
+      ev.type = SDL_KEYDOWN;
+      ev.key.keysym.sym = SDLK_F11;
+      ev.key.keysym.scancode = SDL_SCANCODE_F11;
+      SDL_PushEvent(&ev);
+    }
+    if (f == 4) flagsAfter = SDL_GetWindowFlags(Render::of(*engine_)->window());
+  });
+  runDesktop(*engine_, d);
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(flagsAfter & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+TEST_F(LoopTest, AScreenshotOfTheWindowIsSavedAtItsFrame) {
+  auto file = std::filesystem::temp_directory_path() / ("window_shot_" + std::to_string(::getpid()) + ".png");
+  std::filesystem::remove(file);
+  DesktopOptions d;
+  d.maxFrames = 3;
+  d.width = 400;
+  d.height = 300;
+  d.screenshotFrame = 2;
+  d.screenshotFile = file;
+  runDesktop(*engine_, d);
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 400);
+  EXPECT_EQ(s->h, 300);
+  SDL_FreeSurface(s);
+  std::filesystem::remove(file);
+}
