@@ -1,0 +1,151 @@
+// The cost of our 2D physics layer over bare Box2D: the same 1,000-body level
+// (boxes and balls dropped in columns onto a floor between two walls) is
+// stepped once through Physics2D (objects, transforms, contact bookkeeping
+// and hooks) and once in a bare Box2D world with the same bodies. Each run
+// starts from a fresh level and takes 500 steps of 0.02 s, so it covers the
+// fall, the piling up and the settling.
+//
+// BM_Interleaved steps both worlds in turn within one run, so that both see
+// the same machine state, and reports their per-step times and the ratio
+// (goal: at most 1.3).
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics2d.h"
+
+namespace {
+
+constexpr int kColumns = 25;
+constexpr int kRows = 40;
+constexpr int kSteps = 500;
+constexpr float kDt = 0.02f;
+
+struct Spot {
+  float x, y;
+  bool ball;
+};
+
+template <class F>
+void forEachSpot(F&& f) {
+  for (int c = 0; c < kColumns; ++c)
+    for (int r = 0; r < kRows; ++r)
+      f(Spot{-36.0f + 3.0f * static_cast<float>(c) + (r % 2 ? 0.15f : -0.15f), 1.0f + 1.1f * static_cast<float>(r), (r + c) % 2 == 0});
+}
+
+// Our layer: an engine with one object per body.
+class OurLevel {
+public:
+  OurLevel() {
+    engine::EngineOptions o;
+    o.headless = true;
+    o.echoLog = false;
+    engine_ = std::make_unique<engine::Engine>(o);
+    physics_ = engine_->subsystem<engine::Physics2D>();
+    auto wall = [&](float x, float y, float w, float h) {
+      auto& obj = engine_->createObject("Wall");
+      obj.transform().setPosition({x, y, 0});
+      obj.addComponent<engine::BoxCollider2D>().setSize({w, h});
+    };
+    wall(0, -0.5f, 80, 1);
+    wall(-40.5f, 25, 1, 50);
+    wall(40.5f, 25, 1, 50);
+    forEachSpot([&](Spot s) {
+      auto& obj = engine_->createObject(s.ball ? "Ball" : "Crate");
+      obj.transform().setPosition({s.x, s.y, 0});
+      obj.addComponent<engine::Body2D>();
+      if (s.ball) obj.addComponent<engine::CircleCollider2D>().setRadius(0.4f);
+      else obj.addComponent<engine::BoxCollider2D>().setSize({0.8f, 0.8f});
+    });
+    physics_->syncTransforms();  // builds the fixtures outside the timed steps
+  }
+  void step() { physics_->fixedStep(kDt); }
+  int bodies() const { return physics_->bodyCount(); }
+
+private:
+  std::unique_ptr<engine::Engine> engine_;
+  engine::Physics2D* physics_ = nullptr;
+};
+
+// The same level in a bare Box2D world.
+class BareLevel {
+public:
+  BareLevel() : world_(b2Vec2(0, -9.81f)) {
+    auto wall = [&](float x, float y, float w, float h) {
+      b2BodyDef def;
+      def.position.Set(x, y);
+      b2Body* b = world_.CreateBody(&def);
+      b2PolygonShape s;
+      s.SetAsBox(w * 0.5f, h * 0.5f);
+      b->CreateFixture(&s, 0);
+    };
+    wall(0, -0.5f, 80, 1);
+    wall(-40.5f, 25, 1, 50);
+    wall(40.5f, 25, 1, 50);
+    forEachSpot([&](Spot s) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(s.x, s.y);
+      def.angularDamping = 0.05f;
+      b2Body* b = world_.CreateBody(&def);
+      b2FixtureDef fd;
+      b2CircleShape circle;
+      b2PolygonShape box;
+      circle.m_radius = 0.4f;
+      box.SetAsBox(0.4f, 0.4f);
+      fd.shape = s.ball ? static_cast<b2Shape*>(&circle) : static_cast<b2Shape*>(&box);
+      fd.friction = 0.4f;
+      // Mass 1 kg, as our bodies have by default.
+      fd.density = s.ball ? 1.0f / (b2_pi * 0.16f) : 1.0f / 0.64f;
+      b->CreateFixture(&fd);
+    });
+  }
+  void step() { world_.Step(kDt, 8, 3); }
+  int bodies() const { return world_.GetBodyCount(); }
+
+private:
+  b2World world_;
+};
+
+void BM_BareBox2D(benchmark::State& state) {
+  BareLevel level;
+  for (auto _ : state) level.step();
+  state.counters["bodies"] = level.bodies();
+}
+BENCHMARK(BM_BareBox2D)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+void BM_OurLayer(benchmark::State& state) {
+  OurLevel level;
+  for (auto _ : state) level.step();
+  state.counters["bodies"] = level.bodies();
+}
+BENCHMARK(BM_OurLayer)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+void BM_Interleaved(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  double bare = 0, ours = 0;
+  for (auto _ : state) {
+    BareLevel b;
+    OurLevel o;
+    for (int i = 0; i < kSteps; ++i) {
+      auto t0 = Clock::now();
+      b.step();
+      auto t1 = Clock::now();
+      o.step();
+      auto t2 = Clock::now();
+      bare += std::chrono::duration<double, std::micro>(t1 - t0).count();
+      ours += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+  }
+  double steps = static_cast<double>(state.iterations()) * kSteps;
+  state.counters["bare_us_per_step"] = bare / steps;
+  state.counters["ours_us_per_step"] = ours / steps;
+  state.counters["ratio"] = ours / bare;
+}
+BENCHMARK(BM_Interleaved)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
