@@ -1,6 +1,171 @@
-#include "engine/core/engine.h"
+// The game's executable: parses the command line, opens the player's
+// preferences, loads the first scene and runs the desktop or headless loop.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
-int main() {
-  engine::Engine e;
-  return 0;
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "engine/content/scene_builder.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/store/prefs_dump.h"
+#include "engine/store/user_prefs.h"
+#include "persistence/SaveHelper.h"
+
+namespace {
+
+const char* kUsage = R"(Usage: game [options]
+
+  --scene NAME            start in the scene NAME instead of the first of the build list
+  --headless              run without a window (fixed 1/60 s frames, nothing drawn or heard)
+  --frames N              stop after N frames
+  --content DIR           the content folder (default: the project's content/)
+  --data-dir DIR          keep the preferences in DIR instead of the user's data folder
+  --check-content         check every file under the content folder and exit
+  --dump-scene            at exit, print the loaded scene as JSON
+  --dump-prefs            print every preference with its value as JSON and exit
+  --list-types            print every component type that content can name
+  --record FILE           record the input of this run to FILE
+  --replay FILE           replay the input recorded in FILE (starts in its scene, stops at its end)
+  --screenshot-at F:FILE  write a PNG picture of frame F to FILE (may be given more than once)
+  --version               print the version
+  --help                  print this help
+)";
+
+bool parseInt(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+nlohmann::json dumpScene(engine::Engine& e) {
+  nlohmann::json objs = nlohmann::json::array();
+  e.forEachObject([&](engine::Object& o) {
+    nlohmann::json j;
+    j["name"] = o.name();
+    j["path"] = o.path();
+    j["active"] = o.activeInHierarchy();
+    auto p = o.transform().position();
+    j["position"] = {p.x, p.y, p.z};
+    for (auto& c : o.components()) {
+      std::string text;
+      if (c->debugText(text)) {
+        j["text"] = text;
+        break;
+      }
+    }
+    objs.push_back(std::move(j));
+  });
+  return {{"scene", e.activeScene().name()}, {"buildIndex", e.activeScene().buildIndex()},
+          {"timeScale", e.timeScale()}, {"frame", e.time().frameCount}, {"objects", objs}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  game::AppOptions opt;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto need = [&](size_t& i, const char* what) -> std::optional<std::string> {
+    if (i + 1 >= args.size()) {
+      std::fprintf(stderr, "game: %s needs %s\n", args[i].c_str(), what);
+      return std::nullopt;
+    }
+    return args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("game %s\n", GAME_VERSION);
+      return 0;
+    } else if (a == "--headless") {
+      opt.headless = true;
+    } else if (a == "--check-content") {
+      opt.checkContent = true;
+    } else if (a == "--dump-scene") {
+      opt.dumpScene = true;
+    } else if (a == "--dump-prefs") {
+      opt.dumpPrefs = true;
+    } else if (a == "--list-types") {
+      opt.listTypes = true;
+    } else if (a == "--scene" || a == "--content" || a == "--data-dir" || a == "--record" || a == "--replay") {
+      auto v = need(i, a == "--scene" ? "a scene name" : a == "--content" || a == "--data-dir" ? "a folder" : "a file");
+      if (!v) return 2;
+      (a == "--scene" ? opt.scene : a == "--content" ? opt.contentDir : a == "--data-dir" ? opt.dataDir
+                        : a == "--record"                               ? opt.recordFile
+                                                                        : opt.replayFile) = *v;
+    } else if (a == "--frames") {
+      auto v = need(i, "a number of frames");
+      long long n = 0;
+      if (!v || !parseInt(*v, n) || n < 0) {
+        std::fprintf(stderr, "game: --frames needs a number of frames, not '%s'\n", v ? v->c_str() : "");
+        return 2;
+      }
+      opt.frames = n;
+    } else if (a == "--screenshot-at") {
+      auto v = need(i, "FRAME:FILE.png");
+      if (!v) return 2;
+      auto colon = v->find(':');
+      long long f = 0;
+      if (colon == std::string::npos || !parseInt(v->substr(0, colon), f) || f < 1 || colon + 1 >= v->size()) {
+        std::fprintf(stderr, "game: --screenshot-at needs FRAME:FILE.png (a frame from 1), not '%s'\n", v->c_str());
+        return 2;
+      }
+      opt.screenshots.push_back({f, v->substr(colon + 1)});
+    } else {
+      std::fprintf(stderr, "game: unknown option '%s' (see --help)\n", a.c_str());
+      return 2;
+    }
+  }
+
+  if (opt.listTypes) {
+    for (auto& n : engine::Registry::instance().names()) std::printf("%s\n", n.c_str());
+    return 0;
+  }
+
+  engine::EngineOptions eo;
+  if (!opt.contentDir.empty()) eo.contentDir = opt.contentDir;
+  eo.headless = opt.headless || opt.checkContent || opt.dumpPrefs;
+  if (!eo.contentDir.empty() && !std::filesystem::is_directory(eo.contentDir)) {
+    std::fprintf(stderr, "game: the content folder '%s' does not exist\n", eo.contentDir.c_str());
+    return 2;
+  }
+  engine::Engine e(eo);
+
+  if (opt.checkContent) {
+    auto problems = engine::checkContent(e);
+    for (auto& p : problems) std::printf("%s\n", p.c_str());
+    if (!problems.empty()) {
+      std::fprintf(stderr, "game: %zu problem(s) in %s\n", problems.size(), e.contentDir().c_str());
+      return 1;
+    }
+    std::printf("content is fine: %zu scenes in the build list\n", e.buildList().size());
+    return 0;
+  }
+
+  std::string folder = e.config().value("dataFolder", std::string("raje-run"));
+  e.setPrefs(engine::openUserPrefs(folder, opt.dataDir));
+  if (opt.dumpPrefs) {
+    engine::dumpPrefs(e.prefs(), std::cout);
+    std::cout << "\n";
+    return 0;
+  }
+
+  try {
+    Orlu::Data::SaveHelper::configure(e.config().dump());
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "game: %s (in %s/config.json)\n", ex.what(), e.contentDir().c_str());
+    return 2;
+  }
+
+  int rc = game::run(e, opt);
+  if (opt.dumpScene) std::cout << dumpScene(e).dump(2) << "\n";
+  return rc;
 }

@@ -1,0 +1,32 @@
+// What the command line asks of a run, and the run itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+struct Screenshot {
+  long long frame;
+  std::string file;
+};
+
+struct AppOptions {
+  bool headless = false;
+  bool checkContent = false;
+  bool dumpScene = false;
+  bool dumpPrefs = false;
+  bool listTypes = false;
+  long long frames = -1;  // -1: until the game quits
+  std::string scene, contentDir, dataDir, recordFile, replayFile;
+  std::vector<Screenshot> screenshots;
+};
+
+// Loads the first scene and runs the loop; returns the exit status.
+int run(engine::Engine& e, const AppOptions& opt);
+
+}  // namespace game
