@@ -378,12 +378,17 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
   // Texture coordinates over the quad: s runs from u0 to u0 + tiling.x left
   // to right, t from v0 to v0 + tiling.y bottom to top. Each whole cell of
   // the picture becomes its own piece, so that the wrap needs no repeat mode.
+  const float uMax = 1 - 0.5f / static_cast<float>(std::max(sprite.pixelWidth(), 1));
+  const float vMax = 1 - 0.5f / static_cast<float>(std::max(sprite.pixelHeight(), 1));
   float u0 = offset.x, v0 = offset.y;
   float u1 = u0 + tiling.x, v1 = v0 + tiling.y;
+  // Corners land on whole pixels: the pieces then meet without a hairline
+  // gap between them in the software rasteriser.
   auto pointAt = [&](float fx, float fy) {  // fx, fy in 0..1 over the quad, fy up
     Vec2 bottom = q[3] + (q[2] - q[3]) * fx;
     Vec2 top = q[0] + (q[1] - q[0]) * fx;
-    return bottom + (top - bottom) * fy;
+    Vec2 p = bottom + (top - bottom) * fy;
+    return Vec2{std::round(p.x), std::round(p.y)};
   };
   std::vector<PaintVertex> vs;
   std::vector<int> idx;
@@ -395,9 +400,11 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
       if (tb - ta <= 1e-6f) continue;
       float fx0 = (sa - u0) / tiling.x, fx1 = (sb - u0) / tiling.x;
       float fy0 = (ta - v0) / tiling.y, fy1 = (tb - v0) / tiling.y;
-      float tu0 = sa - ca, tu1 = sb - ca;
+      // Kept half a texel inside the picture: a coordinate of exactly 1
+      // would sample one past the last column and leave a seam.
+      float tu0 = std::max(sa - ca, 0.0f), tu1 = std::min(sb - ca, uMax);
       // Pictures store rows from the top: texture t = 1 is row 0.
-      float tv0 = 1 - (ta - cb), tv1 = 1 - (tb - cb);
+      float tv0 = std::min(1 - (ta - cb), vMax), tv1 = std::max(1 - (tb - cb), 0.0f);
       int base = static_cast<int>(vs.size());
       vs.push_back({pointAt(fx0, fy1), c, {tu0, tv1}});
       vs.push_back({pointAt(fx1, fy1), c, {tu1, tv1}});

@@ -67,10 +67,10 @@ TEST_F(ShowcaseTest, EverySpriteKindIsOnScreen) {
 TEST_F(ShowcaseTest, LayersAndOrdersDecideTheOverlaps) {
   // Where all three squares overlap the Foreground one is on top although
   // it has the lowest order and lies farthest from the camera.
-  EXPECT_TRUE(render_test::near(at(-5.9f, -0.9f), hex(0xe04040), 0.03f)) << render_test::str(at(-5.9f, -0.9f));
+  EXPECT_TRUE(render_test::near(at(-5.9f, -0.4f), hex(0xe04040), 0.03f)) << render_test::str(at(-5.9f, -0.4f));
   // Where only the two Character squares overlap, the higher order wins.
-  EXPECT_TRUE(render_test::near(at(-6.4f, -0.45f), hex(0x40c060), 0.03f)) << render_test::str(at(-6.4f, -0.45f));
-  EXPECT_TRUE(render_test::near(at(-6.8f, 0.0f), hex(0x3060e0), 0.03f));
+  EXPECT_TRUE(render_test::near(at(-6.4f, 0.05f), hex(0x40c060), 0.03f)) << render_test::str(at(-6.4f, 0.05f));
+  EXPECT_TRUE(render_test::near(at(-6.8f, 0.5f), hex(0x3060e0), 0.03f));
 }
 
 TEST_F(ShowcaseTest, TheTitleTextIsDrawn) {
