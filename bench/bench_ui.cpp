@@ -42,8 +42,7 @@ std::unique_ptr<Engine> hudEngine(bool offscreen) {
     b.addComponent<Image>().color = Color{0.2f, 0.5f, 0.9f, 1};
     b.addComponent<Button>();
     auto& label = place("Label", b, {0.5f, 0.5f}, {70, 70}, {0, 0}).addComponent<Text>();
-    label.text = "B";
-    label.text += std::to_string(i);
+    label.text = std::to_string(i + 1);
     label.alignment = TextAlign::MiddleCenter;
     label.fontSize = 22;
   }
