@@ -13,8 +13,9 @@ using PrefsJson = nlohmann::basic_json<std::map, std::vector, std::string, bool,
 
 std::string prefsToJson(const Prefs& prefs, int indent) {
   PrefsJson out = PrefsJson::object();
-  for (const auto& [key, value] : prefs.values()) {
-    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  for (const auto& entry : prefs.values()) {
+    const std::string& key = entry.first;
+    std::visit([&out, &key](const auto& v) { out[key] = v; }, entry.second);
   }
   return out.dump(indent, ' ', false, nlohmann::detail::error_handler_t::replace);
 }
