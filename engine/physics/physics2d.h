@@ -300,8 +300,12 @@ private:
   bool queued_ = false;
 };
 
-// Which layers meet which: all pairs collide unless content/layers.json
-// lists them under "ignore".
+// Which layers meet which. content/layers.json:
+//   {"layers": ["Default", "Ground", "Player", ...],        (read by the core)
+//    "ignore": [["Ghost", "Ground"], ["Ghost", "Player"]]}  (read here)
+// Every pair of layers collides unless it is listed under "ignore"; the
+// matrix applies to solid and trigger contacts alike, not to overlap tests
+// (those take their own layer mask). Unknown names are content errors.
 class CollisionMatrix {
 public:
   CollisionMatrix() { rows_.fill(0xffffffffu); }
@@ -328,7 +332,9 @@ public:
   void ignoreLayerCollision(int a, int b, bool ignore = true);
   bool getIgnoreLayerCollision(int a, int b) const { return !matrix_.collides(a, b); }
 
-  // Whether the overlap tests see trigger colliders (they do, by default).
+  // Whether the overlap tests see trigger colliders. They do by default, as
+  // in the usual engines: a ground test against a layer mask finds a trigger
+  // on a ground layer too.
   bool queriesHitTriggers = true;
 
   // The first collider (in the world's query order) on a layer of `mask`

@@ -437,6 +437,11 @@ void Body3D::onDestroy() {
 void Body3D::setIsKinematic(bool on) {
   if (on == isKinematic_) return;
   isKinematic_ = on;
+  // A kinematic body has no motion of its own to resume later.
+  if (on && body_) {
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
+  }
   if (body_ && world_) world_->bodyChanged(*this);
 }
 void Body3D::setUseGravity(bool on) {
@@ -627,7 +632,9 @@ void Physics3D::addBody(Body3D& b) {
 void Physics3D::removeBody(Body3D& b) {
   if (!b.body_) return;
   Physics3DImpl& w = *impl_;
-  b.pendingVelocity_ = fromBt(b.body_->getLinearVelocity());
+  // A body taken out of the world (its object switched off, say to go back
+  // to a pool) starts again at rest.
+  b.pendingVelocity_ = {};
   w.world.removeRigidBody(b.body_);
   delete b.body_;
   Physics3DImpl::freeCompound(b.compound_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/scene_builder.h"
 #include "engine/physics/physics2d.h"
 #include "support/core_fixture.h"
 
@@ -639,6 +640,32 @@ TEST_F(Physics2DTest, BodiesAndCollidersComeFromSceneFiles) {
   EXPECT_TRUE(sensor->isTrigger());
   EXPECT_EQ(sensor->attachedBody(), b);
   EXPECT_EQ(physics.overlapCircle({5, 3}, 0.05f, LayerMask{1u}), sensor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Physics2DContent, TheContentCheckFindsBadLayerPairsAndBodySettings) {
+  {
+    Engine e(testing_support::coreOptions("physics_content"));
+    EXPECT_EQ(checkContent(e), std::vector<std::string>{});
+  }
+  Engine e(testing_support::coreOptions("physics_content_broken"));
+  auto problems = checkContent(e);
+  auto has = [&](const std::string& a, const std::string& b) {
+    for (auto& p : problems)
+      if (p.find(a) != std::string::npos && p.find(b) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("Nowhere", "unknown layer")) << ::testing::PrintToString(problems);
+  EXPECT_TRUE(has("[\"Ground\"]", "not a pair"));
+  EXPECT_TRUE(has("Crate", "floating"));
+  EXPECT_TRUE(has("Feather", "mass must be above 0"));
+  EXPECT_TRUE(has("Wheel", "sideways"));
+  // Broken entries are skipped, not half applied: no pair of layers is ignored.
+  auto* physics = e.subsystem<Physics2D>();
+  EXPECT_FALSE(physics->getIgnoreLayerCollision(0, 1));
 }
 
 }  // namespace
