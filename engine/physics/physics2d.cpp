@@ -264,6 +264,23 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     }
   }
 
+  // Wakes the bodies near a body that was placed or moved without simulating
+  // it (a static holder moved by code): Box2D updates contacts only for
+  // awake bodies, and a resting hero must still notice a walker that reaches it.
+  void wakeAround(b2Body& host) {
+    struct Waker : b2QueryCallback {
+      b2Body* self;
+      bool ReportFixture(b2Fixture* f) override {
+        b2Body* b = f->GetBody();
+        if (b != self && b->GetType() != b2_staticBody && b->IsEnabled()) b->SetAwake(true);
+        return true;
+      }
+    } w;
+    w.self = &host;
+    for (b2Fixture* f = host.GetFixtureList(); f; f = f->GetNext())
+      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&w, f->GetAABB(i));
+  }
+
   void queueJoint(WheelJoint2D& j) {
     if (j.queued_) return;
     j.queued_ = true;
@@ -351,6 +368,9 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     if (body) {
       applyMass(*body);
       if (body->simulated_) body->body_->SetAwake(true);
+      if (host->GetType() != b2_dynamicBody) wakeAround(*host);
+    } else {
+      wakeAround(*host);
     }
   }
 
@@ -428,7 +448,8 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
       b2Body* body = b->body_;
       if (!(body->GetPosition() == pos) || body->GetAngle() != angle) {
         body->SetTransform(pos, angle);
-        body->SetAwake(true);
+        if (body->GetType() == b2_staticBody) wakeAround(*body);
+        else body->SetAwake(true);
       }
       b->writtenAngle_ = angle;
       Vec3 scale = o.transform().lossyScale();
@@ -446,6 +467,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
       c->placedVersion_ = v;
       if (!body && c->ownsHost_ && o.transform().lossyScale() == c->placedScale_) {
         c->hostBody_->SetTransform(toB2(o.transform().position().xy()), angleOf(o.transform().rotation()));
+        wakeAround(*c->hostBody_);
       } else {
         queueCollider(*c);
       }

@@ -256,6 +256,35 @@ TEST_F(Physics2DTest, MirroringTheBodyKeepsItsContactsQuiet) {
   EXPECT_FALSE(feet.overlapPoint({p.x + 0.6f, p.y}));
 }
 
+TEST_F(Physics2DTest, ARestingBodyStillMeetsCollidersThatCodeMovesOrShows) {
+  Object& ground = make("Ground", {0, 0}, "Ground");
+  box(ground, {20, 1});
+  Object& hero = make("Hero", {0, 1.0f}, "Player");
+  Body2D& hb = body(hero);
+  box(hero, {1, 1});
+  steps(100);
+  ASSERT_FALSE(hb.isAwake());  // fallen asleep on the ground
+  // A walker without a body, moved by code into the sleeping hero.
+  Object& walker = make("Walker", {5, 1}, "Enemy");
+  box(walker, {1, 1}, true);
+  steps(2);
+  for (int i = 0; i < 30 && !logged("Hero: trigger-enter Walker Enemy"); ++i) {
+    walker.transform().translate({-0.2f, 0, 0});
+    steps(1);
+  }
+  EXPECT_TRUE(logged("Walker: trigger-enter Hero Player"));
+  EXPECT_TRUE(logged("Hero: trigger-enter Walker Enemy"));
+  // A trap shown on top of the hero after it fell asleep again.
+  steps(100);
+  ASSERT_FALSE(hb.isAwake());
+  Object& trap = make("Trap", {0, 1}, "Trap");
+  trap.setActive(false);
+  box(trap, {0.5f, 0.5f}, true);
+  trap.setActive(true);
+  steps(2);
+  EXPECT_TRUE(logged("Hero: trigger-enter Trap Trap"));
+}
+
 // ---- destruction -------------------------------------------------------------------------
 
 // Destroys its own object, or the other one, when a contact starts.
