@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -129,4 +134,71 @@ TEST_F(ShowcaseTest, TheAnimatedDrawablesAreOnScreen) {
   EXPECT_GT(at(1.2f - 0.7f, -1.1f).b, 0.0f);
   EXPECT_LT(at(1.2f - 0.7f, -1.1f).b, 0.35f);
   EXPECT_GT(at(1.2f + 0.7f, -1.1f).b, 0.85f);
+}
+
+// The widgets: a press through the input subsystem draws the button in its
+// pressed colour (the sprite's colour times the button's), a click plays the
+// click sound, the disabled button stays in its colour and stays silent, and
+// the HUD shows its hearts, lives text and energy bar.
+TEST_F(ShowcaseTest, PressedButtonChangesColourAndClicks) {
+  auto mul = [](Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, 1}; };
+  const Color sprite = hex(0x48a0e0);
+  auto* input = engine_->subsystem<Input>();
+  auto* audio = engine_->subsystem<Audio>();
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(audio, nullptr);
+  auto spot = [&](const char* path) {
+    Object* o = engine_->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    Rect r = o ? o->getComponent<UiRect>()->screenRect() : Rect{};
+    return Vec2{r.x + 16, r.y + r.h / 2};  // clear of the centred label
+  };
+  const Vec2 press = spot("Canvas/Panel/PressButton");
+  auto colourAt = [&](Vec2 p) { return render_->pixel(int(p.x), int(p.y)); };
+
+  EXPECT_TRUE(render_test::near(colourAt(press), mul(sprite, hex(0x3a8ee6)), 0.03f)) << render_test::str(colourAt(press));
+  input->pressPointer(press);
+  engine_->runFrames(1);
+  EXPECT_TRUE(render_test::near(colourAt(press), mul(sprite, hex(0x1c4f85)), 0.03f)) << render_test::str(colourAt(press));
+  EXPECT_EQ(audio->playCount("click"), 0);
+  input->releasePointer();
+  engine_->runFrames(1);
+  EXPECT_TRUE(render_test::near(colourAt(press), mul(sprite, hex(0x3a8ee6)), 0.03f));
+  EXPECT_EQ(audio->playCount("click"), 1);
+
+  const Vec2 disabled = spot("Canvas/Panel/DisabledButton");
+  const Color off = mul(sprite, hex(0x6b7785));
+  EXPECT_TRUE(render_test::near(colourAt(disabled), off, 0.03f)) << render_test::str(colourAt(disabled));
+  input->pressPointer(disabled);
+  engine_->runFrames(1);
+  EXPECT_TRUE(render_test::near(colourAt(disabled), off, 0.03f));
+  EXPECT_TRUE(input->pointerClaimed(0));  // taken by the UI all the same
+  input->releasePointer();
+  engine_->runFrames(1);
+  EXPECT_EQ(audio->playCount("click"), 1);
+}
+
+TEST_F(ShowcaseTest, TheHudShowsHeartsLivesAndEnergy) {
+  Rect heart = engine_->find("Canvas/Hud/Heart1")->getComponent<UiRect>()->screenRect();
+  EXPECT_TRUE(render_test::near(render_->pixel(int(heart.x + heart.w / 2), int(heart.y + heart.h / 2)), hex(0xe03030), 0.03f));
+  Rect bar = engine_->find("Canvas/Hud/Energy")->getComponent<UiRect>()->screenRect();
+  EXPECT_TRUE(render_test::near(render_->pixel(int(bar.x + 5), int(bar.y + bar.h / 2)), hex(0x30c040), 0.03f));
+  auto* energy = engine_->find("Canvas/Hud/Energy")->getComponent<Image>();
+  energy->setSize({60, 30.9f});
+  energy->setColor(Color::red());
+  engine_->runFrames(1);
+  EXPECT_TRUE(render_test::near(render_->pixel(int(bar.x + 5), int(bar.y + bar.h / 2)), Color::red(), 0.03f));
+  EXPECT_FALSE(render_test::near(render_->pixel(int(bar.x + 100), int(bar.y + bar.h / 2)), Color::red(), 0.2f));
+  Rect lives = engine_->find("Canvas/Hud/Lives")->getComponent<UiRect>()->screenRect();
+  int white = 0;
+  for (int y = int(lives.y); y < int(lives.y + lives.h); ++y)
+    for (int x = int(lives.x); x < int(lives.x + lives.w); ++x) {
+      Color c = render_->pixel(x, y);
+      white += (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ? 1 : 0;
+    }
+  EXPECT_GT(white, 80);
+  // The background music loops from the start.
+  auto* music = engine_->find("Music")->getComponent<AudioSource>();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(engine_->subsystem<Audio>()->playCount("music"), 1);
 }
