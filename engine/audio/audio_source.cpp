@@ -33,6 +33,12 @@ const Registration<AudioSource> kRegistered("AudioSource", [](auto& t) {
 void AudioSource::play() {
   Audio* a = audioOf(*this);
   if (!a) return;
+  // A source on a hidden object, or switched off, stays silent; saying so
+  // helps find a sound that was started before its page was shown.
+  if (!isActiveAndEnabled()) {
+    Log::warning("sound source on '" + object().name() + "' is switched off or hidden and does not play");
+    return;
+  }
   if (voice_ >= 0) a->stopVoice(voice_);
   voice_ = -1;
   if (!clip) return;
@@ -61,6 +67,10 @@ bool AudioSource::isPlaying() const {
 void AudioSource::playOneShot(const Asset<AudioClip>& c, float volumeScale) {
   Audio* a = audioOf(*this);
   if (!a || !c) return;
+  if (!isActiveAndEnabled()) {
+    Log::warning("sound source on '" + object().name() + "' is switched off or hidden and does not play");
+    return;
+  }
   // Not tied to this source's voice: stop() leaves it sounding.
   a->start(this, c.ptr, mute ? 0.0f : volume * volumeScale, false);
 }

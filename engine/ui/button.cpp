@@ -61,8 +61,8 @@ void Button::pointerUp(bool inside) {
   onRelease.invoke();
   if (!self) return;
   call(releaseListeners_);
-  // A button switched off while held gives no click.
-  if (!self || !inside || !interactable) return;
+  // A button switched off or hidden while held (or by its own release) gives no click.
+  if (!self || !inside || !interactable || !isActiveAndEnabled()) return;
   onClick.invoke();
   if (self) call(clickListeners_);
 }

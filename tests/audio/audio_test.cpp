@@ -322,3 +322,21 @@ TEST(AudioDevice, MixerPlaysAndRecordsLikeHeadless) {
   EXPECT_FALSE(s.isPlaying());
   ::unsetenv("SDL_AUDIODRIVER");
 }
+
+TEST_F(AudioTest, HiddenOrSwitchedOffSourceStaysSilent) {
+  auto& s = source("WinPage", tone("win", 0.5));
+  s.object().setActive(false);
+  Log::clear();
+  s.play();
+  s.playOneShot(tone("coin", 0.2));
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_TRUE(audio_->played().empty());
+  EXPECT_TRUE(Log::contains("WinPage"));
+  s.object().setActive(true);
+  s.setEnabled(false);
+  s.play();
+  EXPECT_TRUE(audio_->played().empty());
+  s.setEnabled(true);
+  s.play();
+  EXPECT_EQ(audio_->playCount("win"), 1);
+}

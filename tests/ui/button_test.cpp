@@ -270,3 +270,12 @@ TEST_F(ButtonTest, ButtonThatCannotBePressedIsAContentError) {
   EXPECT_TRUE(Log::contains("can never be pressed"));
   std::filesystem::remove_all(dir);
 }
+
+TEST_F(ButtonTest, ReleaseThatHidesTheButtonGivesNoClick) {
+  jump_->onRelease.calls.push_back(EventCall{Handle<Object>(&jump_->object()), "", "SetActive", false});
+  ui_->pointerDown(-1, onJump());
+  ui_->pointerUp(-1, onJump());
+  EXPECT_FALSE(jump_->object().activeSelf());
+  EXPECT_EQ(probe_->total, 11);
+  EXPECT_EQ(probe_->hits, 0);
+}
