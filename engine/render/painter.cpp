@@ -112,75 +112,68 @@ void Painter::clearClip() { SDL_RenderSetClipRect(target_, nullptr); }
 
 void Painter::fillRect(const Rect& r, Color c) {
   if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  // Whole pixels whose centres lie inside, as the triangle filler does.
+  int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.x + r.w));
+  int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
-  SDL_FRect fr{r.x, r.y, r.w, r.h};
-  SDL_RenderFillRectF(target_, &fr);
+  SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(target_, &rc);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::fillRoundRect(const Rect& r, float radius, Color c) {
-  radius = std::min({radius, r.w / 2, r.h / 2});
-  if (radius < 0.75f) {
-    fillRect(r, c);
-    return;
+// A box with elliptic corners of radii (rx, ry), filled one pixel row at a
+// time: far cheaper in the software renderer than the same shape in triangles.
+void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
+  if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  rx = std::clamp(rx, 0.0f, r.w / 2);
+  ry = std::clamp(ry, 0.0f, r.h / 2);
+  int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  rows_.clear();
+  for (int y = y0; y < y1; ++y) {
+    float cy = static_cast<float>(y) + 0.5f;
+    float inset = 0;
+    float d = 0;
+    if (cy < r.y + ry) d = (r.y + ry - cy) / ry;
+    else if (cy > r.y + r.h - ry) d = (cy - (r.y + r.h - ry)) / ry;
+    if (d > 0) inset = rx * (1 - std::sqrt(std::max(0.0f, 1 - std::min(d, 1.0f) * std::min(d, 1.0f))));
+    int x0 = static_cast<int>(std::lround(r.x + inset)), x1 = static_cast<int>(std::lround(r.x + r.w - inset));
+    if (x1 > x0) rows_.push_back(SDL_Rect{x0, y, x1 - x0, 1});
   }
-  std::vector<Vec2> outline;
-  int n = arcSegments(radius, kPi / 2);
-  const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
-                           {r.x + radius, r.y + radius},
-                           {r.x + radius, r.y + r.h - radius},
-                           {r.x + r.w - radius, r.y + r.h - radius}};
-  // Corners in turn, each a quarter arc; y runs down, so angles go clockwise on screen.
-  for (int k = 0; k < 4; ++k) {
-    float a0 = -kPi / 2 * k;
-    for (int i = 0; i <= n; ++i) {
-      float a = a0 - kPi / 2 * static_cast<float>(i) / n;
-      outline.push_back({centres[k].x + std::cos(a) * radius, centres[k].y + std::sin(a) * radius});
-    }
-  }
-  // The outline is convex: a fan from its middle fills it.
-  std::vector<PaintVertex> vs;
-  std::vector<int> idx;
-  vs.push_back({{r.x + r.w / 2, r.y + r.h / 2}, c, {}});
-  for (Vec2 p : outline) vs.push_back({p, c, {}});
-  int m = static_cast<int>(outline.size());
-  for (int i = 0; i < m; ++i) {
-    idx.push_back(0);
-    idx.push_back(1 + i);
-    idx.push_back(1 + (i + 1) % m);
-  }
-  fillTriangles(vs, idx);
+  if (rows_.empty()) return;
+  SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+  SDL_RenderFillRects(target_, rows_.data(), static_cast<int>(rows_.size()));
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
+
+void Painter::fillRoundRect(const Rect& r, float radius, Color c) { fillRoundedBox(r, radius, radius, c); }
 
 void Painter::fillGradientRect(const Rect& r, Color from, Color to, bool horizontal) {
-  Color tl = from, tr = horizontal ? to : from, br = to, bl = horizontal ? from : to;
-  std::vector<PaintVertex> vs{{{r.x, r.y}, tl, {}},
-                              {{r.x + r.w, r.y}, tr, {}},
-                              {{r.x + r.w, r.y + r.h}, br, {}},
-                              {{r.x, r.y + r.h}, bl, {}}};
-  fillTriangles(vs, {0, 1, 2, 0, 2, 3});
+  if (r.w <= 0 || r.h <= 0) return;
+  // One strip per pixel row (or column) in its own colour.
+  int a0 = static_cast<int>(std::lround(horizontal ? r.x : r.y));
+  int a1 = static_cast<int>(std::lround(horizontal ? r.x + r.w : r.y + r.h));
+  int b0 = static_cast<int>(std::lround(horizontal ? r.y : r.x));
+  int b1 = static_cast<int>(std::lround(horizontal ? r.y + r.h : r.x + r.w));
+  if (a1 <= a0 || b1 <= b0) return;
+  float start = horizontal ? r.x : r.y, length = horizontal ? r.w : r.h;
+  for (int a = a0; a < a1; ++a) {
+    float t = std::clamp((static_cast<float>(a) + 0.5f - start) / length, 0.0f, 1.0f);
+    Color c = Color::lerp(from, to, t);
+    if (c.a <= 0) continue;
+    SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+    SDL_Rect rc = horizontal ? SDL_Rect{a, b0, 1, b1 - b0} : SDL_Rect{b0, a, b1 - b0, 1};
+    SDL_RenderFillRect(target_, &rc);
+  }
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::fillCircle(Vec2 centre, float radius, Color c) {
   if (radius <= 0 || c.a <= 0) return;
-  if (radius < 0.8f) {
-    fillRect({centre.x - radius, centre.y - radius, radius * 2, radius * 2}, c);
-    return;
-  }
-  int n = arcSegments(radius, 2 * kPi);
-  std::vector<PaintVertex> vs;
-  std::vector<int> idx;
-  vs.reserve(n + 1);
-  vs.push_back({centre, c, {}});
-  for (int i = 0; i < n; ++i) {
-    float a = 2 * kPi * i / n;
-    vs.push_back({{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, c, {}});
-  }
-  for (int i = 0; i < n; ++i) {
-    idx.push_back(0);
-    idx.push_back(1 + i);
-    idx.push_back(1 + (i + 1) % n);
-  }
-  fillTriangles(vs, idx);
+  fillRoundedBox({centre.x - radius, centre.y - radius, radius * 2, radius * 2}, radius, radius, c);
 }
 
 void Painter::fillPolygon(const std::vector<Vec2>& outline, Color c) {
@@ -196,11 +189,18 @@ void Painter::fillPolygon(const std::vector<Vec2>& outline, Color c) {
 void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std::vector<int>& indices,
                             SDL_Texture* texture) {
   if (vertices.empty() || indices.size() < 3) return;
-  std::vector<SDL_Vertex> vs;
-  vs.reserve(vertices.size());
-  for (const auto& v : vertices) vs.push_back(vertex(v.pos, toSdl(v.color), v.uv));
-  SDL_RenderGeometry(target_, texture, vs.data(), static_cast<int>(vs.size()), indices.data(),
+  geometry_.clear();
+  bool opaque = true;
+  for (const auto& v : vertices) {
+    geometry_.push_back(vertex(v.pos, toSdl(v.color), v.uv));
+    opaque = opaque && v.color.a8() == 255;
+  }
+  // Opaque fills skip blending, the software renderer's slow path.
+  bool noBlend = opaque && !texture;
+  if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(target_, texture, geometry_.data(), static_cast<int>(geometry_.size()), indices.data(),
                      static_cast<int>(indices.size() / 3 * 3));
+  if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) {
@@ -273,11 +273,29 @@ void Painter::strokeRect(const Rect& r, float width, Color c) {
 SDL_Texture* Painter::textureFor(const Sprite& sprite) {
   auto it = textures_.find(sprite.id());
   if (it != textures_.end()) return it->second;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, sprite.surface());
+  SDL_Surface* surf = sprite.surface();
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, surf);
   if (!tex) Log::error("could not make a texture for sprite '" + sprite.name() + "': " + SDL_GetError());
   else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   textures_[sprite.id()] = tex;
+  // Pictures without a see-through pixel are copied without blending when untinted.
+  bool opaque = surf->format->Amask != 0;
+  if (opaque && SDL_LockSurface(surf) == 0) {
+    for (int y = 0; y < surf->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + y * surf->pitch);
+      for (int x = 0; x < surf->w && opaque; ++x) opaque = (row[x] & surf->format->Amask) == surf->format->Amask;
+    }
+    SDL_UnlockSurface(surf);
+  }
+  if (opaque) opaque_.insert(tex);
   return tex;
+}
+
+void Painter::prepareTexture(SDL_Texture* tex, Color c) {
+  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+  SDL_SetTextureAlphaMod(tex, c.a8());
+  bool solid = c.a8() == 255 && opaque_.count(tex) > 0;
+  SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 namespace {
@@ -296,10 +314,53 @@ static Vec2 onQuad(const Vec2 q[4], Vec2 size, Vec2 local) {
   return bottom + (top - bottom) * v;
 }
 
+bool Painter::axisAligned(const Vec2 q[4], Rect& out, bool& flipX, bool& flipY) {
+  constexpr float e = 0.01f;
+  if (std::fabs(q[0].y - q[1].y) > e || std::fabs(q[3].y - q[2].y) > e || std::fabs(q[0].x - q[3].x) > e ||
+      std::fabs(q[1].x - q[2].x) > e)
+    return false;
+  flipX = q[1].x < q[0].x;
+  flipY = q[3].y < q[0].y;
+  out = {std::min(q[0].x, q[1].x), std::min(q[0].y, q[3].y), std::fabs(q[1].x - q[0].x), std::fabs(q[3].y - q[0].y)};
+  return true;
+}
+
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) {
   Color c = multiply(sprite.color(), tint);
   if (c.a <= 0) return;
   Vec2 size = sprite.size();
+  // Upright pictures take the software renderer's fast rectangle paths.
+  Rect box;
+  bool fx = false, fy = false;
+  if (axisAligned(q, box, fx, fy)) {
+    switch (sprite.kind()) {
+      case SpriteShape::Rect: fillRect(box, c); return;
+      case SpriteShape::Circle: fillRoundedBox(box, box.w / 2, box.h / 2, c); return;
+      case SpriteShape::RoundRect: {
+        float r = std::min({sprite.radius(), size.x / 2, size.y / 2});
+        fillRoundedBox(box, r * box.w / std::max(size.x, 1e-4f), r * box.h / std::max(size.y, 1e-4f), c);
+        return;
+      }
+      case SpriteShape::Gradient: {
+        Color from = multiply(sprite.gradientFrom(), tint), to = multiply(sprite.gradientTo(), tint);
+        bool h = sprite.horizontal();
+        if ((h && fx) || (!h && fy)) std::swap(from, to);
+        fillGradientRect(box, from, to, h);
+        return;
+      }
+      case SpriteShape::Image: {
+        SDL_Texture* tex = textureFor(sprite);
+        if (!tex) return;
+        prepareTexture(tex, c);
+        SDL_FRect dst{std::round(box.x), std::round(box.y), std::round(box.x + box.w) - std::round(box.x),
+                      std::round(box.y + box.h) - std::round(box.y)};
+        int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+      }
+      case SpriteShape::Polygon: break;
+    }
+  }
   auto at = [&](Vec2 local) { return onQuad(q, size, local); };
   switch (sprite.kind()) {
     case SpriteShape::Rect: {
@@ -353,6 +414,8 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
     case SpriteShape::Image: {
       SDL_Texture* tex = textureFor(sprite);
       if (!tex) return;
+      prepareTexture(tex, Color::white());
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       std::vector<PaintVertex> vs{{q[0], c, {0, 0}}, {q[1], c, {1, 0}}, {q[2], c, {1, 1}}, {q[3], c, {0, 1}}};
       fillTriangles(vs, {0, 1, 2, 0, 2, 3}, tex);
       break;
@@ -390,6 +453,39 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
     Vec2 p = bottom + (top - bottom) * fy;
     return Vec2{std::round(p.x), std::round(p.y)};
   };
+  prepareTexture(tex, Color::white());
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  Rect box;
+  bool fx = false, fy = false;
+  if (axisAligned(q, box, fx, fy)) {
+    // Upright: whole copies of the picture, cut to the quad by the clip.
+    SDL_Rect oldClip{};
+    bool clipped = SDL_RenderIsClipEnabled(target_);
+    if (clipped) SDL_RenderGetClipRect(target_, &oldClip);
+    SDL_Rect quadRect{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), 0, 0};
+    quadRect.w = static_cast<int>(std::lround(box.x + box.w)) - quadRect.x;
+    quadRect.h = static_cast<int>(std::lround(box.y + box.h)) - quadRect.y;
+    SDL_Rect clip = quadRect;
+    if (clipped && !SDL_IntersectRect(&quadRect, &oldClip, &clip)) return;
+    SDL_RenderSetClipRect(target_, &clip);
+    prepareTexture(tex, c);
+    float cellW = box.w / tiling.x, cellH = box.h / tiling.y;
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    for (float ca = std::floor(u0); ca < u1; ca += 1) {
+      // Where this copy's left edge falls (mirrored quads run right to left).
+      float left = (ca - u0) * cellW;
+      float x = fx ? box.x + box.w - left - cellW : box.x + left;
+      for (float cb = std::floor(v0); cb < v1; cb += 1) {
+        float bottom = (cb - v0) * cellH;
+        float y = fy ? box.y + bottom : box.y + box.h - bottom - cellH;
+        SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x), std::round(y + cellH) - std::round(y)};
+        SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      }
+    }
+    if (clipped) SDL_RenderSetClipRect(target_, &oldClip);
+    else SDL_RenderSetClipRect(target_, nullptr);
+    return;
+  }
   std::vector<PaintVertex> vs;
   std::vector<int> idx;
   for (float ca = std::floor(u0); ca < u1; ca += 1) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -14,6 +15,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -96,6 +99,11 @@ private:
   struct Font;
   struct CachedText;
   Font* font(int px, bool bold);
+  // Colour and alpha for the next copy, blending only when something shows through.
+  void prepareTexture(SDL_Texture* tex, Color c);
+  void fillRoundedBox(const Rect& r, float rx, float ry, Color c);
+  // An axis-aligned quad as a pixel rectangle (false when it is turned).
+  static bool axisAligned(const Vec2 q[4], Rect& out, bool& flipX, bool& flipY);
   SDL_Texture* textTexture(const std::string& line, int px, bool bold, int* w, int* h);
 
   SDL_Renderer* target_;
@@ -103,6 +111,9 @@ private:
   std::unordered_map<int, std::unique_ptr<Font>> fonts_;
   std::unordered_map<std::string, std::unique_ptr<CachedText>> texts_;
   int frameTexts_ = 0;
+  std::unordered_set<SDL_Texture*> opaque_;
+  std::vector<SDL_Rect> rows_;
+  std::vector<SDL_Vertex> geometry_;
 };
 
 }  // namespace engine
