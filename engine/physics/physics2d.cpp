@@ -85,9 +85,11 @@ struct Collider2D::ShapeSink {
   b2Vec2 o, ex, ey;
   float scale = 1;  // for radii
 
-  ShapeSink(Collider2D& col, b2Body& h) : c(col), host(h) {
+  // `frame` is where the host's object stands: the host body may not have
+  // caught up yet with a move made by code since the last step.
+  ShapeSink(Collider2D& col, b2Body& h, const Object& frame) : c(col), host(h) {
     const Transform& t = c.object().transform();
-    b2Transform hx = host.GetTransform();
+    b2Transform hx(toB2(frame.transform().position().xy()), b2Rot(angleOf(frame.transform().rotation())));
     auto map = [&](Vec2 p) { return b2MulT(hx, toB2(t.transformPoint(Vec3(p)).xy())); };
     o = map({0, 0});
     ex = map({1, 0}) - o;
@@ -226,7 +228,11 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
       }
       e.normal = swap ? -fromB2(wm.normal) : fromB2(wm.normal);
     } else {
-      e.point = fromB2(c->GetFixtureB()->GetBody()->GetPosition());
+      // A trigger has no contact points: take the middle of the overlap of the bounds.
+      const b2AABB& a = c->GetFixtureA()->GetAABB(c->GetChildIndexA());
+      const b2AABB& b = c->GetFixtureB()->GetAABB(c->GetChildIndexB());
+      b2Vec2 lo = b2Max(a.lowerBound, b.lowerBound), hi = b2Min(a.upperBound, b.upperBound);
+      e.point = fromB2(0.5f * (lo + hi));
     }
     events.push_back(std::move(e));
   }
@@ -360,7 +366,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
       c.ownsHost_ = true;
     }
     c.hostBody_ = host;
-    Collider2D::ShapeSink sink(c, *host);
+    Collider2D::ShapeSink sink(c, *host, body ? body->object() : o);
     c.buildShapes(sink);
     c.placedVersion_ = body ? chainVersion(o, &body->object()) : chainVersion(o);
     c.placedScale_ = o.transform().lossyScale();

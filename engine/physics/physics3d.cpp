@@ -211,7 +211,8 @@ struct Physics3DImpl {
     btRigidBody* rb = b.body_;
     if (!rb) return;
     world.removeRigidBody(rb);
-    btTransform frame = rb->getWorldTransform();
+    // Where the object stands: a code move may not have reached the body yet.
+    btTransform frame = worldPose(b.object());
     auto* compound = new btCompoundShape();
     for (Collider3D* c : colliders) {
       if (c->body_.get() != &b || !c->isActiveAndEnabled()) continue;

@@ -521,6 +521,24 @@ TEST_F(Physics2DTest, CodeMovesReachTheBodyAndBodyMovesReachTheObject) {
   EXPECT_EQ(physics.overlapCircle({cp.x - 3, cp.y}, 0.05f, all), sword.getComponent<BoxCollider2D>());
 }
 
+TEST_F(Physics2DTest, ABodyMovedByCodeBeforeItsCollidersAreBuiltKeepsThemOnIt) {
+  // The hero is placed into a pit between two frames, right after his
+  // colliders were added: the first step builds them and moves the body.
+  Object& pit = make("Pit", {0, -10}, "KillPlane");
+  box(pit, {1, 1}, true);
+  Object& hero = make("Hero", {0, 0}, "Player");
+  body(hero, BodyType2D::Dynamic, 0).setFreezeRotation(true);
+  box(hero, {0.8f, 1.8f});
+  Object& inner = e.createObject("HeroBody", &hero);
+  inner.addComponent<ContactLog>().out = &log;
+  box(inner, {0.6f, 1.6f}, true);
+  hero.transform().setPosition({0, -10, 0});
+  steps(2);
+  EXPECT_TRUE(logged("Pit: trigger-enter Hero Player"));
+  EXPECT_TRUE(logged("Pit: trigger-enter HeroBody Untagged"));
+  EXPECT_TRUE(hero.getComponent<BoxCollider2D>()->overlapPoint({0, -10.5f}));
+}
+
 // ---- body settings ---------------------------------------------------------------------
 
 TEST_F(Physics2DTest, GravityScaleMassAndRotationFreeze) {

@@ -151,6 +151,16 @@ TEST_F(Physics3DTest, KinematicBodiesFollowTheirTransformsAndDynamicOnesMoveThei
   EXPECT_LT(pusher.transform().position().y, 0.9f);
 }
 
+TEST_F(Physics3DTest, ABodyMovedByCodeBeforeItsShapeIsBuiltKeepsItsShapeOnIt) {
+  Object& target = make("Target", {0, 0, 0});
+  body(target, true);
+  target.addComponent<BoxCollider3D>();
+  target.transform().setPosition({0, 0, 30});
+  RaycastHit3D hit;
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+}
+
 TEST_F(Physics3DTest, RayCastsFindTheNearestColliderWithinTheDistance) {
   Object& nearBox = make("Near", {0, 0, 5});
   nearBox.addComponent<BoxCollider3D>().setSize({2, 2, 2});
