@@ -27,6 +27,7 @@ struct Audio::Voice {
 
 namespace {
 constexpr int kMixChannels = 32;
+constexpr size_t kMaxRecorded = 100000;
 int g_mixerUsers = 0;  // engines sharing the one mixer
 }  // namespace
 
@@ -96,6 +97,8 @@ int Audio::start(AudioSource* source, std::shared_ptr<AudioClip> clip, float vol
   v->volume = volume;
   v->loop = loop;
   v->clip = clip;
+  // A long session keeps only the recent plays; tests never come near the limit.
+  if (played_.size() >= kMaxRecorded) played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 4);
   played_.push_back({clip->name(), engine().time().frameCount, v->start, volume, loop, source ? source->object().name() : std::string()});
   if (void* chunk = chunkFor(*clip)) {
     bool fresh = std::none_of(chunked_.begin(), chunked_.end(), [&](auto& w) { return w.lock() == clip; });

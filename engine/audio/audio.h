@@ -35,7 +35,8 @@ public:
 
   // True when SDL2_mixer opened a device and sounds are heard.
   bool deviceOpen() const { return deviceOpen_; }
-  // Every clip started since the engine began (or the last clearPlayed()).
+  // Every clip started since the engine began (or the last clearPlayed());
+  // past 100000 entries the oldest quarter is dropped.
   const std::vector<PlayedClip>& played() const { return played_; }
   void clearPlayed() { played_.clear(); }
   // How many times a clip of this name was started.
