@@ -43,16 +43,14 @@ public:
   // True when a press begun this frame was taken by the UI.
   bool pressTaken() const { return pressTaken_; }
 
-  // Pointer events in screen pixels, for tests and for replay. `id` -1 is the
-  // mouse, others are touch fingers.
+  // Pointer events in screen pixels, as the input subsystem's presses become
+  // each frame; tests call them directly. `id` -1 is the mouse, others are touches.
   void pointerDown(int id, Vec2 screenPoint);
   void pointerUp(int id, Vec2 screenPoint);
   void pointerMove(int id, Vec2 screenPoint);
 
   // Every graphic in draw order (canvases by sortingOrder, then hierarchy order).
   std::vector<Graphic*> drawList() const;
-
-
   // Paints every canvas; the drawing subsystem calls it over the world.
   void paint(Painter& painter) const;
 
