@@ -306,10 +306,19 @@ void Render::draw() {
   drewThisFrame_ = true;
 }
 
+// What the window shows this frame, read back before it is presented.
+static SDL_Surface* readWindow(SDL_Renderer* r) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return nullptr;
+  SDL_Surface* s = makeSurface(w, h);
+  if (s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
 void Render::endFrame() {
-  if (drewThisFrame_) present();
-  drewThisFrame_ = false;
-  if (screenshots_.empty()) return;
   int64_t frame = engine().time().frameCount;
   for (auto it = screenshots_.begin(); it != screenshots_.end();) {
     if (it->first > frame) {
@@ -317,8 +326,12 @@ void Render::endFrame() {
       continue;
     }
     SDL_Surface* s = nullptr;
-    if (surface_ && surfaceRenderer_) s = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
-    else s = drawToSurface();
+    if (drewThisFrame_ && windowRenderer_) s = readWindow(windowRenderer_);
+    if (!s && surface_ && surfaceRenderer_) {
+      SDL_RenderFlush(surfaceRenderer_);
+      s = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+    }
+    if (!s) s = drawToSurface();
     if (s) {
       if (savePng(s, it->second)) Log::info("screenshot saved to " + it->second.string());
       SDL_FreeSurface(s);
@@ -327,6 +340,8 @@ void Render::endFrame() {
     }
     it = screenshots_.erase(it);
   }
+  if (drewThisFrame_) present();
+  drewThisFrame_ = false;
 }
 
 bool savePng(SDL_Surface* surface, const std::filesystem::path& file) {
