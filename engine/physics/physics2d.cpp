@@ -1220,36 +1220,26 @@ void Physics2D::removeJoint(WheelJoint2D& j) {
 
 // ---- content ---------------------------------------------------------------------------
 
-template <>
-struct FieldCodec<BodyType2D> {
-  static void read(BodyType2D& v, const Json& j, BindContext&) {
-    if (j == "dynamic") v = BodyType2D::Dynamic;
-    else if (j == "kinematic") v = BodyType2D::Kinematic;
-    else if (j == "static") v = BodyType2D::Static;
-    else throw FieldError("expected \"dynamic\", \"kinematic\" or \"static\", got " + j.dump());
-  }
-  static void copy(const BodyType2D& s, BodyType2D& d, const Remap&) { d = s; }
-};
+void FieldCodec<BodyType2D>::read(BodyType2D& v, const Json& j, BindContext&) {
+  if (j == "dynamic") v = BodyType2D::Dynamic;
+  else if (j == "kinematic") v = BodyType2D::Kinematic;
+  else if (j == "static") v = BodyType2D::Static;
+  else throw FieldError("expected \"dynamic\", \"kinematic\" or \"static\", got " + j.dump());
+}
 
-template <>
-struct FieldCodec<CapsuleDirection2D> {
-  static void read(CapsuleDirection2D& v, const Json& j, BindContext&) {
-    if (j == "vertical") v = CapsuleDirection2D::Vertical;
-    else if (j == "horizontal") v = CapsuleDirection2D::Horizontal;
-    else throw FieldError("expected \"vertical\" or \"horizontal\", got " + j.dump());
-  }
-  static void copy(const CapsuleDirection2D& s, CapsuleDirection2D& d, const Remap&) { d = s; }
-};
+void FieldCodec<CapsuleDirection2D>::read(CapsuleDirection2D& v, const Json& j, BindContext&) {
+  if (j == "vertical") v = CapsuleDirection2D::Vertical;
+  else if (j == "horizontal") v = CapsuleDirection2D::Horizontal;
+  else throw FieldError("expected \"vertical\" or \"horizontal\", got " + j.dump());
+}
 
-template <>
-struct FieldCodec<JointMotor2D> {
-  static void read(JointMotor2D& v, const Json& j, BindContext&) {
-    if (!j.is_object()) throw FieldError("expected {\"motorSpeed\": n, \"maxMotorTorque\": n}, got " + j.dump());
-    if (j.contains("motorSpeed")) v.motorSpeed = readFloat(j["motorSpeed"], "motorSpeed");
-    if (j.contains("maxMotorTorque")) v.maxMotorTorque = readFloat(j["maxMotorTorque"], "maxMotorTorque");
-  }
-  static void copy(const JointMotor2D& s, JointMotor2D& d, const Remap&) { d = s; }
-};
+void FieldCodec<JointMotor2D>::read(JointMotor2D& v, const Json& j, BindContext&) {
+  if (!j.is_object()) throw FieldError("expected {\"motorSpeed\": n, \"maxMotorTorque\": n}, got " + j.dump());
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "motorSpeed" && it.key() != "maxMotorTorque") throw FieldError("unknown motor setting '" + it.key() + "'");
+  if (j.contains("motorSpeed")) v.motorSpeed = readFloat(j["motorSpeed"], "motorSpeed");
+  if (j.contains("maxMotorTorque")) v.maxMotorTorque = readFloat(j["maxMotorTorque"], "maxMotorTorque");
+}
 
 template <class T>
 void Body2D::describe(T& t) {

@@ -371,6 +371,24 @@ private:
   std::unique_ptr<Physics2DImpl> impl_;
 };
 
+// Content forms: "dynamic" / "kinematic" / "static"; "vertical" / "horizontal";
+// a motor setting as {"motorSpeed": degrees per second, "maxMotorTorque": n}.
+template <>
+struct FieldCodec<BodyType2D> {
+  static void read(BodyType2D& v, const Json& j, BindContext&);
+  static void copy(const BodyType2D& s, BodyType2D& d, const Remap&) { d = s; }
+};
+template <>
+struct FieldCodec<CapsuleDirection2D> {
+  static void read(CapsuleDirection2D& v, const Json& j, BindContext&);
+  static void copy(const CapsuleDirection2D& s, CapsuleDirection2D& d, const Remap&) { d = s; }
+};
+template <>
+struct FieldCodec<JointMotor2D> {
+  static void read(JointMotor2D& v, const Json& j, BindContext&);
+  static void copy(const JointMotor2D& s, JointMotor2D& d, const Remap&) { d = s; }
+};
+
 // Reads "ignore" of content/layers.json into a matrix (layer names via the
 // engine). Unknown names are reported through `problems`.
 CollisionMatrix loadCollisionMatrix(const Engine& e, std::vector<std::string>* problems = nullptr);

@@ -687,6 +687,16 @@ TEST_F(Physics2DTest, BodiesAndCollidersComeFromSceneFiles) {
   EXPECT_TRUE(sensor->isTrigger());
   EXPECT_EQ(sensor->attachedBody(), b);
   EXPECT_EQ(physics.overlapCircle({5, 3}, 0.05f, LayerMask{1u}), sensor);
+  // The car's wheel joint, with its motor setting.
+  auto* joint = e.find("Car")->getComponent<WheelJoint2D>();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_EQ(joint->connectedBody.get(), e.find("Car/Wheel")->getComponent<Body2D>());
+  EXPECT_TRUE(joint->useMotor());
+  EXPECT_FLOAT_EQ(joint->motor().motorSpeed, -90.0f);
+  EXPECT_FLOAT_EQ(joint->motor().maxMotorTorque, 500.0f);
+  steps(50);
+  ASSERT_NE(joint->nativeJoint(), nullptr);
+  EXPECT_NEAR(joint->jointSpeed(), -90.0f, 2.0f);
 }
 
 }  // namespace
