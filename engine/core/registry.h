@@ -132,6 +132,12 @@ struct TypeBuilder {
         }});
     return *this;
   }
+  // A field declared in a base class of T.
+  template <class F, class B>
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
+  TypeBuilder& field(const std::string& name, F B::*member) {
+    return field(name, static_cast<F T::*>(member));
+  }
   TypeBuilder& op(const std::string& name, void (T::*fn)()) {
     info.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;

@@ -151,3 +151,29 @@ TEST(Content, BrokenSceneIsNotLoadedAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BaseWithColour : engine::Component {
+  engine::Color tint;
+};
+struct Derived : BaseWithColour {
+  int extra = 0;
+};
+static engine::Registration<Derived> regDerived("ContentDerived", [](auto& t) {
+  t.field("tint", &Derived::tint).field("extra", &Derived::extra);
+});
+
+TEST(Content, FieldsOfABaseClassAreRegisteredOnTheDerivedType) {
+  engine::Engine e(testing_support::coreOptions());
+  engine::SceneBuilder b(e, "x.json");
+  ASSERT_TRUE(b.parseJson(engine::Json::parse(
+      R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "ContentDerived", "tint": "#ff0000", "extra": 2}]}]})")));
+  ASSERT_TRUE(b.buildAll() && b.finish());
+  auto roots = b.takeRoots();
+  auto* d = roots[0]->getComponent<Derived>();
+  EXPECT_EQ(d->tint, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(d->extra, 2);
+}
+
+}  // namespace
