@@ -7,7 +7,7 @@
 //
 // BM_Interleaved steps both worlds in turn within one run, so that both see
 // the same machine state, and reports their per-step times and the ratio
-// (goal: at most 1.3).
+// (goal: at most 1.3), from the drop and once the level has settled.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -125,12 +125,21 @@ void BM_OurLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_OurLayer)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
+// Arguments: steps taken before timing starts (0: from the drop; 600: a
+// settled level where most bodies sleep, so the per-body upkeep shows most).
 void BM_Interleaved(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
+  const int warmup = static_cast<int>(state.range(0));
   double bare = 0, ours = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     BareLevel b;
     OurLevel o;
+    for (int i = 0; i < warmup; ++i) {
+      b.step();
+      o.step();
+    }
+    state.ResumeTiming();
     for (int i = 0; i < kSteps; ++i) {
       auto t0 = Clock::now();
       b.step();
@@ -146,6 +155,6 @@ void BM_Interleaved(benchmark::State& state) {
   state.counters["ours_us_per_step"] = ours / steps;
   state.counters["ratio"] = ours / bare;
 }
-BENCHMARK(BM_Interleaved)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Interleaved)->Arg(0)->Arg(600)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
