@@ -130,10 +130,7 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::onEnable() {
-  if (playOnAwake) {
-    awoke_ = true;
-    play();
-  }
+  if (playOnAwake) play();
 }
 
 void ParticleSystem::onUpdate() { simulate(time().deltaTime); }

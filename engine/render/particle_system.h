@@ -73,7 +73,6 @@ private:
   bool playing_ = false;
   bool emitting_ = false;
   bool paused_ = false;
-  bool awoke_ = false;
   float elapsed_ = 0;
   float emitDebt_ = 0;
 };
