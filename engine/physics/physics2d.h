@@ -1,6 +1,18 @@
 // The 2D physics layer on Box2D: bodies, colliders, wheel joints, the layer
 // collision matrix, circle overlap tests and the contact hooks that both
 // objects of a contact hear. Units are metres; gravity is (0, -9.81).
+//
+// Contact hooks, once per physics step, after the world step:
+// - the components of both colliders' objects hear them, and so do those of
+//   the body's object when a collider sits on one of its children;
+// - starts and stays reach enabled components of active objects; an end
+//   also reaches the enabled components of an object just switched off;
+// - switching a collider, its object or its body's simulation off ends its
+//   contacts, heard as ends on both sides at the next step;
+// - a contact with a collider destroyed before the hooks run is not told to
+//   anyone (the other object is gone), so no hook sees a destroyed object;
+// - reshaping a collider (size, offset, scale, mirroring by a negative
+//   scale) keeps the contacts it still has quiet.
 #pragma once
 
 #include <array>
@@ -130,7 +142,8 @@ public:
   float bounciness() const { return bounciness_; }
   void setBounciness(float b);
 
-  // The body this collider moves with (null: static, or not in the world).
+  // The body this collider moves with (null: static, or not placed yet;
+  // colliders are placed in the world at the next step or query).
   Body2D* attachedBody() const { return body_.get(); }
   // Whether the shape holds the world point.
   bool overlapPoint(Vec2 worldPoint) const;
@@ -140,14 +153,12 @@ public:
   void onDisable() override;
   void onDestroy() override;
 
-  template <class T> static void describe(T& t);
-
 protected:
   // Marks the shape for a rebuild before the next step or query.
   void shapeChanged();
   struct ShapeSink;
-  // Adds the collider's shapes in the body's frame; `xf` maps points of this
-  // collider's object (offset included) into that frame.
+  // Hands the collider's shapes to `sink` as points in this object's local
+  // frame (offset applied); the sink places them on the host body.
   virtual void buildShapes(ShapeSink& sink) const = 0;
 
 private:

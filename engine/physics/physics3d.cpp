@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
@@ -596,6 +597,9 @@ bool Physics3D::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastH
   btVector3 from = toBt(origin), to = toBt(origin + d * maxDistance);
   NearestRay cb(from, to);
   cb.mask = layerMask;
+  // The precise cast against convex shapes: the default one is off by
+  // centimetres at archery distances.
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->world.rayTest(from, to, cb);
   if (!cb.hasHit() || !cb.collider) return false;
   hit.point = fromBt(cb.m_hitPointWorld);

@@ -1,6 +1,8 @@
 // The 3D physics layer on Bullet (used by the archery scenes): bodies with a
 // kinematic switch, box, sphere and capsule colliders, collision-entered
-// hooks on both objects, and ray casts.
+// hooks on both objects, and ray casts. A body or collider switched off, or
+// made kinematic, starts again at rest. Hooks run after the step, to enabled
+// components of both objects (and of the body's object for a child's collider).
 #pragma once
 
 #include <memory>
@@ -101,8 +103,6 @@ public:
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
-
-  template <class T> static void describe(T& t);
 
 protected:
   void shapeChanged();

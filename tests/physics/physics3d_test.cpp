@@ -242,4 +242,24 @@ TEST_F(Physics3DTest, DestroyingBothObjectsInsideTheHookIsSafe) {
   steps(10);
 }
 
+TEST_F(Physics3DTest, BodiesAndCollidersComeFromSceneFiles) {
+  ASSERT_TRUE(e.loadSceneFile(std::string(GAME_TEST_DATA) + "/physics_content/scenes/Bodies.json"));
+  Object* target = e.find("Target3D");
+  Object* arrow = e.find("Arrow3D");
+  ASSERT_TRUE(target && arrow);
+  EXPECT_TRUE(target->getComponent<Body3D>()->isKinematic());
+  EXPECT_FLOAT_EQ(target->getComponent<Body3D>()->mass(), 2.0f);
+  EXPECT_FALSE(arrow->getComponent<Body3D>()->useGravity());
+  EXPECT_NEAR(arrow->getComponent<Body3D>()->velocity().z, 20.0f, 1e-5f);
+  // The box is raised by its centre: a ray at y = 1.9 still meets it, one at 2.1 does not.
+  RaycastHit3D hit;
+  ASSERT_TRUE(physics.raycast({0, 1.9f, 0}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.object(), target);
+  EXPECT_NEAR(hit.point.z, 49.0f, 1e-3f);
+  EXPECT_FALSE(physics.raycast({0, 2.1f, 0}, {0, 0, 1}, 100, hit));
+  arrow->addComponent<HitLog>().out = &log;
+  ASSERT_TRUE(stepUntil([&] { return !log.empty(); }, 60));
+  EXPECT_EQ(log.front(), "Arrow3D: enter Target3D Target");
+}
+
 }  // namespace
