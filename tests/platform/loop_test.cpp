@@ -195,3 +195,17 @@ TEST_F(LoopTest, AScreenshotOfTheWindowIsSavedAtItsFrame) {
   SDL_FreeSurface(s);
   std::filesystem::remove(file);
 }
+
+TEST_F(LoopTest, DrawingFollowsTheWindowWhenItIsResized) {
+  DesktopOptions d;
+  d.maxFrames = 5;
+  int widthAfter = 0, heightAfter = 0;
+  hook([&](int64_t f) {
+    Render* r = Render::of(*engine_);
+    if (f == 2) SDL_SetWindowSize(r->window(), 800, 1280);
+    if (f == 5) widthAfter = r->width(), heightAfter = r->height();
+  });
+  runDesktop(*engine_, d);
+  EXPECT_EQ(widthAfter, 800);
+  EXPECT_EQ(heightAfter, 1280);
+}
