@@ -345,6 +345,8 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     body->SetMassData(&md);
   }
 
+  // (Re)places a collider. Contacts that its old shape had and its new one
+  // keeps stay quiet: their ends wait for the next step to see if they come back.
   void build(Collider2D& c) {
     ++rebuilding;
     destroyFixtures(c);
@@ -380,13 +382,6 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     }
   }
 
-  // Rebuilds a collider but keeps its contacts quiet if they survive.
-  void rebuild(Collider2D& c) {
-    ++rebuilding;
-    build(c);
-    --rebuilding;
-  }
-
   void flush() {
     if (!anyDirty) return;
     anyDirty = false;
@@ -395,9 +390,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
       Collider2D* c = dirtyColliders[i].get();
       if (!c || !c->queued_) continue;
       c->queued_ = false;
-      bool wasIn = c->inWorld();
-      if (wasIn) rebuild(*c);
-      else build(*c);
+      build(*c);
     }
     dirtyColliders.clear();
     for (size_t i = 0; i < pendingJoints.size(); ++i) {
