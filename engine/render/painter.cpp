@@ -556,6 +556,8 @@ SDL_Texture* Painter::textTexture(const std::string& line, int px, bool bold, in
     // Forget texts not drawn in the last few frames (counters, timers).
     for (auto i = texts_.begin(); i != texts_.end();)
       i = (frameTexts_ - i->second->lastUsed > 2) ? texts_.erase(i) : std::next(i);
+    // A screen full of ever-new texts must not grow the cache without end.
+    if (texts_.size() >= kTextCacheLimit) texts_.clear();
   }
   *w = entry->w;
   *h = entry->h;

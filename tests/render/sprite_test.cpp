@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/render/painter.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -199,4 +200,30 @@ TEST_F(SpriteTest, VectorShapesBecomePicturesForTiling) {
   EXPECT_EQ(at(10, 10)[1], 255);
   EXPECT_EQ(at(10, 10)[3], 255);
   EXPECT_EQ(at(0, 0)[3], 0);  // outside the circle stays transparent
+}
+
+TEST_F(SpriteTest, TextIsDrawnInItsColourAndAlignedInItsBox) {
+  frame();
+  Painter& p = *render_->painter();
+  TextStyle style;
+  style.size = 20;
+  style.color = Color{0, 1, 0, 1};
+  style.align = {1, 0};  // top right
+  Vec2 size = p.drawText("Hi", {0, 0, 320, 40}, style);
+  EXPECT_GT(size.x, 10);
+  EXPECT_LT(size.x, 60);
+  int leftLit = 0, rightLit = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 320; ++x) {
+      Color c = render_->pixel(x, y);
+      bool lit = c.g > 0.8f && c.r < 0.3f;
+      (x < 160 ? leftLit : rightLit) += lit ? 1 : 0;
+    }
+  EXPECT_EQ(leftLit, 0);
+  EXPECT_GT(rightLit, 20);
+  // Wrapping breaks at spaces to fit the width; a long word stays whole.
+  auto lines = p.wrapText("one two three four", 20, p.measureText("three four", 20).x + 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one two", "three four"}));
+  EXPECT_EQ(p.wrapText("unbreakable", 20, 5).size(), 1u);
+  EXPECT_EQ(p.wrapText("a\nb", 20, 300).size(), 2u);
 }
