@@ -1,0 +1,907 @@
+#!/usr/bin/env python3
+"""Writes the playable content of the main world: the boot scene, the three
+first levels, the two menu placeholders, their sprites, background pictures,
+templates and the build list, plus one plan per level for the demo bot
+(tools/levelbot), which says where the obstacles are and what gets past them.
+
+    python3 tools/gen_levels.py            # write everything
+    python3 tools/gen_levels.py --check    # fail if the files on disk differ
+
+Standard library only. Everything is laid out in world units: the ground's
+top is y = 0, the hero starts at x = 0 and runs right at RUN_SPEED units per
+second of game time; a level is sized so that a clean run takes about
+CLEAN_RUN_SECONDS, inside the three-star limit of 65 s with a few seconds to
+spare, while one fall into a lava pit (back to the checkpoint) costs more
+than that.
+"""
+
+import json
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+PLANS = os.path.join(ROOT, "tools", "level_plans")
+
+RUN_SPEED = 6.0           # Controls.movespeed
+JUMP_SPEED = 13.0         # Controls.jumpheight
+HERO_GRAVITY = 3.0        # gravity scale of the hero's body
+CLEAN_RUN_SECONDS = 57.0  # game time of a run without mistakes
+GROUND_DEPTH = 7.0
+KILL_Y = -9.0
+CAMERA_SIZE = 5.0         # half the view's height
+CAMERA_LIFT = 2.4         # the camera holds a point this far above the hero's feet
+
+files = {}  # path relative to ROOT -> bytes
+
+
+def put_json(rel, data, compact=False):
+    if compact:
+        text = json.dumps(data, separators=(",", ":"))
+    else:
+        text = json.dumps(data, indent=1, ensure_ascii=False)
+    files[rel] = (text + "\n").encode("utf-8")
+
+
+def put_scene(name, objects):
+    # One root object per line keeps the diffs of a regenerated scene readable.
+    lines = ['{"name": %s, "objects": [' % json.dumps(name)]
+    for i, o in enumerate(objects):
+        lines.append(" " + json.dumps(o, ensure_ascii=False) + ("," if i + 1 < len(objects) else ""))
+    lines.append("]}")
+    files["content/scenes/%s.json" % name] = ("\n".join(lines) + "\n").encode("utf-8")
+
+
+# ---------------------------------------------------------------- pictures
+
+def png(width, height, pixel):
+    """A RGBA PNG from pixel(x, y) -> (r, g, b, a), y from the top."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(pixel(x, y))
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def ridge(width, seed, octaves):
+    """A wrapping height line (0..1) across `width` columns."""
+    rng = random.Random(seed)
+    waves = [(rng.randint(lo, hi), rng.uniform(0, 2 * math.pi), amp) for lo, hi, amp in octaves]
+    out = []
+    for x in range(width):
+        t = 2 * math.pi * x / width
+        out.append(sum(amp * math.sin(k * t + ph) for k, ph, amp in waves))
+    lo, hi = min(out), max(out)
+    return [(v - lo) / (hi - lo) for v in out]
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+
+
+def far_picture():
+    """Two ranges of pale mountains with snow, and clouds; wraps sideways."""
+    w, h = 1024, 256
+    back = ridge(w, 11, [(2, 3, 1.0), (5, 7, 0.45), (11, 15, 0.15)])
+    front = ridge(w, 23, [(3, 4, 1.0), (7, 9, 0.35), (17, 21, 0.1)])
+    clouds = []
+    rng = random.Random(5)
+    for _ in range(7):
+        cx, cy = rng.uniform(0, w), rng.uniform(20, 70)
+        for _ in range(5):
+            clouds.append((cx + rng.uniform(-40, 40), cy + rng.uniform(-8, 8), rng.uniform(14, 26)))
+
+    def px(x, y):
+        top_back = 60 + (1 - back[x]) * 120
+        top_front = 130 + (1 - front[x]) * 90
+        if y >= top_front:
+            shade = (y - top_front) / max(1.0, h - top_front)
+            return mix((120, 160, 196), (150, 186, 214), shade) + (255,)
+        if y >= top_back:
+            if y < top_back + 14 and back[x] > 0.55:
+                return (240, 246, 252, 255)
+            shade = (y - top_back) / max(1.0, h - top_back)
+            return mix((150, 180, 214), (178, 204, 228), shade) + (255,)
+        for cx, cy, r in clouds:
+            for ox in (-w, 0, w):
+                if (x - cx - ox) ** 2 + ((y - cy) * 1.6) ** 2 < r * r:
+                    return (255, 255, 255, 235)
+        return (0, 0, 0, 0)
+    return png(w, h, px)
+
+
+def hills_picture():
+    """Rolling green hills with round trees; wraps sideways."""
+    w, h = 1024, 256
+    line = ridge(w, 37, [(2, 3, 1.0), (5, 6, 0.4), (9, 12, 0.12)])
+    rng = random.Random(9)
+    trees = [(rng.uniform(0, w), rng.uniform(16, 30)) for _ in range(16)]
+
+    def px(x, y):
+        top = 70 + (1 - line[x]) * 90
+        for tx, r in trees:
+            for ox in (-w, 0, w):
+                base = 70 + (1 - line[int(tx) % w]) * 90
+                cy = base - r * 0.6
+                if (x - tx - ox) ** 2 + (y - cy) ** 2 < r * r:
+                    return mix((56, 124, 70), (40, 98, 56), (y - cy + r) / (2 * r)) + (255,)
+        if y >= top:
+            shade = min(1.0, (y - top) / 120.0)
+            return mix((112, 184, 92), (84, 150, 76), shade) + (255,)
+        return (0, 0, 0, 0)
+    return png(w, h, px)
+
+
+# ---------------------------------------------------------------- sprites
+
+def sprite(name, data):
+    put_json("content/sprites/%s.json" % name, data, compact=True)
+    return name
+
+
+def heart_points(scale, half=False):
+    pts = []
+    for i in range(48):
+        t = math.pi * 2 * i / 48
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((x, y))
+    if half:
+        # t from pi to 2 pi draws the left half, from the tip up to the notch.
+        pts = pts[24:] + [(0, 5)]
+    return [[round(x * scale, 4), round((y + 2) * scale, 4)] for x, y in pts]
+
+
+def star_points(outer, inner, n=5, turn=90):
+    pts = []
+    for i in range(2 * n):
+        r = outer if i % 2 == 0 else inner
+        a = math.radians(turn + 180.0 * i / n)
+        pts.append([round(r * math.cos(a), 4), round(r * math.sin(a), 4)])
+    return pts
+
+
+def make_sprites():
+    hp = 256
+    sprite("ui_heart_full", {"shape": "polygon", "color": "#e8394b", "points": heart_points(0.03), "pixelsPerUnit": hp})
+    sprite("ui_heart_half", {"shape": "polygon", "color": "#e8394b", "points": heart_points(0.03, half=True), "pixelsPerUnit": hp})
+    sprite("ui_heart_empty", {"shape": "polygon", "color": "#3b3f4a", "points": heart_points(0.03), "pixelsPerUnit": hp})
+    sprite("ui_heart_back", {"shape": "polygon", "color": "#1b1e26", "points": heart_points(0.034), "pixelsPerUnit": hp})
+    sprite("ui_circle", {"shape": "circle", "size": [1, 1], "color": "#ffffff", "pixelsPerUnit": hp})
+    sprite("ui_star_on", {"shape": "polygon", "color": "#ffc83d", "points": star_points(0.5, 0.22), "pixelsPerUnit": hp})
+    sprite("ui_star_off", {"shape": "polygon", "color": "#4a5263", "points": star_points(0.5, 0.22), "pixelsPerUnit": hp})
+    sprite("ui_coin", {"shape": "circle", "size": [1, 1], "color": "#f2b632", "pixelsPerUnit": hp})
+    sprite("ui_bullet", {"shape": "polygon", "color": "#d9dde6", "pixelsPerUnit": hp,
+                         "points": [[-0.5, -0.2], [0.15, -0.2], [0.5, 0], [0.15, 0.2], [-0.5, 0.2]]})
+    # Button icons, drawn in white on the round buttons.
+    sprite("icon_jump", {"shape": "polygon", "color": "#ffffff", "pixelsPerUnit": hp,
+                         "points": [[0, 0.5], [0.45, 0.02], [0.18, 0.02], [0.18, -0.45], [-0.18, -0.45], [-0.18, 0.02], [-0.45, 0.02]]})
+    sprite("icon_duck", {"shape": "polygon", "color": "#ffffff", "pixelsPerUnit": hp,
+                         "points": [[0, -0.5], [-0.45, -0.02], [-0.18, -0.02], [-0.18, 0.45], [0.18, 0.45], [0.18, -0.02], [0.45, -0.02]]})
+    sprite("icon_sword", {"shape": "polygon", "color": "#ffffff", "pixelsPerUnit": hp,
+                          "points": [[0.48, 0.48], [0.4, 0.22], [-0.12, -0.3], [0.02, -0.36], [-0.06, -0.44], [-0.2, -0.3],
+                                     [-0.38, -0.48], [-0.48, -0.38], [-0.3, -0.2], [-0.44, -0.06], [-0.36, 0.02], [-0.3, -0.12], [0.22, 0.4]]})
+    sprite("icon_ranged", {"shape": "polygon", "color": "#ffffff", "points": star_points(0.5, 0.14, n=4, turn=45), "pixelsPerUnit": hp})
+    sprite("icon_block", {"shape": "polygon", "color": "#ffffff", "pixelsPerUnit": hp,
+                          "points": [[0, 0.5], [0.42, 0.36], [0.38, -0.05], [0.22, -0.32], [0, -0.5], [-0.22, -0.32], [-0.38, -0.05], [-0.42, 0.36]]})
+    sprite("icon_play", {"shape": "polygon", "color": "#ffffff", "points": [[-0.3, 0.42], [0.42, 0], [-0.3, -0.42]], "pixelsPerUnit": hp})
+
+    # The world.
+    sprite("sky", {"shape": "gradient", "size": [1, 1], "colors": ["#3d7fd1", "#c3e4f3"], "pixelsPerUnit": 64})
+    sprite("sun", {"shape": "circle", "size": [2.4, 2.4], "color": "#fff4c2", "pixelsPerUnit": 80})
+    sprite("block", {"shape": "rect", "size": [1, 1], "color": "#ffffff", "pixelsPerUnit": 16})
+    sprite("soil", {"shape": "gradient", "size": [1, 1], "colors": ["#8a5a34", "#4a2f1d"], "pixelsPerUnit": 32})
+    sprite("grass", {"shape": "roundrect", "size": [1, 0.42], "radius": 0.14, "color": "#5cbf4a", "pixelsPerUnit": 64})
+    sprite("pebble", {"shape": "circle", "size": [0.3, 0.22], "color": "#6b4a33", "pixelsPerUnit": 64})
+    sprite("lava", {"shape": "gradient", "size": [1, 1], "colors": ["#ffb02e", "#c2261b"], "pixelsPerUnit": 32})
+    sprite("lava_bubble", {"shape": "circle", "size": [0.35, 0.35], "color": "#ffd257", "pixelsPerUnit": 64})
+    sprite("spikes", {"shape": "polygon", "color": "#cfd6df", "pixelsPerUnit": 96,
+                      "points": [[-0.5, 0], [-0.34, 0.62], [-0.17, 0], [0, 0.62], [0.17, 0], [0.34, 0.62], [0.5, 0]]})
+    sprite("spike_base", {"shape": "rect", "size": [1, 0.16], "color": "#59616d", "pixelsPerUnit": 64})
+    teeth = []
+    for i in range(24):
+        r = 0.56 if i % 2 == 0 else 0.42
+        a = 2 * math.pi * i / 24
+        teeth.append([round(r * math.cos(a), 4), round(r * math.sin(a), 4)])
+    sprite("saw", {"shape": "polygon", "color": "#c7ced8", "points": teeth, "pixelsPerUnit": 128})
+    sprite("saw_hub", {"shape": "circle", "size": [0.34, 0.34], "color": "#4b525e", "pixelsPerUnit": 128})
+    sprite("chain", {"shape": "rect", "size": [0.08, 1], "color": "#6f7782", "pixelsPerUnit": 64})
+    sprite("plank", {"shape": "roundrect", "size": [3, 0.5], "radius": 0.14, "color": "#9a6a3a", "pixelsPerUnit": 64})
+    sprite("plank_top", {"shape": "roundrect", "size": [3, 0.14], "radius": 0.07, "color": "#c48f55", "pixelsPerUnit": 64})
+    sprite("pole", {"shape": "rect", "size": [0.14, 3.2], "color": "#e9edf2", "pixelsPerUnit": 64, "pivot": [0.5, 0]})
+    sprite("flag_blue", {"shape": "polygon", "color": "#3a8ee6", "pixelsPerUnit": 96,
+                         "points": [[0, 0], [1.0, -0.35], [0, -0.7]]})
+    sprite("flag_goal", {"shape": "polygon", "color": "#ffc83d", "pixelsPerUnit": 96,
+                         "points": [[0, 0], [1.7, -0.1], [1.5, -0.6], [1.7, -1.1], [0, -1.2]]})
+    sprite("goal_star", {"shape": "polygon", "color": "#ffffff", "points": star_points(0.32, 0.14), "pixelsPerUnit": 96})
+    sprite("trunk", {"shape": "rect", "size": [0.32, 1.6], "color": "#6b4528", "pixelsPerUnit": 48, "pivot": [0.5, 0]})
+    sprite("canopy", {"shape": "circle", "size": [1.6, 1.6], "color": "#3f9a4f", "pixelsPerUnit": 48})
+    sprite("canopy_light", {"shape": "circle", "size": [1.0, 1.0], "color": "#56b561", "pixelsPerUnit": 48})
+    sprite("bush", {"shape": "circle", "size": [1.2, 0.8], "color": "#3f9a4f", "pixelsPerUnit": 48})
+    sprite("rock", {"shape": "roundrect", "size": [0.9, 0.5], "radius": 0.2, "color": "#8e96a3", "pixelsPerUnit": 64})
+    sprite("spark", {"shape": "circle", "size": [1, 1], "color": "#ffffff", "pixelsPerUnit": 32})
+
+    files["content/sprites/bg_far.png"] = far_picture()
+    files["content/sprites/bg_hills.png"] = hills_picture()
+    put_json("content/materials/bg_far.json", {"texture": "bg_far", "tiling": [1.5, 1], "offset": [0, 0]})
+    put_json("content/materials/bg_hills.json", {"texture": "bg_hills", "tiling": [2, 1], "offset": [0, 0]})
+
+
+# ---------------------------------------------------------------- scene helpers
+
+def comp(kind, **fields):
+    d = {"type": kind}
+    d.update(fields)
+    return d
+
+
+def obj(name, pos=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if pos is not None:
+        o["position"] = [round(pos[0], 3), round(pos[1], 3), pos[2] if len(pos) > 2 else 0]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def spr(name, pos, sprite_name, layer, order=0, scale=None, color=None, **extra):
+    c = comp("SpriteRenderer", sprite=sprite_name, sortingLayerName=layer, sortingOrder=order)
+    if color:
+        c["color"] = color
+    o = obj(name, pos, [c], **extra)
+    if scale:
+        o["scale"] = [round(scale[0], 3), round(scale[1], 3), 1]
+    return o
+
+
+# ---- UI
+
+def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), anchor_max=None):
+    return comp("UiRect", anchorMin=list(anchor), anchorMax=list(anchor_max or anchor),
+                pivot=list(pivot if pivot else anchor), sizeDelta=list(size), anchoredPosition=list(pos))
+
+
+def ui(name, r, *components, children=None, active=None):
+    o = {"name": name, "components": [r] + list(components)}
+    if children:
+        o["children"] = children
+    if active is not None:
+        o["active"] = active
+    return o
+
+
+def text(name, r, s, size=24, color="#ffffff", align="middleCenter", bold=False):
+    return ui(name, r, comp("Text", text=s, fontSize=size, color=color, alignment=align, bold=bold, raycastTarget=False))
+
+
+def image(name, r, sprite_name=None, color=None, catch=False, children=None, active=None):
+    c = comp("Image", raycastTarget=catch)
+    if sprite_name:
+        c["sprite"] = sprite_name
+    if color is not None:
+        c["color"] = color
+    return ui(name, r, c, children=children, active=active)
+
+
+def panel_sprite(w, h, radius=24, color="#ffffff"):
+    name = "ui_panel_%dx%d" % (w, h)
+    sprite(name, {"shape": "roundrect", "size": [w / 100.0, h / 100.0], "radius": radius / 100.0, "color": color,
+                  "pixelsPerUnit": 100})
+    return name
+
+
+def calls(*items):
+    out = []
+    for target, component, call, *arg in items:
+        c = {"target": target, "call": call}
+        if component:
+            c["component"] = component
+        if arg:
+            c["arg"] = arg[0]
+        out.append(c)
+    return out
+
+
+def round_button(name, r, icon, label, normal, pressed, press=None, release=None, click=None, active=None,
+                 icon_scale=0.5, extra_children=None):
+    size = r["sizeDelta"][0]
+    b = comp("Button", normalColor=normal, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.4])
+    if press:
+        b["onPress"] = press
+    if release:
+        b["onRelease"] = release
+    if click:
+        b["onClick"] = click
+    kids = [image("Icon", rect(size=(size * icon_scale, size * icon_scale), pos=(0, size * 0.07)), icon, [1, 1, 1, 0.95])]
+    if label:
+        kids.append(text("Label", rect(anchor=(0.5, 0), size=(size, 26), pos=(0, size * 0.1)), label,
+                         size=max(14, int(size * 0.13)), color=[1, 1, 1, 0.9], bold=True))
+    kids += extra_children or []
+    return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, children=kids, active=active)
+
+
+def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30):
+    sp = panel_sprite(w, h, radius=h // 2)
+    b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.5], onClick=click)
+    return ui(name, rect(anchor=anchor, size=(w, h), pos=pos), comp("Image", sprite=sp, color=color), b,
+              children=[text("Label", rect(size=(w, h)), label, size=font, bold=True)])
+
+
+GREEN = [0.24, 0.68, 0.36, 1]
+GREEN_DOWN = [0.16, 0.48, 0.25, 1]
+ORANGE = [0.93, 0.55, 0.16, 1]
+ORANGE_DOWN = [0.7, 0.4, 0.1, 1]
+BLUE = [0.23, 0.53, 0.88, 1]
+BLUE_DOWN = [0.15, 0.36, 0.62, 1]
+GREY = [0.36, 0.4, 0.48, 1]
+GREY_DOWN = [0.24, 0.27, 0.33, 1]
+DIM = [0.02, 0.04, 0.08, 0.66]
+PANEL = [0.13, 0.19, 0.28, 0.98]
+
+
+def page(name, w, h, title, title_color, children, active=False):
+    sp = panel_sprite(w, h)
+    kids = [text("Title", rect(anchor=(0.5, 1), size=(w - 40, 70), pos=(0, -24)), title, size=50, color=title_color, bold=True)]
+    kids += children
+    return image(name, rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5), size=(0, 0)), None, DIM, catch=True,
+                 active=active, children=[image("Panel", rect(size=(w, h)), sp, PANEL, catch=True, children=kids)])
+
+
+# ---------------------------------------------------------------- the level
+
+class Level:
+    def __init__(self, name, number, next_level, seed):
+        self.name = name
+        self.number = number
+        self.next_level = next_level
+        self.rng = random.Random(seed)
+        self.x = 0.0
+        self.ground = []     # [x0, x1] ground spans with their top at y = 0
+        self.objects = []    # world objects
+        self.plan = []       # bot actions
+        self.pits = 0
+        self.count = {}
+        self.checkpoint = None
+        self.ground_start = -12.0
+
+    def uid(self, kind):
+        self.count[kind] = self.count.get(kind, 0) + 1
+        return "%s%d" % (kind, self.count[kind])
+
+    # -- building blocks; each advances the cursor over what it puts down
+    def run(self, length):
+        self.x += length
+
+    def gap(self, width):
+        self.close_ground(self.x)
+        start = self.x
+        self.x += width
+        self.ground.append([self.x, None])
+        self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "gap"})
+
+    def close_ground(self, at):
+        if not self.ground:
+            self.ground.append([self.ground_start, None])
+        self.ground[-1][1] = at
+
+    def spikes(self, width):
+        n = int(round(width))
+        name = self.uid("Spikes")
+        kids = []
+        for i in range(n):
+            kids.append(spr("Tooth%d" % i, (i - (n - 1) / 2.0, 0.0), "spikes", "Ground", 3))
+        kids.append(spr("Base", (0, 0.05), "spike_base", "Ground", 2, scale=(n, 1)))
+        self.objects.append(obj(name, (self.x + n / 2.0, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[n - 0.3, 0.5], offset=[0, 0.25]),
+            comp("HurtPlayer", damageToGive=1)], kids, layer="Hazard"))
+        self.plan.append({"x": round(self.x - 1.5, 2), "do": "jump", "why": "spikes"})
+        self.x += n
+
+    def saw(self, bob=False, hang=1.75):
+        name = self.uid("Saw")
+        x = self.x + 0.5
+        parts = [spr("Chain", (0, 2.2), "chain", "Foreground", 0, scale=(1, 4.4)),
+                 spr("Blade", (0, 0), "saw", "Foreground", 1), spr("Hub", (0, 0), "saw_hub", "Foreground", 2)]
+        comps = [comp("CircleCollider2D", isTrigger=True, radius=0.5),
+                 comp("Cutter", damageToGive=2, CutterSound="%s/%s" % (name, "Blade"))]
+        parts[1]["components"].append(comp("AudioSource", clip="blade", playOnAwake=False, volume=0.8))
+        if bob:
+            comps.append(comp("TranslateBackForth", pos1=[x, hang, 0], pos2=[x, hang + 0.9, 0], lerpTime=0.7,
+                              waitTime=0.15, freezeX=True, freezeZ=True))
+        self.objects.append(obj(name, (x, hang), comps, parts, layer="Hazard"))
+        self.plan.append({"x": round(x - 2.6, 2), "do": "duck", "until": round(x + 1.2, 2), "why": "saw"})
+        self.x += 1.0
+
+    def soldier(self, band=4.0, speed=1.4):
+        name = self.uid("Soldier")
+        x = self.x + band
+        # The soldier is drawn facing right; mirrored, he faces the oncoming hero.
+        self.objects.append(obj(name, (x, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[0.8, 1.7], offset=[0, 0.85]),
+            comp("SkeletonAnimation", skeleton="soldier", animation="Raje Run", loop=True, timeScale=0.8),
+            comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=1),
+            comp("Enemy", onGround=True),
+            comp("HurtPlayer", damageToGive=1),
+            comp("ObjectMove", amounttomovex=band, speed=speed)], tag="Enemy", layer="Enemy", scale=[-1, 1, 1]))
+        self.plan.append({"x": round(self.x - 12, 2), "do": "jumpOver", "target": name, "why": "soldier",
+                          "band": [round(x - band, 3), round(x, 3)], "speed": speed})
+        self.x += band + 1.0
+
+    def lava(self, width, back=44.0):
+        """A lava pit with a floor: falling in costs a trip back to the checkpoint."""
+        self.pits += 1
+        flag_x = self.x - back
+        cp = self.uid("Checkpoint")
+        self.objects.append(obj(cp, (flag_x, 0), None, [
+            spr("Pole", (0, 0), "pole", "Default", 0, scale=(1, 0.8)),
+            spr("Flag", (0.07, 2.5), "flag_blue", "Default", 1)]))
+        self.close_ground(self.x)
+        start = self.x
+        self.x += width
+        self.ground.append([self.x, None])
+        name = self.uid("LavaPit")
+        mid = start + width / 2.0
+        kids = [spr("Lava", (0, -1.05), "lava", "Foreground", 0, scale=(width + 0.2, 2.1)),
+                obj("Floor", (0, -2.4), [comp("BoxCollider2D", size=[width + 0.4, 0.8])], tag="Ground", layer="Ground")]
+        for i in range(3):
+            kids.append(spr("Bubble%d" % i, (self.rng.uniform(-width / 2 + 0.4, width / 2 - 0.4), -0.12), "lava_bubble",
+                            "Foreground", 1))
+        self.objects.append(obj(name, (mid, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[width, 1.4], offset=[0, -0.9]),
+            comp("Hazard", start=cp, Explode="Poof")], kids, layer="Hazard"))
+        self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "lava"})
+
+    def lift(self, left=2.6, right=2.6, low=-1.4, high=0.6, speed=1.6):
+        """A gap with a platform going up and down in the middle of it."""
+        self.close_ground(self.x)
+        start = self.x
+        w = 3.0
+        cx = start + left + w / 2.0
+        name = self.uid("Lift")
+        self.objects.append(obj(name, (cx, 0), [
+            comp("MovingPlatform", platform=name + "/Platform", startTransform=name + "/Low", endTransform=name + "/High",
+                 platformSpeed=speed)], [
+            obj("Low", (0, low)), obj("High", (0, high)),
+            obj("Platform", (0, high), [comp("Body2D", bodyType="kinematic"), comp("BoxCollider2D", size=[w, 0.5], offset=[0, -0.25])],
+                [spr("Plank", (0, -0.25), "plank", "Ground", 4), spr("Top", (0, -0.07), "plank_top", "Ground", 5)],
+                tag="Ground", layer="Ground")]))
+        self.x = start + left + w + right
+        self.ground.append([self.x, None])
+        self.plan.append({"x": round(start - 0.9, 2), "do": "jump", "why": "onto lift"})
+        self.plan.append({"x": round(start + left + w - 0.9, 2), "do": "jump", "why": "off lift"})
+
+    def finish(self, after=10.0):
+        self.goal_x = self.x + 4
+        self.x += after
+        self.close_ground(self.x + 14)
+
+    # -- the whole scene
+    def scene(self):
+        objs = []
+        objs.append(obj("SaveManager", None, [comp("SaveManager")]))
+        objs.append(obj("AdvoraExample", None, [comp("AdvoraExample")]))
+        objs.append(obj("GInterstitialAd", None, [comp("GInterstitialAd")]))
+        objs.append(obj("OvatoAds", None, [comp("OvatoAds")]))
+        objs.append(obj("LevelSettings", None, [comp("CurrentLevel", currentLevel=self.number), comp("timescale1")]))
+        objs.append(self.camera())
+        objs.append(self.hero())
+        objs.append(obj("LevelManager", None, [
+            comp("LevelManager", maxHealth=6, coinText="Canvas/Hud/Stats/CoinText", heart1="Canvas/Hud/Hearts/Heart1/Fill",
+                 heart2="Canvas/Hud/Hearts/Heart2/Fill", heart3="Canvas/Hud/Hearts/Heart3/Fill", HeartFull="ui_heart_full",
+                 HeartHalf="ui_heart_half", HeartEmpty="ui_heart_empty", liveText="Canvas/Hud/Stats/LivesText",
+                 gameOverScreen="Canvas/GameOverPage")]))
+        objs += self.ground_objects()
+        objs += self.scenery()
+        objs += self.objects
+        objs.append(self.goal())
+        objs.append(obj("KillPlane", (self.goal_x / 2.0, KILL_Y), [
+            comp("BoxCollider2D", isTrigger=True, size=[self.goal_x + 80, 2.0])], tag="KillPlane", layer="Hazard"))
+        objs.append(self.canvas())
+        return objs
+
+    def camera(self):
+        far = obj("Far", (0, -CAMERA_LIFT + 3.6, 10), [
+            comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background", sortingOrder=2),
+            comp("ParallaxScrollingScript", scrollSpeed=0.012)])
+        hills = obj("Hills", (0, -CAMERA_LIFT + 1.2, 10), [
+            comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background", sortingOrder=3),
+            comp("MaterialOffset", mat="bg_hills", offset=[0, 0], speed=[0.05, 0])])
+        return obj("Main Camera", (0, CAMERA_LIFT, -10), [
+            comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor="#9fd0ee"),
+            comp("CameraController", target="Hero/CameraTarget"),
+            comp("CameraShake")], [
+            spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
+            spr("Sun", (5.5, 2.6, 10), "sun", "Background", 1, color=[1, 1, 1, 0.95]),
+            far, hills], tag="MainCamera")
+
+    def hero(self):
+        return obj("Hero", (0, 0.05), [
+            comp("Body2D", bodyType="dynamic", gravityScale=HERO_GRAVITY, freezeRotation=True, mass=1),
+            comp("CapsuleCollider2D", size=[0.7, 1.8], offset=[0, 0.9], friction=0),
+            comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True, mix=0.08),
+            comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
+            comp("AudioSource", clip="sword", playOnAwake=False, volume=0.7),
+            comp("Controls", movespeed=RUN_SPEED, jumpheight=JUMP_SPEED, CamaraShek=True, knockbackForce=4,
+                 knockbackLength=0.3, groundCheck="Hero/GroundCheck", groundCheckRadius=0.2, whatIsGround=["Ground"],
+                 **{"yakıtresmi": "Canvas/Hud/Energy/Bar"},
+                 playPauseBtn1="Canvas/Hud/PauseButton", playBtn1="Canvas/Hud/ResumeButton",
+                 PausePage="Canvas/PausePage", howtopage="Canvas/HowToPage", trail="Hero/Trail",
+                 playerhit="Hero/SwordHit", Enmmyhit="Hero/HeroBody", playerhit2="Hero/RangedHit",
+                 bulletButton="Canvas/Hud/RangedButton", hitoverPlayer="Hero/HitOver",
+                 attack_btn1="Canvas/Hud/SwordButton", jump_btn="Canvas/Hud/JumpButton"),
+            comp("Touch")], [
+            obj("GroundCheck", (0, -0.02)),
+            obj("CameraTarget", (0, CAMERA_LIFT)),
+            obj("HeroBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.6, 1.5])], tag="PlayerEnmmyhit",
+                layer="Player"),
+            obj("HitOver", (0, 1.6), [comp("BoxCollider2D", isTrigger=True, size=[0.5, 0.4])], tag="HitOver", layer="Player"),
+            obj("SwordHit", (0.9, 1.0), [comp("BoxCollider2D", isTrigger=True, size=[1.2, 1.2])], tag="PlayerHit",
+                layer="Player", active=False),
+            obj("RangedHit", (3.0, 1.0), [comp("BoxCollider2D", isTrigger=True, size=[5.0, 0.5])], tag="PlayerHit2",
+                layer="Player", active=False),
+            obj("Trail", (-0.15, 1.0), [comp("TrailRenderer", time=0.22, startWidth=0.35, endWidth=0.0,
+                                              startColor=[1, 1, 1, 0.35], endColor=[0.6, 0.85, 1, 0], minVertexDistance=0.1)])],
+            tag="Player", layer="Player")
+
+    def ground_objects(self):
+        out = []
+        for i, (x0, x1) in enumerate(self.ground):
+            w = x1 - x0
+            kids = [spr("Soil", (0, -GROUND_DEPTH / 2.0), "soil", "Ground", 0, scale=(w, GROUND_DEPTH)),
+                    spr("Grass", (0, -0.12), "grass", "Ground", 2, scale=(w + 0.16, 1))]
+            for k in range(int(w / 2.2)):
+                kids.append(spr("Pebble%d" % k, (self.rng.uniform(-w / 2 + 0.3, w / 2 - 0.3), self.rng.uniform(-5.5, -0.8)),
+                                "pebble", "Ground", 1))
+            out.append(obj("Ground%d" % (i + 1), ((x0 + x1) / 2.0, 0), [
+                comp("BoxCollider2D", size=[w, GROUND_DEPTH], offset=[0, -GROUND_DEPTH / 2.0], friction=0)], kids,
+                tag="Ground", layer="Ground"))
+        return out
+
+    def on_ground(self, x, margin=1.0):
+        return any(x0 + margin <= x <= x1 - margin for x0, x1 in self.ground)
+
+    def clear_of_hazards(self, x):
+        for p in self.plan:
+            if abs(p["x"] + 1.5 - x) < 2.5:
+                return False
+        return True
+
+    def scenery(self):
+        out = []
+        x = self.ground_start + 2
+        n = 0
+        while x < self.goal_x + 12:
+            x += self.rng.uniform(4.5, 9.0)
+            if not self.on_ground(x, 1.2) or not self.clear_of_hazards(x):
+                continue
+            n += 1
+            kind = self.rng.random()
+            if kind < 0.45:
+                s = self.rng.uniform(0.8, 1.25)
+                out.append(obj("Tree%d" % n, (x, 0), None, [
+                    spr("Trunk", (0, 0), "trunk", "Background", 6, scale=(s, s)),
+                    spr("Canopy", (0, 1.9 * s), "canopy", "Background", 7, scale=(s, s)),
+                    spr("Canopy2", (-0.45 * s, 1.5 * s), "canopy", "Background", 7, scale=(0.7 * s, 0.7 * s)),
+                    spr("Shine", (0.2 * s, 2.2 * s), "canopy_light", "Background", 8, scale=(s * 0.8, s * 0.8))]))
+            elif kind < 0.8:
+                out.append(spr("Bush%d" % n, (x, 0.2), "bush", "Background", 6))
+            else:
+                out.append(spr("Rock%d" % n, (x, 0.15), "rock", "Background", 6))
+        return out
+
+    def goal(self):
+        return obj("Goal", (self.goal_x, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[1.0, 6.0], offset=[0, 3.0]),
+            comp("Goal", Levelup="Canvas/WinPage", timerText="Canvas/Hud/Timer/Text", levelToLoad=self.next_level)], [
+            spr("Pole", (0, 0), "pole", "Default", 0, scale=(1.4, 1.3)),
+            spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1),
+            spr("Star", (0.8, 3.5), "goal_star", "Default", 2)], layer="Goal")
+
+    def canvas(self):
+        hud = self.hud()
+        pause = page("PausePage", 520, 430, "Paused", "#ffffff", [
+            pill_button("Resume", (0, 50), 320, 74, "Resume", GREEN, GREEN_DOWN, calls(("Hero", "Controls", "GamePausePlay"))),
+            pill_button("Restart", (0, -40), 320, 74, "Restart", ORANGE, ORANGE_DOWN, calls(("Hero", "Controls", "GamePauseRestart"))),
+            pill_button("Home", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN, calls(("Hero", "Controls", "GamePauseHome")))])
+        howto_lines = [
+            ("icon_jump", "JUMP over gaps, spikes, lava and soldiers (Space works too)."),
+            ("icon_duck", "Hold DUCK to slip under the spinning saws."),
+            ("icon_sword", "A SWORD strike also takes you safely through a saw."),
+            ("ui_star_on", "Reach the golden flag in under 65 seconds for three stars."),
+        ]
+        rows = []
+        for i, (icon, line) in enumerate(howto_lines):
+            y = 120 - i * 78
+            rows.append(image("Icon%d" % (i + 1), rect(size=(52, 52), pos=(-280, y)), icon, [1, 1, 1, 1] if icon != "ui_star_on" else None))
+            rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
+        howto = page("HowToPage", 680, 560, "How to play", "#ffc83d", rows + [
+            text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), "Raje runs by himself - you time his moves.",
+                 size=24, color=[0.8, 0.86, 0.95, 1]),
+            pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("Hero", "Controls", "howtoPausePlay")))])
+        over = page("GameOverPage", 560, 400, "Game Over", "#ff6b6b", [
+            text("Message", rect(size=(480, 60), pos=(0, 60)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
+            pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("LevelManager", "LevelManager", "GameOverRestart"))),
+            pill_button("Home", (0, -130), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("LevelManager", "LevelManager", "GameOverHome")))])
+        stars = []
+        for i in range(3):
+            size = 110 if i == 1 else 92
+            stars.append(image("star%d" % (i + 1), rect(size=(size, size), pos=((i - 1) * 120, 112 + (14 if i == 1 else 0))), "ui_star_off"))
+        win = page("WinPage", 620, 540, "Level complete!", "#ffc83d", stars + [
+            text("Time", rect(size=(400, 44), pos=(0, 28)), "Time 00:00", size=32, bold=True),
+            text("Message", rect(size=(560, 40), pos=(0, -16)), "", size=22, color=[0.8, 0.86, 0.95, 1]),
+            pill_button("Next", (0, -90), 340, 80, "Next level", GREEN, GREEN_DOWN, calls(("Goal", "Goal", "SelectNlevel")), font=32),
+            pill_button("Retry", (-90, -190), 170, 66, "Retry", ORANGE, ORANGE_DOWN, calls(("Goal", "Goal", "RestartGame")), font=26),
+            pill_button("Home", (90, -190), 170, 66, "Menu", BLUE, BLUE_DOWN, calls(("Goal", "Goal", "HomeGame")), font=26)])
+        win["components"].append(comp("WinStars", star1="Canvas/WinPage/Panel/star1", star2="Canvas/WinPage/Panel/star2",
+                                      star3="Canvas/WinPage/Panel/star3", starOn="ui_star_on", starOff="ui_star_off",
+                                      timeText="Canvas/WinPage/Panel/Time", messageText="Canvas/WinPage/Panel/Message"))
+        return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+                   [hud, pause, howto, over, win])
+
+    def hud(self):
+        hearts = []
+        for i in range(3):
+            hearts.append(image("Heart%d" % (i + 1), rect(anchor=(0, 0.5), size=(50, 46), pos=(25 + i * 56, 0)), "ui_heart_back",
+                                children=[image("Fill", rect(size=(42, 38), pos=(0, 1)), "ui_heart_full")]))
+        touch = "Hero"
+        left = [
+            round_button("DuckButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(150, 150), pos=(105, 105)), "icon_duck",
+                         "DUCK", [0.1, 0.16, 0.26, 0.62], [0.3, 0.5, 0.8, 0.8],
+                         press=calls((touch, "Touch", "DuckArrow")), release=calls((touch, "Touch", "ReleaseDuckArrow"))),
+            round_button("BlockButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(116, 116), pos=(262, 82)), "icon_block",
+                         "BLOCK", [0.1, 0.16, 0.26, 0.62], [0.3, 0.5, 0.8, 0.8], press=calls((touch, "Touch", "Block")))]
+        right = [
+            round_button("JumpButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(160, 160), pos=(-108, 108)), "icon_jump",
+                         "JUMP", [0.12, 0.42, 0.22, 0.7], [0.3, 0.8, 0.45, 0.9], press=calls((touch, "Touch", "Jump"))),
+            round_button("SwordButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(130, 130), pos=(-280, 84)), "icon_sword",
+                         "SWORD", [0.45, 0.14, 0.14, 0.7], [0.85, 0.3, 0.3, 0.9], press=calls((touch, "Touch", "Attack1"))),
+            round_button("RangedButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(110, 110), pos=(-120, 290)), "icon_ranged",
+                         "SHOOT", [0.38, 0.22, 0.5, 0.7], [0.7, 0.45, 0.9, 0.9], press=calls((touch, "Touch", "Attack2")))]
+        top_right = [
+            round_button("PauseButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "block", None,
+                         [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "GamePauseStop")),
+                         icon_scale=0.0, extra_children=[
+                             image("BarL", rect(size=(12, 34), pos=(-10, 0)), None, [1, 1, 1, 0.95]),
+                             image("BarR", rect(size=(12, 34), pos=(10, 0)), None, [1, 1, 1, 0.95])]),
+            round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play", None,
+                         [0.12, 0.42, 0.22, 0.85], [0.3, 0.8, 0.45, 0.9], click=calls((touch, "Controls", "GamePausePlay")),
+                         icon_scale=0.45),
+            round_button("HelpButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-146, -56)), "block", None,
+                         [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "howtoPageFun")),
+                         icon_scale=0.0, extra_children=[text("Mark", rect(size=(78, 78)), "?", size=44, bold=True)])]
+        stats_panel = panel_sprite(320, 150, radius=20)
+        top_left = image("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 150), pos=(12, -12)), stats_panel,
+                         [0.03, 0.06, 0.12, 0.5], children=[
+            text("LivesText", rect(anchor=(0, 0), pivot=(0, 0), size=(130, 34), pos=(16, 10)), "Lives x 1", size=22,
+                 align="middleLeft", bold=True),
+            image("Coin", rect(anchor=(0, 0), size=(24, 24), pos=(160, 27)), "ui_coin"),
+            text("CoinText", rect(anchor=(0, 0), pivot=(0, 0), size=(70, 34), pos=(176, 10)), "0000", size=22, align="middleLeft"),
+            image("Bullet", rect(anchor=(0, 0), size=(28, 16), pos=(262, 27)), "ui_bullet"),
+            ui("BulletText", rect(anchor=(0, 0), pivot=(0, 0), size=(40, 34), pos=(278, 10)),
+               comp("Text", text="0", fontSize=22, color="#ffffff", alignment="middleLeft", raycastTarget=False),
+               comp("BulletController"))])
+        hearts_obj = ui("Hearts", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 50), pos=(16, -22)), children=hearts)
+        energy = image("Energy", rect(anchor=(0, 1), pivot=(0, 1), size=(279, 43), pos=(22, -78)), panel_sprite(279, 43, radius=10),
+                       [0.02, 0.03, 0.06, 0.85], children=[
+            image("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(265, 30.9), pos=(7, 0)), None, [0, 1, 0, 1]),
+            text("Label", rect(size=(265, 30), pos=(0, 0)), "ENERGY", size=16, color=[0, 0, 0, 0.55], bold=True)])
+        timer = image("Timer", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(160, 56), pos=(0, -14)), panel_sprite(160, 56, radius=28),
+                      [0.03, 0.06, 0.12, 0.55], children=[text("Text", rect(size=(160, 56)), "00:00", size=32, bold=True)])
+        level_label = text("LevelName", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(300, 28), pos=(0, -72)),
+                           "Level 1-%d" % self.number, size=20, color=[1, 1, 1, 0.85], bold=True)
+        return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                  children=[top_left, hearts_obj, energy, timer, level_label] + top_right + left + right)
+
+    def plan_doc(self):
+        return {"scene": self.name, "runSpeed": RUN_SPEED, "jumpSpeed": JUMP_SPEED, "gravity": 9.81 * HERO_GRAVITY, "goalX": round(self.goal_x, 2), "pits": self.pits,
+                "actions": sorted(self.plan, key=lambda a: a["x"])}
+
+
+def make_level(name, number, next_level, layout, seed):
+    """Builds the level once to learn what its obstacles take, then again with
+    the runs between them stretched so that the goal lies where a clean run
+    of CLEAN_RUN_SECONDS ends."""
+    def build(stretch):
+        lv = Level(name, number, next_level, seed)
+        lv.runs_total = 0.0
+
+        def run(length):
+            lv.runs_total += length
+            Level.run(lv, length * stretch)
+        lv.run = run
+        layout(lv)
+        lv.finish()
+        return lv
+    probe = build(1.0)
+    fixed = probe.goal_x - probe.runs_total
+    return build((RUN_SPEED * CLEAN_RUN_SECONDS - fixed) / probe.runs_total)
+
+
+def layout_1(lv):
+    lv.run(14); lv.gap(2.5)
+    lv.run(10); lv.spikes(2)
+    lv.run(11); lv.gap(3.0)
+    lv.run(10); lv.saw()
+    lv.run(11); lv.spikes(3)
+    lv.run(10); lv.soldier()
+    lv.run(12); lv.lava(3.0)
+    lv.run(10); lv.gap(3.5)
+    lv.run(10); lv.lift()
+    lv.run(10); lv.saw()
+    lv.run(9); lv.spikes(2)
+    lv.run(10); lv.gap(3.0)
+    lv.run(9); lv.soldier(band=5)
+    lv.run(10); lv.saw(bob=True)
+    lv.run(9); lv.gap(2.5)
+    lv.run(10)
+
+
+def layout_2(lv):
+    lv.run(14); lv.spikes(2)
+    lv.run(8); lv.gap(3.0)
+    lv.run(8); lv.saw()
+    lv.run(7); lv.saw(bob=True)
+    lv.run(9); lv.soldier()
+    lv.run(8); lv.lava(3.0)
+    lv.run(8); lv.lift()
+    lv.run(8); lv.spikes(3)
+    lv.run(7); lv.gap(3.5)
+    lv.run(8); lv.saw()
+    lv.run(7); lv.soldier(band=5, speed=1.8)
+    lv.run(8); lv.lava(3.5)
+    lv.run(8); lv.gap(3.0)
+    lv.run(7); lv.spikes(2)
+    lv.run(8); lv.lift(low=-1.8, high=0.8, speed=2.0)
+    lv.run(8); lv.saw(bob=True)
+    lv.run(8); lv.gap(3.5)
+    lv.run(10)
+
+
+def layout_3(lv):
+    lv.run(14); lv.gap(3.0)
+    lv.run(7); lv.saw(bob=True)
+    lv.run(6); lv.spikes(3)
+    lv.run(7); lv.soldier(speed=1.8)
+    lv.run(7); lv.lift(speed=2.0)
+    lv.run(6); lv.lava(3.5)
+    lv.run(6); lv.saw()
+    lv.run(5); lv.gap(3.5)
+    lv.run(6); lv.spikes(2)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.0)
+    lv.run(6); lv.lift(low=-1.8, high=0.8, speed=2.2)
+    lv.run(6); lv.spikes(3)
+    lv.run(6); lv.gap(3.5)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.soldier(band=4, speed=2.0)
+    lv.run(6); lv.gap(3.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(10)
+
+
+def poof_template():
+    put_json("content/templates/Poof.json", obj("Poof", None, [
+        comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True, startLifetime=0.5, startLifetimeMax=0.8,
+             startSpeed=3.0, startSpeedMax=6.0, startSize=0.3, startSizeMax=0.55, endSizeFactor=0.1,
+             startColor="#ffd257", endColor=[0.9, 0.2, 0.1, 0], gravityModifier=0.6, burstCount=36, rateOverTime=0,
+             spreadAngle=180, shapeRadius=0.3, sortingLayerName="Foreground", sortingOrder=5),
+        comp("DestroyParticle")]))
+
+
+# ---------------------------------------------------------------- menus
+
+def menu_camera():
+    return obj("Main Camera", (0, 0, -10), [comp("Camera", orthographicSize=5, backgroundColor="#9fd0ee")], [
+        spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 12)),
+        spr("Sun", (5.5, 2.6, 10), "sun", "Background", 1),
+        obj("Far", (0, 0.6, 10), [comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background",
+                                       sortingOrder=2), comp("ParallaxScrollingScript", scrollSpeed=0.01)]),
+        obj("Hills", (0, -2.2, 10), [comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background",
+                                          sortingOrder=3)])], tag="MainCamera")
+
+
+def menu_canvas(title, subtitle, buttons):
+    kids = [text("Title", rect(anchor=(0.5, 1), size=(700, 90), pos=(0, -60)), title, size=72, color="#ffffff", bold=True),
+            text("Subtitle", rect(anchor=(0.5, 1), size=(700, 40), pos=(0, -140)), subtitle, size=26, color=[0.1, 0.16, 0.3, 1])]
+    kids += buttons
+    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+               kids)
+
+
+def load_call(scene):
+    return calls(("Menu", "BootScene", "LoadScene", scene))
+
+
+def menus():
+    put_scene("Boot", [
+        obj("SaveManager", None, [comp("SaveManager")]),
+        obj("AdvoraExample", None, [comp("AdvoraExample")]),
+        obj("GInterstitialAd", None, [comp("GInterstitialAd")]),
+        obj("OvatoAds", None, [comp("OvatoAds")]),
+        obj("LockLevel", None, [comp("LockLevel")]),
+        obj("Boot", None, [comp("BootScene", scene="Level1.1")])])
+    put_scene("MainMenu", [
+        obj("SaveManager", None, [comp("SaveManager")]),
+        obj("LockLevel", None, [comp("LockLevel")]),
+        obj("Menu", None, [comp("BootScene")]),
+        menu_camera(),
+        menu_canvas("Raje Run", "A sword hero's dash through the hills", [
+            pill_button("Play", (0, 30), 360, 90, "Play", GREEN, GREEN_DOWN, load_call("World"), font=40),
+            pill_button("Continue", (0, -80), 360, 74, "Quick start: Level 1-1", BLUE, BLUE_DOWN, load_call("Level1.1"), font=26)])])
+    buttons = []
+    for i in range(3):
+        buttons.append(pill_button("Level%d" % (i + 1), ((i - 1) * 260, 10), 220, 150, "1-%d" % (i + 1), ORANGE, ORANGE_DOWN,
+                                   load_call("Level1.%d" % (i + 1)), font=48))
+    buttons.append(pill_button("Back", (0, -160), 260, 70, "Main menu", GREY, GREY_DOWN, load_call("MainMenu"), font=28))
+    put_scene("World", [
+        obj("SaveManager", None, [comp("SaveManager")]),
+        obj("Menu", None, [comp("BootScene")]),
+        menu_camera(),
+        menu_canvas("World 1", "Choose a level", buttons)])
+
+
+# ---------------------------------------------------------------- main
+
+def build_all():
+    make_sprites()
+    poof_template()
+    menus()
+    levels = [("Level1.1", 1, "1.2", layout_1, 101), ("Level1.2", 2, "1.3", layout_2, 202),
+              ("Level1.3", 3, "1.4", layout_3, 303)]
+    for name, number, nxt, layout, seed in levels:
+        lv = make_level(name, number, nxt, layout, seed)
+        put_scene(name, lv.scene())
+        put_json("tools/level_plans/%s.json" % name, lv.plan_doc())
+    build_path = os.path.join(CONTENT, "build.json")
+    scenes = ["Boot", "Level1.1", "Level1.2", "Level1.3", "MainMenu", "World"]
+    try:
+        with open(build_path) as f:
+            old = json.load(f).get("scenes", [])
+    except (OSError, ValueError):
+        old = []
+    scenes += [s for s in old if s not in scenes]
+    put_json("content/build.json", {"scenes": scenes}, compact=False)
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    build_all()
+    stale = []
+    for rel, data in sorted(files.items()):
+        path = os.path.join(ROOT, rel)
+        try:
+            with open(path, "rb") as f:
+                same = f.read() == data
+        except OSError:
+            same = False
+        if same:
+            continue
+        if check:
+            stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    if check:
+        for rel in stale:
+            print("out of date: " + rel)
+        return 1 if stale else 0
+    print("wrote %d files" % len(files))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,278 @@
+// Demo maker: plays a level headless from the plan that tools/gen_levels.py
+// writes next to it (where each obstacle is and what gets past it), pressing
+// the on-screen buttons with touches as a player's thumbs would, while the
+// input subsystem records. The result is an ordinary input recording that
+// `game --replay` and the demo tests play back frame for frame.
+//
+//   levelbot --scene Level1.1 --plan tools/level_plans/Level1.1.json
+//            --out content/demos/Level1.1-win.rec [--mode win|over] [--content DIR]
+//
+// "win" follows the plan to the goal, waits for the interstitial and closes
+// it; "over" leaves out the first jump over a gap, so the hero falls into it.
+// Everything that happens to the hero is printed, for tuning the levels.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/input/input.h"
+#include "engine/platform/desktop.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_rect.h"
+#include "flow/Goal.h"
+#include "flow/LevelManager.h"
+#include "actors/ObjectMove.h"
+#include "heroes/main/Controls.h"
+
+namespace {
+
+struct Action {
+  float x = 0;
+  std::string kind;  // jump, duck, jumpOver
+  float until = 0;
+  std::string target;
+  std::string why;
+  float bandLeft = 0, bandRight = 0, speed = 0;  // a soldier's patrol
+  bool done = false;
+  bool started = false;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int64_t kJumpFinger = 1;
+constexpr int64_t kDuckFinger = 2;
+constexpr int64_t kAdFinger = 3;
+constexpr float kTimeScale = 1.09f;
+constexpr float kSoldierTop = 1.85f;    // feet above this clear a soldier
+constexpr float kTouchApart = 0.85f;    // half the hero's width and half a soldier's, and a little
+
+struct Physics {
+  float runSpeed = 6, jumpSpeed = 13, gravity = 29.43f;
+};
+
+// Where a patrolling soldier will be after `frames` frames, turning at the
+// band's ends as ObjectMove does.
+float soldierAfter(const Action& a, float x, int heading, int frames) {
+  float step = a.speed * kFrame * kTimeScale;
+  for (int i = 0; i < frames; ++i) {
+    if (heading == 1 && x < a.bandLeft) heading = 0;
+    if (heading == 0 && x > a.bandRight) heading = 1;
+    x += heading == 1 ? -step : step;
+  }
+  return x;
+}
+
+// Whether the hero, jumping `delay` frames from now, keeps clear of the soldier.
+bool clearsSoldier(const Physics& p, const Action& a, float hx, float sx, int heading, int delay) {
+  float hs = p.runSpeed * kFrame * kTimeScale;
+  for (int k = 0; k < 90; ++k) {
+    float t = (k - delay) * kFrame * kTimeScale;
+    float y = k < delay ? 0 : p.jumpSpeed * t - 0.5f * p.gravity * t * t;
+    float h = hx + hs * k;
+    float s = soldierAfter(a, sx, heading, k);
+    if (k > delay && y <= 0) return h - s > kTouchApart;  // landed: past him, or he is still ahead
+    if (y < kSoldierTop && std::fabs(h - s) < kTouchApart) return false;
+  }
+  return true;
+}
+
+engine::Vec2 centreOf(engine::Engine& e, const std::string& path) {
+  engine::Object* o = e.find(path);
+  if (!o) return {-1, -1};
+  auto* r = o->getComponent<engine::UiRect>();
+  if (!r) return {-1, -1};
+  engine::Rect s = r->screenRect();
+  return {s.x + s.w / 2, s.y + s.h / 2};
+}
+
+bool shown(engine::Engine& e, const std::string& path) {
+  engine::Object* o = e.find(path);
+  return o && o->activeInHierarchy();
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over] [--content DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scene, planFile, out, mode = "win", content;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--scene") scene = argv[i + 1];
+    else if (a == "--plan") planFile = argv[i + 1];
+    else if (a == "--out") out = argv[i + 1];
+    else if (a == "--mode") mode = argv[i + 1];
+    else if (a == "--content") content = argv[i + 1];
+    else return usage();
+  }
+  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over")) return usage();
+
+  std::vector<Action> actions;
+  Physics physics;
+  {
+    std::ifstream in(planFile);
+    if (!in) {
+      std::fprintf(stderr, "levelbot: cannot read %s\n", planFile.c_str());
+      return 2;
+    }
+    nlohmann::json plan = nlohmann::json::parse(in);
+    physics.runSpeed = plan.value("runSpeed", physics.runSpeed);
+    physics.jumpSpeed = plan.value("jumpSpeed", physics.jumpSpeed);
+    physics.gravity = plan.value("gravity", physics.gravity);
+    for (auto& a : plan["actions"]) {
+      Action act;
+      act.x = a["x"].get<float>();
+      act.kind = a["do"].get<std::string>();
+      act.until = a.value("until", 0.0f);
+      act.target = a.value("target", std::string());
+      act.why = a.value("why", std::string());
+      if (a.contains("band")) {
+        act.bandLeft = a["band"][0].get<float>();
+        act.bandRight = a["band"][1].get<float>();
+        act.speed = a["speed"].get<float>();
+      }
+      actions.push_back(act);
+    }
+  }
+  if (mode == "over") {
+    for (auto& a : actions)
+      if (a.why == "gap") {
+        a.done = true;  // the jump that is left out
+        break;
+      }
+  }
+
+  engine::EngineOptions opts;
+  if (!content.empty()) opts.contentDir = content;
+  opts.headless = true;
+  opts.echoLog = false;
+  engine::Engine e(opts);
+  auto* input = e.subsystem<engine::Input>();
+  if (!input || !e.loadScene(scene)) {
+    std::fprintf(stderr, "levelbot: cannot load %s\n", scene.c_str());
+    return 2;
+  }
+  input->startRecording(out, scene);
+
+  int64_t frame = 0;
+  int64_t releaseJumpAt = -1, endAt = -1, adTapAt = -1;
+  bool ducking = false;
+  int lastHealth = -1;  // unknown until the manager has started
+  bool wasHidden = false;
+  const int64_t maxFrames = 60 * 150;
+
+  for (; frame < maxFrames && !e.quitRequested(); ++frame) {
+    Controls* hero = e.findObjectOfType<Controls>();
+    auto* manager = e.findObjectOfType<LevelManager>();
+    Goal* goal = Goal::instance.get();
+
+    if (endAt < 0) {
+      if (goal && goal->levelComplete()) {
+        std::printf("frame %lld: goal reached after %.2f s of game time, health %d\n", static_cast<long long>(frame),
+                    goal->elapsed(), manager ? manager->HealthCount : -1);
+        if (mode == "over") std::printf("levelbot: the hero was meant to fall\n");
+        adTapAt = 0;
+        endAt = frame + 60 * 8;
+      } else if (shown(e, "Canvas/GameOverPage")) {
+        std::printf("frame %lld: game over\n", static_cast<long long>(frame));
+        endAt = frame + 90;
+      }
+    }
+    if (endAt >= 0 && frame >= endAt) break;
+
+    // Close the interstitial as soon as it lets us, then look at the win page a moment.
+    if (adTapAt == 0) {
+      engine::Object* b = e.find("AdOverlay/Button");
+      if (b && b->getComponent<engine::Button>() && b->getComponent<engine::Button>()->isInteractable()) {
+        input->touchDown(kAdFinger, centreOf(e, "AdOverlay/Button"));
+        adTapAt = frame + 4;
+      } else if (!b && frame > endAt - 60 * 7) {
+        adTapAt = -1;  // no ad came up
+        endAt = std::min(endAt, frame + 90);
+      }
+    } else if (adTapAt > 0 && frame >= adTapAt) {
+      input->touchUp(kAdFinger);
+      adTapAt = -1;
+      endAt = frame + 90;
+    }
+
+    if (hero && manager) {
+      if (frame > 2 && lastHealth >= 0 && manager->HealthCount != lastHealth)
+        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame), hero->transform().position().x,
+                    manager->HealthCount);
+      lastHealth = manager->HealthCount;
+      bool hidden = !hero->enabled();
+      if (hidden && !wasHidden)
+        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame), hero->transform().position().x);
+      wasHidden = hidden;
+    }
+
+    if (releaseJumpAt >= 0 && frame >= releaseJumpAt) {
+      input->touchUp(kJumpFinger);
+      releaseJumpAt = -1;
+    }
+
+    if (hero && hero->enabled() && endAt < 0) {
+      float hx = hero->transform().position().x;
+      for (auto& a : actions) {
+        if (a.done || hx < a.x) continue;
+        if (a.kind == "duck") {
+          if (!a.started) {
+            input->touchDown(kDuckFinger, centreOf(e, "Canvas/Hud/DuckButton"));
+            a.started = ducking = true;
+          } else if (hx >= a.until) {
+            input->touchUp(kDuckFinger);
+            ducking = false;
+            a.done = true;
+          }
+          continue;
+        }
+        bool canJump = hero->onGround && releaseJumpAt < 0 && shown(e, "Canvas/Hud/JumpButton");
+        if (a.kind == "jumpOver") {
+          engine::Object* s = e.find(a.target);
+          if (!s) {
+            a.done = true;
+            continue;
+          }
+          float sx = s->transform().position().x;
+          if (sx + 1.0f < hx) {
+            a.done = true;
+            continue;
+          }
+          auto* patrol = s->getComponent<ObjectMove>();
+          int heading = patrol ? patrol->heading() : 0;
+          // Jump at the last frame from which the jump still clears him.
+          bool now = clearsSoldier(physics, a, hx, sx, heading, 0);
+          bool later = clearsSoldier(physics, a, hx, sx, heading, 2);
+          if (!canJump || !now || later) continue;
+          std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading, a.bandLeft,
+                      a.bandRight, soldierAfter(a, sx, heading, 48));
+        } else if (!canJump) {
+          if (hx > a.x + 2.0f) {
+            std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x, a.why.c_str());
+            a.done = true;
+          }
+          continue;
+        }
+        std::printf("frame %lld: jump at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.why.c_str());
+        input->touchDown(kJumpFinger, centreOf(e, "Canvas/Hud/JumpButton"));
+        releaseJumpAt = frame + 4;
+        a.done = true;
+        break;
+      }
+    }
+    (void)ducking;
+    engine::runOneFrame(e, kFrame);
+  }
+  input->stopRecording();
+  std::printf("levelbot: %lld frames recorded to %s\n", static_cast<long long>(frame), out.c_str());
+  return 0;
+}
