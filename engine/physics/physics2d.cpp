@@ -165,6 +165,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     bool pendingExit = false;  // the contact ended while a collider was rebuilt; it may come back
     uint64_t enteredStep = 0;
     Handle<Collider2D> a, b;
+    Handle<Object> hostA, hostB;  // each side's body object when it is not the collider's own
   };
   std::unordered_map<PairKey, Pair, PairHash> pairs;
   std::vector<PairKey> pendingExitPairs;
@@ -175,7 +176,14 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     bool trigger;
     Handle<Collider2D> a, b;
     Vec2 point, normal;  // normal points from a to b
+    Handle<Object> hostA, hostB;
   };
+
+  // The object of the body a collider belongs to, when that is another object.
+  static Object* hostObject(const Collider2D* c) {
+    Body2D* b = c->attachedBody();
+    return b && &b->object() != &c->object() ? &b->object() : nullptr;
+  }
   std::vector<Event> events;
   bool dispatching = false;
   int rebuilding = 0;
@@ -216,7 +224,9 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     p.b.reset(const_cast<Collider2D*>(key.b));
     p.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
     p.enteredStep = stepIndex;
-    Event e{Kind::Enter, p.trigger, p.a, p.b, {}, {}};
+    p.hostA.reset(hostObject(key.a));
+    p.hostB.reset(hostObject(key.b));
+    Event e{Kind::Enter, p.trigger, p.a, p.b, {}, {}, p.hostA, p.hostB};
     if (!p.trigger) {
       b2WorldManifold wm;
       c->GetWorldManifold(&wm);
@@ -251,7 +261,9 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
       pendingExitPairs.push_back(key);
       return;
     }
-    events.push_back(Event{Kind::Exit, p.trigger, p.a, p.b, {}, {}});
+    // The body objects heard the start, so they hear the end, even if the
+    // collider is leaving its body right now.
+    events.push_back(Event{Kind::Exit, p.trigger, p.a, p.b, {}, {}, p.hostA, p.hostB});
     pairs.erase(it);
   }
 
@@ -579,17 +591,15 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     }
   }
 
-  static void tellSide(Collider2D& own, Collider2D& other, const Event& e, Vec2 normal) {
+  static void tellSide(Collider2D& own, Collider2D& other, const Event& e, Vec2 normal, const Handle<Object>& host) {
     Contact2D c;
     c.collider = &other;
     c.object = &other.object();
     c.ownCollider = &own;
     c.point = e.point;
     c.normal = normal;
-    Body2D* body = own.attachedBody();
-    Handle<Object> bodyObject(body && &body->object() != &own.object() ? &body->object() : nullptr);
     tell(own.object(), e.kind, e.trigger, c);
-    if (Object* bo = bodyObject.get()) tell(*bo, e.kind, e.trigger, c);
+    if (Object* bo = host.get(); bo && bo != &own.object()) tell(*bo, e.kind, e.trigger, c);
   }
 
   void dispatch() {
@@ -605,10 +615,10 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
         if (it == pairs.end() || it->second.count <= 0) continue;  // left earlier in this delivery
       }
       // The normal each side hears points away from the other collider.
-      tellSide(*a, *b, e, -e.normal);
+      tellSide(*a, *b, e, -e.normal, e.hostA);
       a = e.a.get();
       b = e.b.get();
-      if (a && b) tellSide(*b, *a, e, e.normal);
+      if (a && b) tellSide(*b, *a, e, e.normal, e.hostB);
     }
     events.clear();
     dispatching = false;
@@ -618,7 +628,8 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     for (const PairKey& k : pendingExitPairs) {
       auto it = pairs.find(k);
       if (it == pairs.end() || !it->second.pendingExit || it->second.count > 0) continue;
-      events.push_back(Event{Kind::Exit, it->second.trigger, it->second.a, it->second.b, {}, {}});
+      const Pair& p = it->second;
+      events.push_back(Event{Kind::Exit, p.trigger, p.a, p.b, {}, {}, p.hostA, p.hostB});
       pairs.erase(it);
     }
     pendingExitPairs.clear();
@@ -627,7 +638,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
   void queueStays() {
     for (auto& [k, p] : pairs)
       if (p.trigger && p.count > 0 && p.enteredStep != stepIndex && p.a && p.b)
-        events.push_back(Event{Kind::Stay, true, p.a, p.b, {}, {}});
+        events.push_back(Event{Kind::Stay, true, p.a, p.b, {}, {}, p.hostA, p.hostB});
   }
 
   void step(float dt) {

@@ -160,6 +160,13 @@ TEST_F(Physics2DTest, ChildCollidersBelongToTheBodyAboveAndItsObjectHearsThem) {
   EXPECT_TRUE(logged("Feet: trigger-enter Coin Coin"));
   EXPECT_TRUE(logged("Hero: trigger-enter Coin Coin"));  // the body's object too
   EXPECT_EQ(coin.getComponent<CircleCollider2D>()->attachedBody(), nullptr);
+  // Switching the feet off: the body's object, which heard the start, hears the end.
+  b.setVelocity({});
+  feet.getComponent<CircleCollider2D>()->setEnabled(false);
+  steps(1);
+  EXPECT_TRUE(logged("Hero: trigger-exit Coin Coin"));
+  EXPECT_TRUE(logged("Feet: trigger-exit Coin Coin"));
+  EXPECT_TRUE(logged("Coin: trigger-exit Feet Player"));
 }
 
 TEST_F(Physics2DTest, StayIsHeardEveryStepAfterTheEntry) {
