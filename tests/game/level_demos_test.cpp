@@ -1,0 +1,216 @@
+// The shipped levels as a player meets them: the recorded demos replayed on
+// the real content folder (a fall into a gap ending the run, and a
+// three-star win of each level with its unlocks), the boot scene's hand-over,
+// the menu placeholders' buttons, and the content check of the whole folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/content/scene_builder.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/input/input.h"
+#include "engine/platform/desktop.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "flow/Goal.h"
+#include "heroes/main/Controls.h"
+#include "menus/WinStars.h"
+#include "persistence/SaveManager.h"
+#include "progress/CurrentLevel.h"
+#include "progress/ProgressKeys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ShippedContent : public ::testing::Test {
+protected:
+  ShippedContent() {
+    Controls::move = 1;
+    Controls::yakit = 265;
+    CurrentLevel::instance = nullptr;
+    engine::Log::clear();
+    engine::Log::setEcho(false);
+    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+  }
+  ~ShippedContent() override {
+    eng_.reset();
+    CurrentLevel::instance = nullptr;
+    engine::Log::setEcho(true);
+  }
+
+  engine::Engine& eng() { return *eng_; }
+
+  // Replays a demo from its first frame to its end, as `game --replay` does.
+  void replay(const std::string& demo) {
+    auto* input = eng().subsystem<engine::Input>();
+    ASSERT_NE(input, nullptr);
+    std::string scene = input->startReplay(kContent / "demos" / demo);
+    ASSERT_TRUE(eng().loadScene(scene)) << scene;
+    for (int i = 0; i < 60 * 150 && !eng().quitRequested(); ++i) engine::runOneFrame(eng(), kFrame);
+    ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
+    ASSERT_EQ(eng().activeScene().name(), scene) << "the demo left its scene";
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
+  }
+
+  bool shown(const std::string& path) {
+    engine::Object* o = eng().find(path);
+    return o && o->activeInHierarchy();
+  }
+
+  std::string textOf(const std::string& path) {
+    engine::Object* o = eng().find(path);
+    auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<no text at " + path + ">";
+  }
+
+  void click(const std::string& path) {
+    engine::Object* o = eng().find(path);
+    ASSERT_NE(o, nullptr) << path;
+    auto* b = o->getComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    b->pointerDown();
+    b->pointerUp(true);
+  }
+
+  std::unique_ptr<engine::Engine> eng_;
+};
+
+TEST_F(ShippedContent, FallingIntoTheFirstGapEndsTheRun) {
+  replay("Level1.1-over.rec");
+  EXPECT_TRUE(shown("Canvas/GameOverPage"));
+  EXPECT_FALSE(shown("Canvas/WinPage"));
+  EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 0");
+  EXPECT_EQ(eng().timeScale(), 0.0f);
+  EXPECT_EQ(eng().findObjectOfType<Controls>(), nullptr) << "the hero is hidden once the run is over";
+  // Still frozen a second later: nothing runs on under the page.
+  frames(60);
+  EXPECT_EQ(eng().timeScale(), 0.0f);
+  EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 0");
+}
+
+struct WinCase {
+  int level;
+  const char* demo;
+};
+
+class WinDemo : public ShippedContent, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(WinDemo, WinsWithThreeStarsAndOpensTheNextLevel) {
+  const WinCase& c = GetParam();
+  replay(c.demo);
+  engine::Prefs& prefs = eng().prefs();
+  EXPECT_EQ(prefs.getInt(ProgressKeys::levelLock(1, c.level + 1)), 1);
+  EXPECT_EQ(prefs.getInt(ProgressKeys::levelOpened(1, c.level + 1)), 1);
+  EXPECT_EQ(prefs.getInt(ProgressKeys::levelStars(1, c.level)), 3);
+  ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.packSevenlevelUnlockedTill, c.level + 1);
+
+  ASSERT_TRUE(Goal::instance);
+  EXPECT_TRUE(Goal::instance->levelComplete());
+  EXPECT_LT(Goal::instance->elapsed(), 65.0f);
+  EXPECT_GT(Goal::instance->elapsed(), 45.0f) << "a level is about a minute of running";
+  EXPECT_TRUE(shown("Canvas/WinPage"));
+  EXPECT_EQ(eng().timeScale(), 0.0f);
+  auto* stars = eng().find("Canvas/WinPage")->getComponent<WinStars>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->shown(), 3);
+  EXPECT_EQ(textOf("Canvas/WinPage/Panel/Time"), "Time " + textOf("Canvas/Hud/Timer/Text"));
+
+  const std::string next = ProgressKeys::levelScene(1, c.level + 1);
+  engine::Log::clear();
+  click("Canvas/WinPage/Panel/Next");
+  EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
+  if (c.level < 3) {
+    EXPECT_TRUE(eng().loading()) << "the next level loads in the background";
+    EXPECT_EQ(eng().activeScene().name(), ProgressKeys::levelScene(1, c.level)) << "not switched at once";
+    for (int i = 0; i < 600 && eng().activeScene().name() != next; ++i) frames(1);
+    EXPECT_EQ(eng().activeScene().name(), next);
+    EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
+  } else {
+    // Level1.4 is not built yet: the miss is logged and the win page stays.
+    EXPECT_TRUE(engine::Log::contains("Level1.4"));
+    frames(30);
+    EXPECT_EQ(eng().activeScene().name(), "Level1.3");
+    EXPECT_TRUE(shown("Canvas/WinPage"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WinDemo,
+                         ::testing::Values(WinCase{1, "Level1.1-win.rec"}, WinCase{2, "Level1.2-win.rec"},
+                                           WinCase{3, "Level1.3-win.rec"}),
+                         [](const auto& info) { return "Level1_" + std::to_string(info.param.level); });
+
+TEST_F(ShippedContent, BootKeepsTheServicesAndHandsOverToTheFirstLevel) {
+  ASSERT_TRUE(eng().loadScene(0));
+  frames(3);
+  EXPECT_EQ(eng().activeScene().name(), "Level1.1");
+  ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->object().name(), "SaveManager");
+  // The level's own copies of the long-lived objects gave way to Boot's.
+  int saveManagers = 0;
+  eng().forEachObject([&](engine::Object& o) {
+    if (o.getComponent<Orlu::Data::SaveManager>() && !o.destroyRequested()) ++saveManagers;
+  });
+  EXPECT_EQ(saveManagers, 1);
+  // The lock flags of a fresh install exist once Boot has run.
+  EXPECT_TRUE(eng().prefs().hasKey(ProgressKeys::levelLock(1, 2)));
+  EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f) << "the level starts at the normal speed";
+}
+
+struct MenuCase {
+  const char* scene;
+  const char* button;
+  const char* leadsTo;
+};
+
+class MenuButtons : public ShippedContent, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuButtons, LeadSomewhere) {
+  const MenuCase& c = GetParam();
+  ASSERT_TRUE(eng().loadScene(c.scene));
+  frames(2);
+  ASSERT_EQ(eng().activeScene().name(), c.scene);
+  click(std::string("Canvas/") + c.button);
+  frames(2);
+  EXPECT_EQ(eng().activeScene().name(), c.leadsTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
+                         ::testing::Values(MenuCase{"MainMenu", "Play", "World"},
+                                           MenuCase{"MainMenu", "Continue", "Level1.1"},
+                                           MenuCase{"World", "Level1", "Level1.1"},
+                                           MenuCase{"World", "Level2", "Level1.2"},
+                                           MenuCase{"World", "Level3", "Level1.3"},
+                                           MenuCase{"World", "Back", "MainMenu"}),
+                         [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
+
+TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
+  auto problems = engine::checkContent(eng());
+  std::string all;
+  for (auto& p : problems) all += p + "\n";
+  EXPECT_TRUE(problems.empty()) << all;
+  ASSERT_GE(eng().buildList().size(), 6u);
+  EXPECT_EQ(eng().buildList()[0], "Boot");
+  EXPECT_EQ(eng().buildList()[1], "Level1.1");
+}
+
+// The level scenes are generated; a hand edit that the generator would undo is caught here.
+TEST_F(ShippedContent, GeneratedLevelsMatchTheirGenerator) {
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / "gen_levels.py").string() + "' --check";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/gen_levels.py";
+}
+
+}  // namespace
