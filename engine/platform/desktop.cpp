@@ -73,6 +73,8 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
     Log::error(std::string("could not start the video system: ") + SDL_GetError());
     return 1;
   }
+  // Gamepads are optional: without the subsystem the game still plays.
+  bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow(windowTitle(engine, options).c_str(), SDL_WINDOWPOS_CENTERED,
@@ -136,6 +138,9 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
     uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
     last = now;
+    // A replay steps by the recorded frame times, so it stays frame-exact in a window.
+    Input* input = engine.subsystem<Input>();
+    if (input && input->replaying()) dt = input->replayFrameTime();
     runOneFrame(engine, std::clamp(dt, 0.0f, 1.0f));
     ++frames;
     if (options.maxFrames > 0 && frames >= options.maxFrames) break;
@@ -147,6 +152,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
 
   if (render) render->detachWindow();
   SDL_DestroyWindow(window);
+  if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   return 0;
 }
