@@ -26,8 +26,6 @@ public:
   // One cycle: out, rest, back, rest; then a fresh cycle.
   engine::Routine Move();
 
-  float legTimer() const { return timer; }
-
 private:
   float timer = 0;
 };
