@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
@@ -620,13 +621,39 @@ AdIdentifiers readAdIdentifiers(const nlohmann::json& config) {
   return ids;
 }
 
+namespace {
+
+nlohmann::json standInSection(const nlohmann::json& config) {
+  if (config.is_object() && config.contains("ads") && config["ads"].is_object() && config["ads"].contains("standIn"))
+    return config["ads"]["standIn"];
+  return nullptr;
+}
+
+// What is wrong with the "ads" section: a missing identifier, or a stand-in
+// setting that cannot be read.
+std::vector<std::string> adConfigProblems(const nlohmann::json& config) {
+  std::vector<std::string> problems;
+  AdIdentifiers ids = readAdIdentifiers(config);
+  const std::pair<const char*, const std::string*> required[] = {
+      {"rewardedVideoAdUnitId", &ids.rewardedVideoAdUnitId},
+      {"bannerAdUnitId", &ids.bannerAdUnitId},
+      {"interstitialAdUnitId", &ids.interstitialAdUnitId},
+      {"videoGameId", &ids.videoGameId}};
+  for (auto& [key, value] : required)
+    if (value->empty()) problems.push_back(std::string("ads.") + key + ": missing (a text)");
+  AdStandInBehaviour::fromJson(standInSection(config), problems);
+  return problems;
+}
+
+ContentCheckRegistration contentCheck([](Engine& e, std::vector<std::string>& problems) {
+  for (auto& p : adConfigProblems(e.config())) problems.push_back("content/config.json: " + p);
+});
+
+}  // namespace
+
 Ads::Ads(Engine& e) : Subsystem(e), ids_(readAdIdentifiers(e.config())) {
   std::vector<std::string> problems;
-  nlohmann::json standIn;
-  const auto& config = e.config();
-  if (config.is_object() && config.contains("ads") && config["ads"].is_object() && config["ads"].contains("standIn"))
-    standIn = config["ads"]["standIn"];
-  auto behaviour = AdStandInBehaviour::fromJson(standIn, problems);
+  auto behaviour = AdStandInBehaviour::fromJson(standInSection(e.config()), problems);
   for (auto& p : problems) Log::warning("content/config.json: " + p);
   standIn_ = std::make_unique<AdStandIn>(e, std::move(behaviour));
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/ad_stand_in.h"
@@ -113,6 +118,41 @@ TEST(StandInConfigTest, TheGamesOwnConfigurationHoldsTheFourIdentifiers) {
   EXPECT_FALSE(ids.bannerAdUnitId.empty());
   EXPECT_FALSE(ids.interstitialAdUnitId.empty());
   EXPECT_FALSE(ids.videoGameId.empty());
+}
+
+TEST(StandInConfigTest, TheContentCheckReportsMissingIdentifiersAndBadSettings) {
+  char tmpl[] = "/tmp/ads-content-XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  std::filesystem::path dir = tmpl;
+  std::ofstream(dir / "config.json") << R"({"ads": {"bannerAdUnitId": "b", "standIn": {"end": "sometimes"}}})";
+  std::vector<std::string> adProblems;
+  {
+    engine::EngineOptions o;
+    o.contentDir = dir;
+    o.echoLog = false;
+    engine::Engine e(o);
+    for (auto& p : engine::checkContent(e))
+      if (p.find("ads.") != std::string::npos) adProblems.push_back(p);
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(adProblems.size(), 4u);
+  auto mentions = [&](const char* s) {
+    for (auto& p : adProblems)
+      if (p.find(s) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(mentions("rewardedVideoAdUnitId"));
+  EXPECT_TRUE(mentions("interstitialAdUnitId"));
+  EXPECT_TRUE(mentions("videoGameId"));
+  EXPECT_TRUE(mentions("ads.standIn.end"));
+  EXPECT_FALSE(mentions("bannerAdUnitId"));
+}
+
+TEST(StandInConfigTest, TheGamesContentHasNoAdProblems) {
+  engine::EngineOptions o;
+  o.echoLog = false;
+  engine::Engine e(o);
+  for (auto& p : engine::checkContent(e)) EXPECT_EQ(p.find("ads."), std::string::npos) << p;
 }
 
 // ---- the rewarded video -------------------------------------------------------------
