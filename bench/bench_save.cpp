@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "bench/bench_support.h"
 #include "engine/store/sqlite_prefs.h"
 #include "persistence/SaveManager.h"
 
@@ -20,31 +21,12 @@ namespace {
 
 using Orlu::Data::SaveManager;
 
-class TempDir {
-public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bench-save-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
-};
-
-double percentile(std::vector<double>& samples, double p) {
-  const size_t i = std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())));
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(i), samples.end());
-  return samples[i];
-}
+using bench::percentile;
+using bench::TempDir;
 
 // Argument: 1 to include the commit of the preference store, 0 for UpdateStats() alone.
 void updateStats(benchmark::State& state) {
-  TempDir dir;
+  TempDir dir("bench-save");
   if (dir.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
