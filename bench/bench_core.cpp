@@ -29,6 +29,12 @@ public:
 };
 static Registration<Mover> reg("BenchMover", [](auto& t) { t.field("speed", &Mover::speed); });
 
+std::string objectName(int i) {
+  std::string n = "o";
+  n += std::to_string(i);
+  return n;
+}
+
 EngineOptions quiet() {
   EngineOptions o;
   o.headless = true;
@@ -40,7 +46,7 @@ void BM_Frame(benchmark::State& state) {
   Engine e(quiet());
   const int n = static_cast<int>(state.range(0));
   const bool routines = state.range(1) != 0;
-  for (int i = 0; i < n; ++i) e.createObject("o" + std::to_string(i)).addComponent<Mover>().withRoutine = routines;
+  for (int i = 0; i < n; ++i) e.createObject(objectName(i)).addComponent<Mover>().withRoutine = routines;
   e.runFrames(2);
   for (auto _ : state) e.runFrame(1.0f / 60.0f);
   state.counters["ns_per_object"] =
@@ -56,7 +62,7 @@ void BM_LoadScene1000(benchmark::State& state) {
   {
     nlohmann::json objs = nlohmann::json::array();
     for (int i = 0; i < 1000; ++i)
-      objs.push_back({{"name", "o" + std::to_string(i)},
+      objs.push_back({{"name", objectName(i)},
                       {"position", {i * 0.5, 1.0, 0.0}},
                       {"components", {{{"type", "BenchMover"}, {"speed", 2.0}}}}});
     std::ofstream(file) << nlohmann::json{{"name", "Thousand"}, {"objects", objs}}.dump();
