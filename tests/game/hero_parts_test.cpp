@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "engine/core/random.h"
@@ -98,6 +100,7 @@ struct RelayCase {
   std::function<void(Touch&)> call;
   std::function<bool(const Controls&)> check;
 };
+void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
 
 class TouchRelayTest : public ::testing::TestWithParam<RelayCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -27,6 +29,7 @@ struct RequestCase {
   std::vector<std::string> hidden;  // objects hidden after the frame
   bool sound;
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RequestCase> requestCases() {
   auto jump = [](Touch& t) { t.Jump(); };
@@ -187,6 +190,7 @@ struct KnockCase {
   float scaleX;
   float expectedVx;
 };
+void PrintTo(const KnockCase& c, std::ostream* os) { *os << c.name; }
 
 class KnockbackTest : public ::testing::TestWithParam<KnockCase> {};
 
@@ -300,6 +304,7 @@ struct EnergyCase {
   float yakit;
   bool green;
 };
+void PrintTo(const EnergyCase& c, std::ostream* os) { *os << "yakit " << c.yakit; }
 
 class EnergyBarTest : public ::testing::TestWithParam<EnergyCase> {};
 

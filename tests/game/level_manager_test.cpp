@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "flow/ResetOnRespawn.h"
 #include "hero_fixture.h"
 
@@ -18,6 +20,7 @@ struct HeartCase {
   int health;
   std::vector<std::string> hearts;
 };
+void PrintTo(const HeartCase& c, std::ostream* os) { *os << "health " << c.health; }
 
 class HeartDisplayTest : public ::testing::TestWithParam<HeartCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -97,6 +99,7 @@ struct FollowerCase {
   float viewportY;
   std::function<engine::Component&(engine::Object&, engine::Object&)> attach;
 };
+void PrintTo(const FollowerCase& c, std::ostream* os) { *os << c.name; }
 
 template <class T>
 engine::Component& attachFollower(engine::Object& cam, engine::Object& target) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <unistd.h>
 
 #include <filesystem>
@@ -269,6 +271,7 @@ struct EndCase {
   float closesAfter;   // seconds until it is gone by itself (< 0: stays)
   ShowResult result;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class VideoEndTest : public StandInTest, public ::testing::WithParamInterface<EndCase> {};
 
