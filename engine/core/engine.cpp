@@ -183,7 +183,11 @@ void Engine::runFrame(float realDt) {
   float scaled = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
   t.deltaTime = scaled;
   t.time += scaled;
-  t.smoothDeltaTime = t.frameCount == 1 ? scaled : t.smoothDeltaTime + (scaled - t.smoothDeltaTime) * 0.2f;
+  // Smoothed over real frame times and scaled by the current scale, so it
+  // follows a change of scale at once (0 stops whatever moves by it).
+  float realClamped = std::min(realDt, t.maximumDeltaTime);
+  smoothRealDelta_ = t.frameCount == 1 ? realClamped : smoothRealDelta_ + (realClamped - smoothRealDelta_) * 0.2f;
+  t.smoothDeltaTime = smoothRealDelta_ * t.timeScale;
 
   for (auto& s : subsystems_) s->beginFrame();
   stepAsyncLoad();

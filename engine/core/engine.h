@@ -219,6 +219,7 @@ private:
   EngineOptions options_;
   Time time_;
   double fixedAccumulator_ = 0;
+  float smoothRealDelta_ = 0;
   bool quitRequested_ = false;
   nlohmann::json config_;
   std::vector<std::string> buildList_;

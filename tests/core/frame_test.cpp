@@ -137,6 +137,7 @@ TEST(Time, ClockValues) {
   e.runFrames(10);
   EXPECT_NEAR(t.time, 1.0, 1e-4);
   EXPECT_FLOAT_EQ(t.deltaTime, 0.0f);
+  EXPECT_FLOAT_EQ(t.smoothDeltaTime, 0.0f);  // stops at once with the scale
 }
 
 // ---- routines ------------------------------------------------------------------

@@ -249,13 +249,11 @@ TEST_F(CameraScene, ChaseCameraRunsTwentyUnitsPerSecondAndStopsWhenPaused) {
   EXPECT_NEAR(cam->transform().position().x, 20.0f, 1e-3f);
   eng().setTimeScale(0.5f);
   eng().runFrames(240);
-  // The smoothed frame time takes a few frames to settle on the new speed.
-  EXPECT_NEAR(cam->transform().position().x, 60.0f, 0.8f) << "scaled time";
+  EXPECT_NEAR(cam->transform().position().x, 60.0f, 1e-3f) << "scaled time";
   eng().setTimeScale(0);
-  eng().runFrames(60);  // the smoothed frame time fades out
   float x = cam->transform().position().x;
   eng().runFrames(60);
-  EXPECT_NEAR(cam->transform().position().x, x, 1e-4f);
+  EXPECT_EQ(cam->transform().position().x, x) << "stands still from the first paused frame";
   EXPECT_EQ(cam->transform().position().y, 0.0f);
 }
 
