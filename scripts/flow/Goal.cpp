@@ -11,33 +11,22 @@
 #include "progress/CurrentLevel.h"
 #include "services/GInterstitialAd.h"
 
-engine::Handle<Goal> Goal::instance;
+template <class Traits>
+engine::Handle<LevelGoal<Traits>> LevelGoal<Traits>::instance;
 
 namespace {
 
 constexpr float kNormalTimeScale = 1.09f;
 constexpr int32_t kGoldForAward = 500;
 
-engine::Registration<Goal> registration("Goal", [](auto& t) {
-  t.field("Levelup", &Goal::Levelup)
-      .field("bling", &Goal::bling)
-      .field("DoorCloes", &Goal::DoorCloes)
-      .field("DoorOpen", &Goal::DoorOpen)
-      .field("timerText", &Goal::timerText)
-      .field("levelToLoad", &Goal::levelToLoad)
-      .field("gold500Comp", &Goal::gold500Comp)
-      .op("SelectNlevel", &Goal::SelectNlevel)
-      .op("Selectlevel", &Goal::Selectlevel)
-      .op("RestartGame", &Goal::RestartGame)
-      .op("HomeGame", &Goal::HomeGame)
-      .op("nextsateglevel", &Goal::nextsateglevel)
-      .op("UnlockLevelsNextLevel", &Goal::UnlockLevelsNextLevel)
-      .op("UnlockLevels", &Goal::UnlockLevels);
-});
+void showInterstitial() {
+  if (GInterstitialAd::instance) GInterstitialAd::instance->ShowInterstitial();
+}
 
 }  // namespace
 
-void Goal::onStart() {
+template <class Traits>
+void LevelGoal<Traits>::onStart() {
   instance = this;
   if (Levelup) Levelup->setActive(false);
   player = engine().findObjectOfType<Controls>();
@@ -49,15 +38,27 @@ void Goal::onStart() {
   currentLevel = engine().activeScene().name();
 }
 
-void Goal::onUpdate() {
+template <class Traits>
+void LevelGoal<Traits>::onUpdate() {
   if (isLevelComplete) return;
   totalTime += time().deltaTime;
   if (timerText) timerText->text = GoalProgress::timerText(totalTime);
 }
 
-void Goal::onDisable() { stopAllRoutines(); }
+template <class Traits>
+void LevelGoal<Traits>::onDisable() {
+  stopAllRoutines();
+}
 
-void Goal::onTriggerEnter2D(const engine::Contact2D& contact) {
+template <class Traits>
+void LevelGoal<Traits>::showWinPage() {
+  if (Levelup) Levelup->setActive(true);
+}
+
+template <class Traits>
+void LevelGoal<Traits>::onTriggerEnter2D(const engine::Contact2D& contact) {
+  // The members that ask on every entry ask for the hero and for anything else.
+  if constexpr (Traits::interstitialOnEveryEntry) showInterstitial();
   if (!contact.compareTag("Player")) return;
   engine::Log::info("GAME WON! :D");
   Controls::move = 0;
@@ -66,18 +67,22 @@ void Goal::onTriggerEnter2D(const engine::Contact2D& contact) {
   const int stars = GoalProgress::starsFor(totalTime);
   if (stars > 0) UnlockLevels(stars);
 
-  if (Levelup) Levelup->setActive(true);
+  if constexpr (!Traits::adBeforeWinPage) showWinPage();
 
   if (!isAdShown) {
-    if (GInterstitialAd::instance) GInterstitialAd::instance->ShowInterstitial();
+    showInterstitial();
     isAdShown = true;
   }
 
-  // Stored even when lower than the record holds: the last level played counts.
-  auto& save = Orlu::Data::SaveManager::Instance;
-  if (CurrentLevel::instance && save) {
-    save->state.packSevenlevelUnlockedTill = CurrentLevel::instance->currentLevel + 1;
-    save->UpdateStats();
+  if constexpr (Traits::adBeforeWinPage) showWinPage();
+
+  if constexpr (Traits::recordsPackSeven) {
+    // Stored even when lower than the record holds: the last level played counts.
+    auto& save = Orlu::Data::SaveManager::Instance;
+    if (CurrentLevel::instance && save) {
+      save->state.packSevenlevelUnlockedTill = CurrentLevel::instance->currentLevel + 1;
+      save->UpdateStats();
+    }
   }
 
   UnlockLevelsNextLevel();
@@ -85,35 +90,76 @@ void Goal::onTriggerEnter2D(const engine::Contact2D& contact) {
   engine().setTimeScale(0);
 }
 
-void Goal::SelectNlevel() { Selectlevel(levelToLoad); }
+template <class Traits>
+void LevelGoal<Traits>::SelectNlevel() {
+  Selectlevel(levelToLoad);
+}
 
-void Goal::Selectlevel(std::string level) {
+template <class Traits>
+void LevelGoal<Traits>::Selectlevel(std::string level) {
   engine().setTimeScale(kNormalTimeScale);
   engine().loadSceneAsync("Level" + level);
 }
 
-void Goal::RestartGame() {
+template <class Traits>
+void LevelGoal<Traits>::RestartGame() {
   engine().setTimeScale(kNormalTimeScale);
   engine().loadScene(engine().activeScene().buildIndex());
 }
 
-void Goal::HomeGame() {
+template <class Traits>
+void LevelGoal<Traits>::HomeGame() {
   engine().setTimeScale(kNormalTimeScale);
   engine().loadScene("MainMenu");
 }
 
-void Goal::nextsateglevel() { engine().loadScene("Level1.11"); }
+template <class Traits>
+void LevelGoal<Traits>::nextsateglevel() {
+  engine().loadScene("Level1.11");
+}
 
-void Goal::UnlockLevelsNextLevel() {
+template <class Traits>
+void LevelGoal<Traits>::UnlockLevelsNextLevel() {
   if (auto slot = GoalProgress::unlockNextLevel(prefs(), currentLevel)) {
     worldIndex = slot->world;
     levelIndex = slot->level + 1;
   }
 }
 
-void Goal::UnlockLevels(int stars) {
+template <class Traits>
+void LevelGoal<Traits>::UnlockLevels(int stars) {
   if (auto slot = GoalProgress::unlockLevels(prefs(), currentLevel, stars)) {
     worldIndex = slot->world;
     levelIndex = slot->level + 1;
   }
 }
+
+template class LevelGoal<GoalTraits>;
+template class LevelGoal<GoalKidTraits>;
+
+namespace {
+
+template <class G>
+engine::Registration<G> registerGoal() {
+  return engine::Registration<G>(G::Traits::name, [](auto& t) {
+    t.field("Levelup", &G::Levelup)
+        .field("bling", &G::bling)
+        .field("DoorCloes", &G::DoorCloes)
+        .field("DoorOpen", &G::DoorOpen)
+        .field("timerText", &G::timerText)
+        .field("levelToLoad", &G::levelToLoad)
+        .field("gold500Comp", &G::gold500Comp)
+        .op("SelectNlevel", &G::SelectNlevel)
+        .op("Selectlevel", &G::Selectlevel)
+        .op("RestartGame", &G::RestartGame)
+        .op("HomeGame", &G::HomeGame)
+        .op("nextsateglevel", &G::nextsateglevel)
+        .op("UnlockLevelsNextLevel", &G::UnlockLevelsNextLevel)
+        .op("UnlockLevels", &G::UnlockLevels);
+  });
+}
+
+engine::Registration<Goal> regGoal = registerGoal<Goal>();
+engine::Registration<GoalKid> regGoalKid = registerGoal<GoalKid>();
+
+}  // namespace

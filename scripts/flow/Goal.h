@@ -1,7 +1,10 @@
-// The goal of the main kit's levels: times the run, and when the hero reaches
-// it stops him, awards stars, unlocks the next level, records the pack-seven
-// progress, shows the win page with one interstitial and freezes the game.
-// The win page's buttons call its operations.
+// The level goals: they time the run, and when the hero reaches one it stops
+// him, awards stars, unlocks the next level, shows the win page with an
+// interstitial and freezes the game. The win page's buttons call their
+// operations. Goal is the main kit's; GoalKid, the kid levels', asks for an
+// interstitial whenever anything enters, shows the ad before the win page and
+// leaves the pack-seven progress alone. One class template over a traits
+// table; each member is a type of its own in the registry.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +21,27 @@ class Text;
 
 class Controls;
 
-class Goal : public engine::Component {
+// Each member of the family: its registered name and the win steps that set
+// it apart.
+struct GoalTraits {
+  static constexpr const char* name = "Goal";
+  static constexpr bool interstitialOnEveryEntry = false;
+  static constexpr bool adBeforeWinPage = false;
+  static constexpr bool recordsPackSeven = true;
+};
+struct GoalKidTraits {
+  static constexpr const char* name = "GoalKid";
+  static constexpr bool interstitialOnEveryEntry = true;
+  static constexpr bool adBeforeWinPage = true;
+  static constexpr bool recordsPackSeven = false;
+};
+
+template <class TraitsT>
+class LevelGoal : public engine::Component {
 public:
-  static engine::Handle<Goal> instance;
+  using Traits = TraitsT;
+
+  static engine::Handle<LevelGoal> instance;
 
   engine::Handle<engine::Object> Levelup;
   engine::Handle<engine::AudioSource> bling;
@@ -56,6 +77,8 @@ protected:
 private:
   friend struct GoalAccess;  // tests set the clock through it
 
+  void showWinPage();
+
   engine::Handle<Controls> player;
   engine::Handle<engine::Object> star1;
   engine::Handle<engine::Object> star2;
@@ -63,3 +86,9 @@ private:
   bool isLevelComplete = false;
   bool isAdShown = false;
 };
+
+using Goal = LevelGoal<GoalTraits>;
+using GoalKid = LevelGoal<GoalKidTraits>;
+
+extern template class LevelGoal<GoalTraits>;
+extern template class LevelGoal<GoalKidTraits>;
