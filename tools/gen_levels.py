@@ -58,20 +58,6 @@ def put_scene(name, objects):
 
 # ---------------------------------------------------------------- pictures
 
-def png(width, height, pixel):
-    """A RGBA PNG from pixel(x, y) -> (r, g, b, a), y from the top."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixel(x, y))
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
 def ridge(width, seed, octaves):
     """A wrapping height line (0..1) across `width` columns."""
     rng = random.Random(seed)
@@ -88,57 +74,80 @@ def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
 
 
+class Canvas:
+    """An RGBA picture painted by columns and discs; wraps sideways."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = bytearray(w * h * 4)
+
+    def put(self, x, y, c):
+        i = (y * self.w + x % self.w) * 4
+        self.px[i:i + 4] = bytes(c)
+
+    def column(self, x, top, colour_at):
+        for y in range(max(0, int(top)), self.h):
+            self.put(x, y, colour_at(y))
+
+    def disc(self, cx, cy, r, colour_at, squash=1.0):
+        for y in range(max(0, int(cy - r / squash)), min(self.h, int(cy + r / squash) + 1)):
+            dy = (y - cy) * squash
+            if dy * dy > r * r:
+                continue
+            half = math.sqrt(r * r - dy * dy)
+            for x in range(int(cx - half), int(cx + half) + 1):
+                self.put(x, y, colour_at(y))
+
+    def png(self):
+        w, h = self.w, self.h
+        raw = b"".join(b"\x00" + bytes(self.px[y * w * 4:(y + 1) * w * 4]) for y in range(h))
+
+        def chunk(kind, data):
+            c = struct.pack(">I", len(data)) + kind + data
+            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def far_picture():
-    """Two ranges of pale mountains with snow, and clouds; wraps sideways."""
-    w, h = 1024, 256
+    """Two ranges of pale mountains with snow caps, and clouds."""
+    w, h = 2048, 512
     back = ridge(w, 11, [(2, 3, 1.0), (5, 7, 0.45), (11, 15, 0.15)])
     front = ridge(w, 23, [(3, 4, 1.0), (7, 9, 0.35), (17, 21, 0.1)])
-    clouds = []
+    c = Canvas(w, h)
     rng = random.Random(5)
     for _ in range(7):
-        cx, cy = rng.uniform(0, w), rng.uniform(20, 70)
-        for _ in range(5):
-            clouds.append((cx + rng.uniform(-40, 40), cy + rng.uniform(-8, 8), rng.uniform(14, 26)))
-
-    def px(x, y):
-        top_back = 60 + (1 - back[x]) * 120
-        top_front = 130 + (1 - front[x]) * 90
-        if y >= top_front:
-            shade = (y - top_front) / max(1.0, h - top_front)
-            return mix((120, 160, 196), (150, 186, 214), shade) + (255,)
-        if y >= top_back:
-            if y < top_back + 14 and back[x] > 0.55:
-                return (240, 246, 252, 255)
-            shade = (y - top_back) / max(1.0, h - top_back)
-            return mix((150, 180, 214), (178, 204, 228), shade) + (255,)
-        for cx, cy, r in clouds:
-            for ox in (-w, 0, w):
-                if (x - cx - ox) ** 2 + ((y - cy) * 1.6) ** 2 < r * r:
-                    return (255, 255, 255, 235)
-        return (0, 0, 0, 0)
-    return png(w, h, px)
+        cx, cy = rng.uniform(0, w), rng.uniform(50, 140)
+        for _ in range(6):
+            c.disc(cx + rng.uniform(-90, 90), cy + rng.uniform(-12, 12), rng.uniform(26, 50),
+                   lambda y: (255, 255, 255, 235), squash=1.5)
+    snow = 190
+    for x in range(w):
+        tb = 120 + (1 - back[x]) * 240
+        line = snow + 22 * math.sin(x / 41.0) + 9 * math.sin(x / 13.0)
+        c.column(x, tb, lambda y, tb=tb, line=line: (240, 246, 252, 255) if y < line else
+                 mix((150, 180, 214), (178, 204, 228), (y - tb) / (h - tb)) + (255,))
+        tf = 260 + (1 - front[x]) * 180
+        c.column(x, tf, lambda y, tf=tf: mix((120, 160, 196), (150, 186, 214), (y - tf) / (h - tf)) + (255,))
+    return c.png()
 
 
 def hills_picture():
-    """Rolling green hills with round trees; wraps sideways."""
-    w, h = 1024, 256
+    """Rolling green hills with round trees."""
+    w, h = 2048, 512
     line = ridge(w, 37, [(2, 3, 1.0), (5, 6, 0.4), (9, 12, 0.12)])
+    c = Canvas(w, h)
     rng = random.Random(9)
-    trees = [(rng.uniform(0, w), rng.uniform(16, 30)) for _ in range(16)]
-
-    def px(x, y):
-        top = 70 + (1 - line[x]) * 90
-        for tx, r in trees:
-            for ox in (-w, 0, w):
-                base = 70 + (1 - line[int(tx) % w]) * 90
-                cy = base - r * 0.6
-                if (x - tx - ox) ** 2 + (y - cy) ** 2 < r * r:
-                    return mix((56, 124, 70), (40, 98, 56), (y - cy + r) / (2 * r)) + (255,)
-        if y >= top:
-            shade = min(1.0, (y - top) / 120.0)
-            return mix((112, 184, 92), (84, 150, 76), shade) + (255,)
-        return (0, 0, 0, 0)
-    return png(w, h, px)
+    for _ in range(18):
+        tx, r = rng.uniform(0, w), rng.uniform(30, 56)
+        base = 140 + (1 - line[int(tx) % w]) * 180
+        for x in range(int(tx) - 5, int(tx) + 6):
+            c.column(x, base - r, lambda y: (92, 64, 40, 255))
+        c.disc(tx, base - r * 1.2, r, lambda y, b=base - r * 1.2, r=r: mix((64, 138, 78), (40, 98, 56), (y - b + r) / (2 * r)) + (255,))
+    for x in range(w):
+        top = 140 + (1 - line[x]) * 180
+        c.column(x, top, lambda y, top=top: mix((112, 184, 92), (84, 150, 76), min(1.0, (y - top) / 240.0)) + (255,))
+    return c.png()
 
 
 # ---------------------------------------------------------------- sprites
@@ -198,11 +207,12 @@ def make_sprites():
     # The world.
     sprite("sky", {"shape": "gradient", "size": [1, 1], "colors": ["#3d7fd1", "#c3e4f3"], "pixelsPerUnit": 64})
     sprite("sun", {"shape": "circle", "size": [2.4, 2.4], "color": "#fff4c2", "pixelsPerUnit": 80})
+    sprite("abyss", {"shape": "gradient", "size": [1, 1], "colors": ["#33475c", "#0c1219"], "pixelsPerUnit": 16})
     sprite("block", {"shape": "rect", "size": [1, 1], "color": "#ffffff", "pixelsPerUnit": 16})
     sprite("soil", {"shape": "gradient", "size": [1, 1], "colors": ["#8a5a34", "#4a2f1d"], "pixelsPerUnit": 32})
     sprite("grass", {"shape": "roundrect", "size": [1, 0.42], "radius": 0.14, "color": "#5cbf4a", "pixelsPerUnit": 64})
     sprite("pebble", {"shape": "circle", "size": [0.3, 0.22], "color": "#6b4a33", "pixelsPerUnit": 64})
-    sprite("lava", {"shape": "gradient", "size": [1, 1], "colors": ["#ffb02e", "#c2261b"], "pixelsPerUnit": 32})
+    sprite("lava", {"shape": "gradient", "size": [1, 1], "colors": ["#ffb02e", "#7a130c"], "pixelsPerUnit": 32})
     sprite("lava_bubble", {"shape": "circle", "size": [0.35, 0.35], "color": "#ffd257", "pixelsPerUnit": 64})
     sprite("spikes", {"shape": "polygon", "color": "#cfd6df", "pixelsPerUnit": 96,
                       "points": [[-0.5, 0], [-0.34, 0.62], [-0.17, 0], [0, 0.62], [0.17, 0], [0.34, 0.62], [0.5, 0]]})
@@ -373,7 +383,8 @@ class Level:
         self.plan = []       # bot actions
         self.pits = 0
         self.count = {}
-        self.checkpoint = None
+        self.spans = []       # [x0, x1] of every obstacle, to keep checkpoints off them
+        self.checkpoints = []  # (object, wanted x)
         self.ground_start = -12.0
 
     def uid(self, kind):
@@ -389,6 +400,7 @@ class Level:
         start = self.x
         self.x += width
         self.ground.append([self.x, None])
+        self.spans.append([start, self.x])
         self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "gap"})
 
     def close_ground(self, at):
@@ -407,6 +419,7 @@ class Level:
             comp("BoxCollider2D", isTrigger=True, size=[n - 0.3, 0.5], offset=[0, 0.25]),
             comp("HurtPlayer", damageToGive=1)], kids, layer="Hazard"))
         self.plan.append({"x": round(self.x - 1.5, 2), "do": "jump", "why": "spikes"})
+        self.spans.append([self.x, self.x + n])
         self.x += n
 
     def saw(self, bob=False, hang=1.75):
@@ -422,6 +435,7 @@ class Level:
                               waitTime=0.15, freezeX=True, freezeZ=True))
         self.objects.append(obj(name, (x, hang), comps, parts, layer="Hazard"))
         self.plan.append({"x": round(x - 2.6, 2), "do": "duck", "until": round(x + 1.2, 2), "why": "saw"})
+        self.spans.append([x - 1, x + 1])
         self.x += 1.0
 
     def soldier(self, band=4.0, speed=1.4):
@@ -437,23 +451,25 @@ class Level:
             comp("ObjectMove", amounttomovex=band, speed=speed)], tag="Enemy", layer="Enemy", scale=[-1, 1, 1]))
         self.plan.append({"x": round(self.x - 12, 2), "do": "jumpOver", "target": name, "why": "soldier",
                           "band": [round(x - band, 3), round(x, 3)], "speed": speed})
+        self.spans.append([x - band - 1.5, x + 1.5])
         self.x += band + 1.0
 
     def lava(self, width, back=44.0):
         """A lava pit with a floor: falling in costs a trip back to the checkpoint."""
         self.pits += 1
-        flag_x = self.x - back
         cp = self.uid("Checkpoint")
-        self.objects.append(obj(cp, (flag_x, 0), None, [
+        flag = obj(cp, (self.x - back, 0), None, [
             spr("Pole", (0, 0), "pole", "Default", 0, scale=(1, 0.8)),
-            spr("Flag", (0.07, 2.5), "flag_blue", "Default", 1)]))
+            spr("Flag", (0.07, 2.5), "flag_blue", "Default", 1)])
+        self.objects.append(flag)
+        self.checkpoints.append((flag, self.x - back))
         self.close_ground(self.x)
         start = self.x
         self.x += width
         self.ground.append([self.x, None])
         name = self.uid("LavaPit")
         mid = start + width / 2.0
-        kids = [spr("Lava", (0, -1.05), "lava", "Foreground", 0, scale=(width + 0.2, 2.1)),
+        kids = [spr("Lava", (0, -3.0), "lava", "Foreground", 0, scale=(width + 0.2, 6.0)),
                 obj("Floor", (0, -2.4), [comp("BoxCollider2D", size=[width + 0.4, 0.8])], tag="Ground", layer="Ground")]
         for i in range(3):
             kids.append(spr("Bubble%d" % i, (self.rng.uniform(-width / 2 + 0.4, width / 2 - 0.4), -0.12), "lava_bubble",
@@ -462,6 +478,7 @@ class Level:
             comp("BoxCollider2D", isTrigger=True, size=[width, 1.4], offset=[0, -0.9]),
             comp("Hazard", start=cp, Explode="Poof")], kids, layer="Hazard"))
         self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "lava"})
+        self.spans.append([start, self.x])
 
     def lift(self, left=2.6, right=2.6, low=-1.4, high=0.6, speed=1.6):
         """A gap with a platform going up and down in the middle of it."""
@@ -479,6 +496,7 @@ class Level:
                 tag="Ground", layer="Ground")]))
         self.x = start + left + w + right
         self.ground.append([self.x, None])
+        self.spans.append([start, self.x])
         self.plan.append({"x": round(start - 0.9, 2), "do": "jump", "why": "onto lift"})
         self.plan.append({"x": round(start + left + w - 0.9, 2), "do": "jump", "why": "off lift"})
 
@@ -486,6 +504,17 @@ class Level:
         self.goal_x = self.x + 4
         self.x += after
         self.close_ground(self.x + 14)
+        for flag, wanted in self.checkpoints:
+            flag["position"][0] = round(self.safe_spot(wanted), 3)
+
+    def safe_spot(self, wanted):
+        """The point nearest `wanted` on solid ground and well away from every
+        obstacle, so that a hero put back there is not hurt at once."""
+        for step in range(0, 200):
+            for x in (wanted + step * 0.25, wanted - step * 0.25):
+                if self.on_ground(x, 1.5) and all(x < a - 3.0 or x > b + 1.5 for a, b in self.spans):
+                    return x
+        raise ValueError("no safe checkpoint near %.1f in %s" % (wanted, self.name))
 
     # -- the whole scene
     def scene(self):
@@ -506,6 +535,9 @@ class Level:
         objs += self.scenery()
         objs += self.objects
         objs.append(self.goal())
+        # Behind the ground and in front of the hills: the gaps show a dark drop.
+        objs.append(spr("Abyss", ((self.goal_x + self.ground_start) / 2.0, -7.0), "abyss", "Background", 9,
+                        scale=(self.goal_x - self.ground_start + 60, 14)))
         objs.append(obj("KillPlane", (self.goal_x / 2.0, KILL_Y), [
             comp("BoxCollider2D", isTrigger=True, size=[self.goal_x + 80, 2.0])], tag="KillPlane", layer="Hazard"))
         objs.append(self.canvas())
@@ -523,7 +555,8 @@ class Level:
             comp("CameraController", target="Hero/CameraTarget"),
             comp("CameraShake")], [
             spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
-            spr("Sun", (5.5, 2.6, 10), "sun", "Background", 1, color=[1, 1, 1, 0.95]),
+            spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=[1, 1, 1, 0.16], scale=(1.25, 1.25)),
+            spr("Sun", (5.6, 3.0, 10), "sun", "Background", 1, scale=(0.8, 0.8)),
             far, hills], tag="MainCamera")
 
     def hero(self):
@@ -536,7 +569,7 @@ class Level:
             comp("Controls", movespeed=RUN_SPEED, jumpheight=JUMP_SPEED, CamaraShek=True, knockbackForce=4,
                  knockbackLength=0.3, groundCheck="Hero/GroundCheck", groundCheckRadius=0.2, whatIsGround=["Ground"],
                  **{"yakıtresmi": "Canvas/Hud/Energy/Bar"},
-                 playPauseBtn1="Canvas/Hud/PauseButton", playBtn1="Canvas/Hud/ResumeButton",
+                 playPauseBtn1="Canvas/Hud/PauseButton", playBtn1="Canvas/ResumeButton",
                  PausePage="Canvas/PausePage", howtopage="Canvas/HowToPage", trail="Hero/Trail",
                  playerhit="Hero/SwordHit", Enmmyhit="Hero/HeroBody", playerhit2="Hero/RangedHit",
                  bulletButton="Canvas/Hud/RangedButton", hitoverPlayer="Hero/HitOver",
@@ -623,7 +656,7 @@ class Level:
         ]
         rows = []
         for i, (icon, line) in enumerate(howto_lines):
-            y = 120 - i * 78
+            y = 104 - i * 74
             rows.append(image("Icon%d" % (i + 1), rect(size=(52, 52), pos=(-280, y)), icon, [1, 1, 1, 1] if icon != "ui_star_on" else None))
             rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
         howto = page("HowToPage", 680, 560, "How to play", "#ffc83d", rows + [
@@ -637,7 +670,7 @@ class Level:
         stars = []
         for i in range(3):
             size = 110 if i == 1 else 92
-            stars.append(image("star%d" % (i + 1), rect(size=(size, size), pos=((i - 1) * 120, 112 + (14 if i == 1 else 0))), "ui_star_off"))
+            stars.append(image("star%d" % (i + 1), rect(size=(size, size), pos=((i - 1) * 120, 96 + (12 if i == 1 else 0))), "ui_star_off"))
         win = page("WinPage", 620, 540, "Level complete!", "#ffc83d", stars + [
             text("Time", rect(size=(400, 44), pos=(0, 28)), "Time 00:00", size=32, bold=True),
             text("Message", rect(size=(560, 40), pos=(0, -16)), "", size=22, color=[0.8, 0.86, 0.95, 1]),
@@ -647,8 +680,13 @@ class Level:
         win["components"].append(comp("WinStars", star1="Canvas/WinPage/Panel/star1", star2="Canvas/WinPage/Panel/star2",
                                       star3="Canvas/WinPage/Panel/star3", starOn="ui_star_on", starOff="ui_star_off",
                                       timeText="Canvas/WinPage/Panel/Time", messageText="Canvas/WinPage/Panel/Message"))
+        # The resume button stands in for the pause button while the pause page
+        # is up, so it comes after the page's dimming and stays pressable.
+        resume = round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play",
+                              None, [0.12, 0.42, 0.22, 0.95], [0.3, 0.8, 0.45, 1], click=calls(("Hero", "Controls", "GamePausePlay")),
+                              icon_scale=0.45)
         return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-                   [hud, pause, howto, over, win])
+                   [hud, pause, resume, howto, over, win])
 
     def hud(self):
         hearts = []
@@ -675,21 +713,18 @@ class Level:
                          icon_scale=0.0, extra_children=[
                              image("BarL", rect(size=(12, 34), pos=(-10, 0)), None, [1, 1, 1, 0.95]),
                              image("BarR", rect(size=(12, 34), pos=(10, 0)), None, [1, 1, 1, 0.95])]),
-            round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play", None,
-                         [0.12, 0.42, 0.22, 0.85], [0.3, 0.8, 0.45, 0.9], click=calls((touch, "Controls", "GamePausePlay")),
-                         icon_scale=0.45),
             round_button("HelpButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-146, -56)), "block", None,
                          [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "howtoPageFun")),
                          icon_scale=0.0, extra_children=[text("Mark", rect(size=(78, 78)), "?", size=44, bold=True)])]
         stats_panel = panel_sprite(320, 150, radius=20)
         top_left = image("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 150), pos=(12, -12)), stats_panel,
-                         [0.03, 0.06, 0.12, 0.5], children=[
+                         [0.03, 0.06, 0.12, 0.62], children=[
             text("LivesText", rect(anchor=(0, 0), pivot=(0, 0), size=(130, 34), pos=(16, 10)), "Lives x 1", size=22,
                  align="middleLeft", bold=True),
-            image("Coin", rect(anchor=(0, 0), size=(24, 24), pos=(160, 27)), "ui_coin"),
-            text("CoinText", rect(anchor=(0, 0), pivot=(0, 0), size=(70, 34), pos=(176, 10)), "0000", size=22, align="middleLeft"),
-            image("Bullet", rect(anchor=(0, 0), size=(28, 16), pos=(262, 27)), "ui_bullet"),
-            ui("BulletText", rect(anchor=(0, 0), pivot=(0, 0), size=(40, 34), pos=(278, 10)),
+            image("Coin", rect(anchor=(0, 0), pivot=(0, 0.5), size=(24, 24), pos=(146, 27)), "ui_coin"),
+            text("CoinText", rect(anchor=(0, 0), pivot=(0, 0), size=(64, 34), pos=(176, 10)), "0000", size=22, align="middleLeft"),
+            image("Bullet", rect(anchor=(0, 0), pivot=(0, 0.5), size=(28, 16), pos=(248, 27)), "ui_bullet"),
+            ui("BulletText", rect(anchor=(0, 0), pivot=(0, 0), size=(34, 34), pos=(282, 10)),
                comp("Text", text="0", fontSize=22, color="#ffffff", alignment="middleLeft", raycastTarget=False),
                comp("BulletController"))])
         hearts_obj = ui("Hearts", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 50), pos=(16, -22)), children=hearts)
@@ -697,9 +732,11 @@ class Level:
                        [0.02, 0.03, 0.06, 0.85], children=[
             image("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(265, 30.9), pos=(7, 0)), None, [0, 1, 0, 1]),
             text("Label", rect(size=(265, 30), pos=(0, 0)), "ENERGY", size=16, color=[0, 0, 0, 0.55], bold=True)])
-        timer = image("Timer", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(160, 56), pos=(0, -14)), panel_sprite(160, 56, radius=28),
-                      [0.03, 0.06, 0.12, 0.55], children=[text("Text", rect(size=(160, 56)), "00:00", size=32, bold=True)])
-        level_label = text("LevelName", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(300, 28), pos=(0, -72)),
+        # Beside the round buttons rather than in the middle, so that it keeps
+        # clear of the stats panel on narrow portrait screens too.
+        timer = image("Timer", rect(anchor=(1, 1), pivot=(1, 1), size=(150, 56), pos=(-196, -28)), panel_sprite(150, 56, radius=28),
+                      [0.03, 0.06, 0.12, 0.62], children=[text("Text", rect(size=(150, 56)), "00:00", size=32, bold=True)])
+        level_label = text("LevelName", rect(anchor=(1, 1), pivot=(0.5, 1), size=(200, 28), pos=(-271, -88)),
                            "Level 1-%d" % self.number, size=20, color=[1, 1, 1, 0.85], bold=True)
         return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
                   children=[top_left, hearts_obj, energy, timer, level_label] + top_right + left + right)

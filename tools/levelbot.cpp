@@ -5,11 +5,18 @@
 // `game --replay` and the demo tests play back frame for frame.
 //
 //   levelbot --scene Level1.1 --plan tools/level_plans/Level1.1.json
-//            --out content/demos/Level1.1-win.rec [--mode win|over] [--content DIR]
+//            --out content/demos/Level1.1-win.rec [--mode win|over|pit] [--content DIR]
 //
 // "win" follows the plan to the goal, waits for the interstitial and closes
 // it; "over" leaves out the first jump over a gap, so the hero falls into it.
 // Everything that happens to the hero is printed, for tuning the levels.
+//
+//   levelbot --replay FILE --size 800x1280 --shot 300:/tmp/a.png [--shot ...]
+//            [--click 200:Canvas/Hud/PauseButton ...]
+//
+// replays a recording headless on a screen of another size, clicks the named
+// buttons before the given frames and saves pictures of the given frames, for
+// checking the layout on phones.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +30,7 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
+#include "engine/render/render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_rect.h"
 #include "flow/Goal.h"
@@ -96,24 +104,78 @@ bool shown(engine::Engine& e, const std::string& path) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over] [--content DIR]\n");
+  std::fprintf(stderr,
+               "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over|pit] [--content DIR]\n"
+               "       levelbot --replay FILE --size WxH --shot FRAME:FILE.png [--click FRAME:BUTTON] [--content DIR]\n");
   return 2;
+}
+
+int replayShots(const std::string& file, const std::string& size, const std::vector<std::string>& shots,
+                const std::vector<std::string>& clicks, const std::string& content) {
+  int w = 0, h = 0;
+  if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) return usage();
+  engine::EngineOptions opts;
+  if (!content.empty()) opts.contentDir = content;
+  opts.headless = true;
+  opts.echoLog = false;
+  engine::Engine e(opts);
+  auto* input = e.subsystem<engine::Input>();
+  auto* render = engine::Render::of(e);
+  if (!input || !render) return 2;
+  render->useOffscreen(w, h);
+  input->setWindowSize(w, h);
+  std::string scene = input->startReplay(file);
+  if (!e.loadScene(scene)) return 2;
+  for (auto& s : shots) {
+    auto colon = s.find(':');
+    if (colon == std::string::npos) return usage();
+    render->requestScreenshot(std::stoll(s.substr(0, colon)), s.substr(colon + 1));
+  }
+  while (!e.quitRequested()) {
+    for (auto& c : clicks) {
+      auto colon = c.find(':');
+      if (colon == std::string::npos || std::stoll(c.substr(0, colon)) != e.time().frameCount + 1) continue;
+      engine::Object* o = e.find(c.substr(colon + 1));
+      auto* b = o ? o->getComponent<engine::Button>() : nullptr;
+      if (!b) {
+        std::fprintf(stderr, "levelbot: no button %s\n", c.substr(colon + 1).c_str());
+        continue;
+      }
+      b->pointerDown();
+      b->pointerUp(true);
+    }
+    // The recording's tap on the ad's close button lands elsewhere on another
+    // screen shape, so full-screen ads are closed here as soon as they let us.
+    if (engine::Object* o = e.find("AdOverlay/Button"))
+      if (auto* b = o->getComponent<engine::Button>(); b && b->isInteractable()) {
+        b->pointerDown();
+        b->pointerUp(true);
+      }
+    engine::runOneFrame(e, kFrame);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scene, planFile, out, mode = "win", content;
+  std::string scene, planFile, out, mode = "win", content, replayFile, size = "1280x720";
+  std::vector<std::string> shots, clicks;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--scene") scene = argv[i + 1];
+    else if (a == "--replay") replayFile = argv[i + 1];
+    else if (a == "--size") size = argv[i + 1];
+    else if (a == "--shot") shots.push_back(argv[i + 1]);
+    else if (a == "--click") clicks.push_back(argv[i + 1]);
     else if (a == "--plan") planFile = argv[i + 1];
     else if (a == "--out") out = argv[i + 1];
     else if (a == "--mode") mode = argv[i + 1];
     else if (a == "--content") content = argv[i + 1];
     else return usage();
   }
-  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over")) return usage();
+  if (!replayFile.empty()) return replayShots(replayFile, size, shots, clicks, content);
+  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit")) return usage();
 
   std::vector<Action> actions;
   Physics physics;
@@ -142,9 +204,12 @@ int main(int argc, char** argv) {
       actions.push_back(act);
     }
   }
-  if (mode == "over") {
+  // "over" leaves out the first jump over a gap; "pit" the first over lava,
+  // which shows what a trip back to the checkpoint costs.
+  if (mode == "over" || mode == "pit") {
+    const std::string skipped = mode == "over" ? "gap" : "lava";
     for (auto& a : actions)
-      if (a.why == "gap") {
+      if (a.why == skipped) {
         a.done = true;  // the jump that is left out
         break;
       }
@@ -167,6 +232,7 @@ int main(int argc, char** argv) {
   bool ducking = false;
   int lastHealth = -1;  // unknown until the manager has started
   bool wasHidden = false;
+  float lastX = 0;
   const int64_t maxFrames = 60 * 150;
 
   for (; frame < maxFrames && !e.quitRequested(); ++frame) {
@@ -179,6 +245,7 @@ int main(int argc, char** argv) {
         std::printf("frame %lld: goal reached after %.2f s of game time, health %d\n", static_cast<long long>(frame),
                     goal->elapsed(), manager ? manager->HealthCount : -1);
         if (mode == "over") std::printf("levelbot: the hero was meant to fall\n");
+        std::printf("stars: %d\n", goal->elapsed() < 65 ? 3 : goal->elapsed() < 70 ? 2 : goal->elapsed() < 85 ? 1 : 0);
         adTapAt = 0;
         endAt = frame + 60 * 8;
       } else if (shown(e, "Canvas/GameOverPage")) {
@@ -222,6 +289,16 @@ int main(int argc, char** argv) {
 
     if (hero && hero->enabled() && endAt < 0) {
       float hx = hero->transform().position().x;
+      // Back at a checkpoint: the obstacles from there on come again.
+      if (hx < lastX - 5.0f) {
+        std::printf("frame %lld: back at the checkpoint, x %.2f\n", static_cast<long long>(frame), hx);
+        for (auto& a : actions) {
+          bool ahead = a.x >= hx - 0.5f;
+          if (a.kind == "jumpOver") ahead = a.bandRight > hx;
+          if (ahead) a.done = a.started = false;
+        }
+      }
+      lastX = hx;
       for (auto& a : actions) {
         if (a.done || hx < a.x) continue;
         if (a.kind == "duck") {
