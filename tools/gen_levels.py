@@ -913,9 +913,20 @@ def build_all():
     put_json("content/build.json", {"scenes": scenes}, compact=False)
 
 
+MANIFEST = "tools/level_plans/generated.txt"
+
+
 def main():
     check = "--check" in sys.argv[1:]
     build_all()
+    # What an earlier run wrote and this one no longer does is removed.
+    try:
+        with open(os.path.join(ROOT, MANIFEST)) as f:
+            before = set(line.strip() for line in f if line.strip())
+    except OSError:
+        before = set()
+    leftovers = sorted(p for p in before - set(files) if os.path.exists(os.path.join(ROOT, p)))
+    files[MANIFEST] = ("\n".join(sorted(files)) + "\n").encode("utf-8")
     stale = []
     for rel, data in sorted(files.items()):
         path = os.path.join(ROOT, rel)
@@ -935,7 +946,11 @@ def main():
     if check:
         for rel in stale:
             print("out of date: " + rel)
-        return 1 if stale else 0
+        for rel in leftovers:
+            print("no longer generated: " + rel)
+        return 1 if stale or leftovers else 0
+    for rel in leftovers:
+        os.remove(os.path.join(ROOT, rel))
     print("wrote %d files" % len(files))
     return 0
 
