@@ -1050,35 +1050,33 @@ struct CircleQuery : b2QueryCallback {
     return true;
   }
 };
+
+// The colliders on `mask` that overlap the circle; with `firstOnly` the search
+// ends at the first one found.
+std::vector<Collider2D*> queryCircle(Physics2DImpl& w, Vec2 center, float radius, LayerMask mask, bool triggers,
+                                     bool firstOnly) {
+  w.syncTransforms();
+  CircleQuery q;
+  q.circle.m_radius = std::max(radius, 0.0f);
+  q.xf.Set(toB2(center), 0);
+  q.mask = mask;
+  q.triggers = triggers;
+  q.firstOnly = firstOnly;
+  b2AABB box;
+  box.lowerBound = toB2(center - Vec2{radius, radius});
+  box.upperBound = toB2(center + Vec2{radius, radius});
+  w.world.QueryAABB(&q, box);
+  return q.found;
+}
 }  // namespace
 
 std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius, LayerMask mask) {
-  impl_->syncTransforms();
-  CircleQuery q;
-  q.circle.m_radius = std::max(radius, 0.0f);
-  q.xf.Set(toB2(center), 0);
-  q.mask = mask;
-  q.triggers = queriesHitTriggers;
-  b2AABB box;
-  box.lowerBound = toB2(center - Vec2{radius, radius});
-  box.upperBound = toB2(center + Vec2{radius, radius});
-  impl_->world.QueryAABB(&q, box);
-  return q.found;
+  return queryCircle(*impl_, center, radius, mask, queriesHitTriggers, false);
 }
 
 Collider2D* Physics2D::overlapCircle(Vec2 center, float radius, LayerMask mask) {
-  impl_->syncTransforms();
-  CircleQuery q;
-  q.circle.m_radius = std::max(radius, 0.0f);
-  q.xf.Set(toB2(center), 0);
-  q.mask = mask;
-  q.triggers = queriesHitTriggers;
-  q.firstOnly = true;
-  b2AABB box;
-  box.lowerBound = toB2(center - Vec2{radius, radius});
-  box.upperBound = toB2(center + Vec2{radius, radius});
-  impl_->world.QueryAABB(&q, box);
-  return q.found.empty() ? nullptr : q.found.front();
+  std::vector<Collider2D*> found = queryCircle(*impl_, center, radius, mask, queriesHitTriggers, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 Collider2D* Physics2D::overlapPoint(Vec2 point, LayerMask mask) {
