@@ -16,6 +16,7 @@
 
 #include "engine/content/scene_builder.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_shared.h"
 
 namespace engine {
 
@@ -34,14 +35,6 @@ inline b2BodyType toB2(BodyType2D t) {
   return b2_dynamicBody;
 }
 
-// Sum of the transform versions from `o` up to (not including) `stop`:
-// it changes whenever any of those transforms changes.
-uint64_t chainVersion(const Object& o, const Object* stop = nullptr) {
-  uint64_t s = 0;
-  for (const Object* p = &o; p && p != stop; p = p->parent()) s += p->transform().version();
-  return s;
-}
-
 // The angle about z in radians of a world rotation.
 float angleOf(Quat q) {
   if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f) return 2.0f * std::atan2(q.z, q.w);
@@ -52,25 +45,13 @@ Collider2D* colliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-// The nearest switched-on body at or above `o`.
-Body2D* nearestBody(const Object& o) {
-  for (const Object* p = &o; p; p = p->parent())
-    for (auto& c : p->components())
-      if (auto* b = dynamic_cast<Body2D*>(c.get()); b && b->nativeBody() && !b->destroyRequested()) return b;
-  return nullptr;
-}
+using physics_detail::chainVersion;
+using physics_detail::slotErase;
+using physics_detail::slotPush;
+using PairKey = physics_detail::PairKey<Collider2D>;
+using PairHash = physics_detail::PairHash<Collider2D>;
 
-struct PairKey {
-  const Collider2D* a;
-  const Collider2D* b;
-  bool operator==(const PairKey&) const = default;
-};
-struct PairHash {
-  size_t operator()(const PairKey& k) const {
-    auto x = reinterpret_cast<uintptr_t>(k.a), y = reinterpret_cast<uintptr_t>(k.b);
-    return std::hash<uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ y);
-  }
-};
+Body2D* nearestBody(const Object& o) { return physics_detail::nearestBody<Body2D>(o); }
 
 }  // namespace
 
@@ -315,16 +296,8 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
 
   // -- colliders
   void watch(Collider2D& c, bool on) {
-    if (on && c.watchSlot_ == SIZE_MAX) {
-      c.watchSlot_ = watched.size();
-      watched.push_back(&c);
-    } else if (!on && c.watchSlot_ != SIZE_MAX) {
-      size_t i = c.watchSlot_;
-      watched[i] = watched.back();
-      watched[i]->watchSlot_ = i;
-      watched.pop_back();
-      c.watchSlot_ = SIZE_MAX;
-    }
+    if (on && c.watchSlot_ == SIZE_MAX) slotPush(watched, c, &Collider2D::watchSlot_);
+    else if (!on && c.watchSlot_ != SIZE_MAX) slotErase(watched, c, &Collider2D::watchSlot_);
   }
 
   void destroyFixtures(Collider2D& c) {
@@ -1126,8 +1099,7 @@ void Physics2D::addBody(Body2D& b) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
   b.body_ = w.world.CreateBody(&def);
   b.world_ = this;
-  b.slot_ = w.bodies.size();
-  w.bodies.push_back(&b);
+  slotPush(w.bodies, b, &Body2D::slot_);
   b.syncedVersion_ = chainVersion(o);
   b.syncedParent_ = o.parent();
   b.syncedScale_ = o.transform().lossyScale();
@@ -1157,13 +1129,7 @@ void Physics2D::removeBody(Body2D& b) {
   b2Body* body = b.body_;
   b.body_ = nullptr;
   w.world.DestroyBody(body);
-  size_t i = b.slot_;
-  if (i < w.bodies.size() && w.bodies[i] == &b) {
-    w.bodies[i] = w.bodies.back();
-    w.bodies[i]->slot_ = i;
-    w.bodies.pop_back();
-  }
-  b.slot_ = SIZE_MAX;
+  slotErase(w.bodies, b, &Body2D::slot_);
   b.world_ = nullptr;
   b.hasMoveTarget_ = b.hasMoveAngle_ = b.stopAfterMove_ = false;
   for (Collider2D* c : moved)
@@ -1176,10 +1142,7 @@ void Physics2D::bodyChanged(Body2D& b) {
 
 void Physics2D::addCollider(Collider2D& c) {
   Physics2DImpl& w = *impl_;
-  if (c.slot_ == SIZE_MAX) {
-    c.slot_ = w.colliders.size();
-    w.colliders.push_back(&c);
-  }
+  if (c.slot_ == SIZE_MAX) slotPush(w.colliders, c, &Collider2D::slot_);
   c.world_ = this;
   w.queueCollider(c);
 }
@@ -1188,13 +1151,7 @@ void Physics2D::removeCollider(Collider2D& c) {
   Physics2DImpl& w = *impl_;
   if (c.inWorld() || c.hostBody_) w.destroyFixtures(c);
   c.queued_ = false;
-  size_t i = c.slot_;
-  if (i < w.colliders.size() && w.colliders[i] == &c) {
-    w.colliders[i] = w.colliders.back();
-    w.colliders[i]->slot_ = i;
-    w.colliders.pop_back();
-  }
-  c.slot_ = SIZE_MAX;
+  slotErase(w.colliders, c, &Collider2D::slot_);
   c.world_ = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics_shared.h"
 
 namespace engine {
 
@@ -23,23 +24,18 @@ inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
-uint64_t chainVersion(const Object& o, const Object* stop = nullptr) {
-  uint64_t s = 0;
-  for (const Object* p = &o; p && p != stop; p = p->parent()) s += p->transform().version();
-  return s;
-}
+using physics_detail::chainVersion;
+using physics_detail::slotErase;
+using physics_detail::slotPush;
+using PairKey = physics_detail::PairKey<Collider3D>;
+using PairHash = physics_detail::PairHash<Collider3D>;
 
 btTransform worldPose(const Object& o) {
   const Transform& t = o.transform();
   return btTransform(toBt(t.rotation()), toBt(t.position()));
 }
 
-Body3D* nearestBody(const Object& o) {
-  for (const Object* p = &o; p; p = p->parent())
-    for (auto& c : p->components())
-      if (auto* b = dynamic_cast<Body3D*>(c.get()); b && b->nativeBody() && !b->destroyRequested()) return b;
-  return nullptr;
-}
+Body3D* nearestBody(const Object& o) { return physics_detail::nearestBody<Body3D>(o); }
 
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
@@ -54,17 +50,6 @@ Collider3D* colliderAt(const btCollisionObject* o, int index) {
   }
   return static_cast<Collider3D*>(s ? s->getUserPointer() : nullptr);
 }
-
-struct PairKey {
-  const Collider3D* a;
-  const Collider3D* b;
-  bool operator==(const PairKey&) const = default;
-};
-struct PairHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<uintptr_t>()(reinterpret_cast<uintptr_t>(k.a) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(k.b));
-  }
-};
 
 }  // namespace
 
@@ -621,8 +606,7 @@ void Physics3D::addBody(Body3D& b) {
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
   b.world_ = this;
-  b.slot_ = w.bodies.size();
-  w.bodies.push_back(&b);
+  slotPush(w.bodies, b, &Body3D::slot_);
   b.syncedVersion_ = chainVersion(b.object());
   b.syncedParent_ = b.object().parent();
   w.setMass(b);
@@ -645,13 +629,7 @@ void Physics3D::removeBody(Body3D& b) {
   Physics3DImpl::freeCompound(b.compound_);
   b.body_ = nullptr;
   b.compound_ = nullptr;
-  size_t i = b.slot_;
-  if (i < w.bodies.size() && w.bodies[i] == &b) {
-    w.bodies[i] = w.bodies.back();
-    w.bodies[i]->slot_ = i;
-    w.bodies.pop_back();
-  }
-  b.slot_ = SIZE_MAX;
+  slotErase(w.bodies, b, &Body3D::slot_);
   b.world_ = nullptr;
   b.queued_ = false;
   // Its colliders find a new home; pairs with them end.
@@ -677,10 +655,7 @@ void Physics3D::bodyChanged(Body3D& b) {
 
 void Physics3D::addCollider(Collider3D& c) {
   Physics3DImpl& w = *impl_;
-  if (c.slot_ == SIZE_MAX) {
-    c.slot_ = w.colliders.size();
-    w.colliders.push_back(&c);
-  }
+  if (c.slot_ == SIZE_MAX) slotPush(w.colliders, c, &Collider3D::slot_);
   c.world_ = this;
   w.queueCollider(c);
 }
@@ -691,13 +666,7 @@ void Physics3D::removeCollider(Collider3D& c) {
   c.queued_ = false;
   for (auto it = w.touching.begin(); it != w.touching.end();)
     it = (it->a == &c || it->b == &c) ? w.touching.erase(it) : std::next(it);
-  size_t i = c.slot_;
-  if (i < w.colliders.size() && w.colliders[i] == &c) {
-    w.colliders[i] = w.colliders.back();
-    w.colliders[i]->slot_ = i;
-    w.colliders.pop_back();
-  }
-  c.slot_ = SIZE_MAX;
+  slotErase(w.colliders, c, &Collider3D::slot_);
   c.world_ = nullptr;
   // The body drops the shape before the collider goes.
   w.flush();
