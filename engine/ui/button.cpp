@@ -44,18 +44,24 @@ void Button::applyTint() {
   g->setTint(!interactable ? disabledColor : pressed_ ? pressedColor : normalColor);
 }
 
-void Button::pointerDown() {
-  if (!interactable || !isActiveAndEnabled()) return;
+// Pointers keep their old rule among themselves (a second touch presses
+// again); only a press owned by the other kind of source is left alone.
+bool Button::press(PressOwner by) {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  if (pressed_ && (by == PressOwner::Shortcut || owner_ != by)) return false;
   pressed_ = true;
+  owner_ = by;
   applyTint();
   Handle<Button> self(this);
   onPress.invoke();
   if (self) call(pressListeners_);
+  return true;
 }
 
-void Button::pointerUp(bool inside) {
-  if (!pressed_) return;
+void Button::release(PressOwner by, bool inside) {
+  if (!pressed_ || owner_ != by) return;
   pressed_ = false;
+  owner_ = PressOwner::None;
   applyTint();
   Handle<Button> self(this);
   onRelease.invoke();
@@ -67,8 +73,17 @@ void Button::pointerUp(bool inside) {
   if (self) call(clickListeners_);
 }
 
+void Button::pointerDown() { press(PressOwner::Pointer); }
+
+void Button::pointerUp(bool inside) { release(PressOwner::Pointer, inside); }
+
+bool Button::pressFromShortcut() { return press(PressOwner::Shortcut); }
+
+void Button::releaseFromShortcut() { release(PressOwner::Shortcut, true); }
+
 void Button::cancelPress() {
   pressed_ = false;
+  owner_ = PressOwner::None;
   applyTint();
 }
 

@@ -1,7 +1,9 @@
 // A pressable UI element: tints its image by state and fires its content-bound
 // events. A click is a press and a release both inside the button; a button
 // that is not interactable still takes the press (nothing under it gets it)
-// but fires nothing.
+// but fires nothing. A keyboard or controller shortcut (ButtonShortcut) presses
+// it through the same path; whichever pressed first owns the press, so a
+// pointer and a key on the button at once give one click.
 #pragma once
 
 #include <functional>
@@ -42,13 +44,24 @@ public:
   // The pointer that pressed it went away (the button was hidden or disabled).
   void cancelPress();
 
+  // A shortcut key went down / up. The press is refused (false) while the
+  // button is held already, hidden or not interactable; the release acts only
+  // on a press the shortcut made, and clicks as a release inside does.
+  bool pressFromShortcut();
+  void releaseFromShortcut();
+  bool pressedByShortcut() const { return owner_ == PressOwner::Shortcut; }
+
   void onEnable() override;
   void onDisable() override;
   void onLateUpdate() override;
 
 private:
+  enum class PressOwner { None, Pointer, Shortcut };
+  bool press(PressOwner by);
+  void release(PressOwner by, bool inside);
   void applyTint();
   bool pressed_ = false;
+  PressOwner owner_ = PressOwner::None;
   std::vector<std::function<void()>> pressListeners_, releaseListeners_, clickListeners_;
 };
 

@@ -1,0 +1,28 @@
+// Lets a keyboard key or controller button work a Button on the same object:
+// the named input of content/input.json going down presses it as the pointer
+// would, going up releases it inside (a click). The game's relays behind the
+// button see nothing new, so every on-screen control is playable without a
+// pointer. `back` adds the device's back key, which taps the button at once
+// (the back key is only ever seen going down).
+#pragma once
+
+#include <string>
+
+#include "engine/core/registry.h"
+
+namespace engine {
+
+class Button;
+
+class ButtonShortcut : public Component {
+public:
+  std::string input;  // a button name in content/input.json; may be empty when `back` is set
+  bool back = false;
+
+  Button* button() const;
+
+  void onUpdate() override;
+  void onDisable() override;
+};
+
+}  // namespace engine
