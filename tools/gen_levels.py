@@ -30,11 +30,11 @@ PLANS = os.path.join(ROOT, "tools", "level_plans")
 RUN_SPEED = 6.0           # Controls.movespeed
 JUMP_SPEED = 13.0         # Controls.jumpheight
 HERO_GRAVITY = 3.0        # gravity scale of the hero's body
-CLEAN_RUN_SECONDS = 57.0  # game time of a run without mistakes
+CLEAN_RUN_SECONDS = 57.5  # game time of a run without mistakes
 GROUND_DEPTH = 7.0
 KILL_Y = -9.0
 CAMERA_SIZE = 5.0         # half the view's height
-CAMERA_LIFT = 2.4         # the camera holds a point this far above the hero's feet
+CAMERA_LIFT = 1.6         # the camera holds a point this far above the hero's feet
 
 files = {}  # path relative to ROOT -> bytes
 
@@ -146,7 +146,7 @@ def hills_picture():
         c.disc(tx, base - r * 1.2, r, lambda y, b=base - r * 1.2, r=r: mix((64, 138, 78), (40, 98, 56), (y - b + r) / (2 * r)) + (255,))
     for x in range(w):
         top = 140 + (1 - line[x]) * 180
-        c.column(x, top, lambda y, top=top: mix((112, 184, 92), (84, 150, 76), min(1.0, (y - top) / 240.0)) + (255,))
+        c.column(x, top, lambda y, top=top: mix((112, 184, 92), (84, 150, 76), (y - top) / (h - 1 - top)) + (255,))
     return c.png()
 
 
@@ -550,6 +550,10 @@ class Level:
         hills = obj("Hills", (0, -CAMERA_LIFT + 1.2, 10), [
             comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background", sortingOrder=3),
             comp("MaterialOffset", mat="bg_hills", offset=[0, 0], speed=[0.05, 0])])
+        # The hills picture ends at its bottom edge; below it the same green goes
+        # on, so a camera lifted by a jump never shows bare sky under the hills.
+        base = spr("HillsBase", (0, -CAMERA_LIFT - 1.1 - 6.0, 10), "block", "Background", 2, scale=(60, 12.2),
+                   color=[84 / 255.0, 150 / 255.0, 76 / 255.0, 1])
         return obj("Main Camera", (0, CAMERA_LIFT, -10), [
             comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor="#9fd0ee"),
             comp("CameraController", target="Hero/CameraTarget"),
@@ -557,7 +561,7 @@ class Level:
             spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
             spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=[1, 1, 1, 0.16], scale=(1.25, 1.25)),
             spr("Sun", (5.6, 3.0, 10), "sun", "Background", 1, scale=(0.8, 0.8)),
-            far, hills], tag="MainCamera")
+            far, hills, base], tag="MainCamera")
 
     def hero(self):
         return obj("Hero", (0, 0.05), [
@@ -737,7 +741,7 @@ class Level:
         timer = image("Timer", rect(anchor=(1, 1), pivot=(1, 1), size=(150, 56), pos=(-196, -28)), panel_sprite(150, 56, radius=28),
                       [0.03, 0.06, 0.12, 0.62], children=[text("Text", rect(size=(150, 56)), "00:00", size=32, bold=True)])
         level_label = text("LevelName", rect(anchor=(1, 1), pivot=(0.5, 1), size=(200, 28), pos=(-271, -88)),
-                           "Level 1-%d" % self.number, size=20, color=[1, 1, 1, 0.85], bold=True)
+                           "Level 1-%d" % self.number, size=20, color=[0.06, 0.12, 0.26, 0.9], bold=True)
         return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
                   children=[top_left, hearts_obj, energy, timer, level_label] + top_right + left + right)
 
