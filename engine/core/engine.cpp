@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 
 #include "engine/content/scene_builder.h"
 #include "engine/core/log.h"
@@ -764,6 +765,23 @@ bool walk(Object& o, F& fn) {
     if (walk(*o.children()[i], fn)) return true;
   return false;
 }
+
+// The first object, depth first through the scenes in order, that is active,
+// not on its way out and matches.
+template <class Match>
+Object* firstLive(std::initializer_list<Scene*> scenes, const Match& match) {
+  Object* found = nullptr;
+  auto f = [&](Object& o) {
+    if (match(o) && o.activeInHierarchy() && !o.destroyRequested()) {
+      found = &o;
+      return true;
+    }
+    return false;
+  };
+  for (Scene* s : scenes)
+    for (size_t i = 0; i < s->roots().size() && !found; ++i) walk(*s->roots()[i], f);
+  return found;
+}
 }  // namespace
 
 void Engine::forEachObject(const std::function<void(Object&)>& fn) const {
@@ -776,7 +794,6 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn) const {
 }
 
 Object* Engine::find(const std::string& nameOrPath) const {
-  Object* found = nullptr;
   if (nameOrPath.find('/') != std::string::npos) {
     std::string p = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
     size_t slash = p.find('/');
@@ -789,30 +806,11 @@ Object* Engine::find(const std::string& nameOrPath) const {
         }
     return nullptr;
   }
-  auto f = [&](Object& o) {
-    if (o.name() == nameOrPath && o.activeInHierarchy() && !o.destroyRequested()) {
-      found = &o;
-      return true;
-    }
-    return false;
-  };
-  for (Scene* s : {active_.get(), persistent_.get()})
-    for (size_t i = 0; i < s->roots_.size() && !found; ++i) walk(*s->roots_[i], f);
-  return found;
+  return firstLive({active_.get(), persistent_.get()}, [&](Object& o) { return o.name() == nameOrPath; });
 }
 
 Object* Engine::findWithTag(const std::string& tag) const {
-  Object* found = nullptr;
-  auto f = [&](Object& o) {
-    if (o.tag() == tag && o.activeInHierarchy() && !o.destroyRequested()) {
-      found = &o;
-      return true;
-    }
-    return false;
-  };
-  for (Scene* s : {active_.get(), persistent_.get()})
-    for (size_t i = 0; i < s->roots_.size() && !found; ++i) walk(*s->roots_[i], f);
-  return found;
+  return firstLive({active_.get(), persistent_.get()}, [&](Object& o) { return o.tag() == tag; });
 }
 
 std::vector<Object*> Engine::findObjectsWithTag(const std::string& tag) const {
