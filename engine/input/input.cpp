@@ -157,32 +157,40 @@ bool Input::noteUnknown(const std::string& name, const char* what) const {
   return false;
 }
 
+namespace {
+// One state (held, pressed or released) asked of each kind of bound input.
+struct BindingState {
+  bool (Input::*key)(Key) const;
+  bool (Input::*pad)(PadButton) const;
+  bool (Input::*pointer)(int) const;
+};
+constexpr BindingState kHeld{&Input::keyHeld, &Input::padHeld, &Input::pointerHeld};
+constexpr BindingState kPressed{&Input::keyPressed, &Input::padPressed, &Input::pointerPressed};
+constexpr BindingState kReleased{&Input::keyReleased, &Input::padReleased, &Input::pointerReleased};
+
+bool anyBoundIn(const Input& in, const ButtonBinding& b, const BindingState& state) {
+  return std::any_of(b.keys.begin(), b.keys.end(), [&](Key k) { return (in.*state.key)(k); }) ||
+         std::any_of(b.pad.begin(), b.pad.end(), [&](PadButton p) { return (in.*state.pad)(p); }) ||
+         std::any_of(b.pointer.begin(), b.pointer.end(), [&](int p) { return (in.*state.pointer)(p); });
+}
+}  // namespace
+
 bool Input::button(const std::string& name) const {
   auto it = map_.buttons.find(name);
   if (it == map_.buttons.end()) return noteUnknown(name, "button");
-  const auto& b = it->second;
-  return std::any_of(b.keys.begin(), b.keys.end(), [&](Key k) { return keyHeld(k); }) ||
-         std::any_of(b.pad.begin(), b.pad.end(), [&](PadButton p) { return padHeld(p); }) ||
-         std::any_of(b.pointer.begin(), b.pointer.end(), [&](int p) { return pointerHeld(p); });
+  return anyBoundIn(*this, it->second, kHeld);
 }
 
 bool Input::buttonDown(const std::string& name) const {
   auto it = map_.buttons.find(name);
   if (it == map_.buttons.end()) return noteUnknown(name, "button");
-  const auto& b = it->second;
-  return std::any_of(b.keys.begin(), b.keys.end(), [&](Key k) { return keyPressed(k); }) ||
-         std::any_of(b.pad.begin(), b.pad.end(), [&](PadButton p) { return padPressed(p); }) ||
-         std::any_of(b.pointer.begin(), b.pointer.end(), [&](int p) { return pointerPressed(p); });
+  return anyBoundIn(*this, it->second, kPressed);
 }
 
 bool Input::buttonUp(const std::string& name) const {
   auto it = map_.buttons.find(name);
   if (it == map_.buttons.end()) return noteUnknown(name, "button");
-  const auto& b = it->second;
-  bool released = std::any_of(b.keys.begin(), b.keys.end(), [&](Key k) { return keyReleased(k); }) ||
-                  std::any_of(b.pad.begin(), b.pad.end(), [&](PadButton p) { return padReleased(p); }) ||
-                  std::any_of(b.pointer.begin(), b.pointer.end(), [&](int p) { return pointerReleased(p); });
-  return released && !button(name);
+  return anyBoundIn(*this, it->second, kReleased) && !button(name);
 }
 
 // -1, 0 or 1 from the keys and controller buttons of an axis.
