@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/asset_lookup.h"
 #include "engine/render/json_values.h"
 #include "engine/render/sprite.h"
 
@@ -74,14 +75,7 @@ std::shared_ptr<Material> Material::fromJson(Engine& engine, const std::string& 
 }
 
 std::shared_ptr<Material> findMaterial(Engine& engine, const std::string& name, std::string* error) {
-  std::string err;
-  auto p = std::static_pointer_cast<Material>(engine.asset(Material::kAssetKind, name, &err));
-  if (!p) {
-    if (err.empty()) err = "unknown material '" + name + "'";
-    Log::error(err);
-    if (error) *error = err;
-  }
-  return p;
+  return findLoggedAsset<Material>(engine, name, error, "material");
 }
 
 }  // namespace engine

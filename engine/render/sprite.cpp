@@ -15,6 +15,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/asset_lookup.h"
 #include "engine/render/json_values.h"
 #include "engine/render/painter.h"
 
@@ -200,14 +201,7 @@ int Sprite::pixelWidth() const { return surface()->w; }
 int Sprite::pixelHeight() const { return surface()->h; }
 
 std::shared_ptr<Sprite> findSprite(Engine& engine, const std::string& name, std::string* error) {
-  std::string err;
-  auto p = std::static_pointer_cast<Sprite>(engine.asset(Sprite::kAssetKind, name, &err));
-  if (!p) {
-    if (err.empty()) err = "unknown sprite '" + name + "'";
-    Log::error(err);
-    if (error) *error = err;
-  }
-  return p;
+  return findLoggedAsset<Sprite>(engine, name, error, "sprite");
 }
 
 }  // namespace engine
