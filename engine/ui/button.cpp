@@ -79,7 +79,7 @@ void Button::pointerUp(bool inside) { release(PressOwner::Pointer, inside); }
 
 bool Button::pressFromShortcut() { return press(PressOwner::Shortcut); }
 
-void Button::releaseFromShortcut() { release(PressOwner::Shortcut, true); }
+void Button::releaseFromShortcut(bool inside) { release(PressOwner::Shortcut, inside); }
 
 void Button::cancelPress() {
   pressed_ = false;

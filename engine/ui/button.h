@@ -46,9 +46,10 @@ public:
 
   // A shortcut key went down / up. The press is refused (false) while the
   // button is held already, hidden or not interactable; the release acts only
-  // on a press the shortcut made, and clicks as a release inside does.
+  // on a press the shortcut made, and clicks as a pointer's release does
+  // (`inside` false: something now covers the button, so no click).
   bool pressFromShortcut();
-  void releaseFromShortcut();
+  void releaseFromShortcut(bool inside = true);
   bool pressedByShortcut() const { return owner_ == PressOwner::Shortcut; }
 
   void onEnable() override;

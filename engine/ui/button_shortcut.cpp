@@ -3,6 +3,8 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine {
 
@@ -22,6 +24,17 @@ const Registration<ButtonShortcut> kRegistered("ButtonShortcut", [](auto& t) {
   });
 });
 
+// A key reaches the button only where a press at its centre would: a page
+// shown over it (the pause page over the level's controls) or a canvas that
+// is off keeps the keys away as it keeps the pointer away.
+bool reachable(Engine& e, Button& b) {
+  Ui* ui = Ui::of(e);
+  auto* rect = b.getComponent<UiRect>();
+  if (!ui || !rect) return true;
+  Rect r = rect->screenRect();
+  return ui->buttonAt({r.x + r.w / 2, r.y + r.h / 2}) == &b;
+}
+
 }  // namespace
 
 Button* ButtonShortcut::button() const { return getComponent<Button>(); }
@@ -33,10 +46,11 @@ void ButtonShortcut::onUpdate() {
   if (!input.empty()) {
     // The button refuses a press while hidden, switched off or already held
     // (by the pointer, say), and a release of a press it did not take.
-    if (in->buttonDown(input)) b->pressFromShortcut();
-    if (in->buttonUp(input)) b->releaseFromShortcut();
+    if (in->buttonDown(input) && reachable(engine(), *b)) b->pressFromShortcut();
+    // Covered while held, it lets go without a click, as under the pointer.
+    if (in->buttonUp(input) && b->pressedByShortcut()) b->releaseFromShortcut(reachable(engine(), *b));
   }
-  if (back && in->backPressed() && b->pressFromShortcut()) b->releaseFromShortcut();
+  if (back && in->backPressed() && reachable(engine(), *b) && b->pressFromShortcut()) b->releaseFromShortcut(true);
 }
 
 // Switched off while its key is held, the release would never come; let go

@@ -2,8 +2,10 @@
 // the named input of content/input.json going down presses it as the pointer
 // would, going up releases it inside (a click). The game's relays behind the
 // button see nothing new, so every on-screen control is playable without a
-// pointer. `back` adds the device's back key, which taps the button at once
-// (the back key is only ever seen going down).
+// pointer. The keys reach the button only where the pointer could: not while
+// it is hidden, switched off or covered by a page shown over it. `back` adds
+// the device's back key, which taps the button at once (the back key is only
+// ever seen going down).
 #pragma once
 
 #include <string>

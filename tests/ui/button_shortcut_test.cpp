@@ -187,6 +187,57 @@ TEST_F(ButtonShortcutTest, HiddenButtonIgnoresTheKeyAndOneHiddenWhileHeldGivesNo
   }
 }
 
+// Keys reach a button only where the pointer could: a page over it (a
+// full-screen panel catching presses) or its canvas switched off keeps them
+// away; a label on the button itself does not.
+TEST_F(ButtonShortcutTest, KeysReachTheButtonOnlyWhereThePointerCould) {
+  Object& page = image("Page", *cv_, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}).object();
+  page.setActive(false);
+  auto& label = engine_->createObject("Label", &button_->object());
+  label.addComponent<UiRect>().stretch();
+  label.addComponent<Text>().text = "A";
+  struct Case {
+    const char* what;
+    std::function<void(bool)> cover;
+    int clicks;
+  };
+  auto* canvasComp = cv_->getComponent<Canvas>();
+  const Case cases[] = {
+      {"nothing over it but its label", [](bool) {}, 1},
+      {"a page shown over it", [&](bool on) { page.setActive(on); }, 0},
+      {"its canvas off", [&](bool on) { canvasComp->setEnabled(!on); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe_->reset();
+    c.cover(true);
+    press(Key::Space);
+    release(Key::Space);
+    c.cover(false);
+    expectCounts(c.clicks, c.clicks, c.clicks);
+    // Covered while held: let go without a click, as the pointer's release off it.
+    probe_->reset();
+    press(Key::Space);
+    c.cover(true);
+    release(Key::Space);
+    c.cover(false);
+    expectCounts(1, 1, c.clicks);
+  }
+}
+
+TEST_F(ButtonShortcutTest, BackKeyOnlyTapsTheTopmostOfTwoBackButtons) {
+  shortcut_->back = true;
+  // A popup over the page whose own close button also answers the back key.
+  image("Popup", *cv_, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  auto& popupClose = button("PopupClose", *cv_, {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {10, 10}});
+  popupClose.object().addComponent<ButtonShortcut>().back = true;
+  int closed = 0;
+  popupClose.addClickListener([&] { ++closed; });
+  press(Key::Escape);
+  EXPECT_EQ(closed, 1);
+  expectCounts(0, 0, 0);
+}
+
 TEST_F(ButtonShortcutTest, ShortcutSwitchedOffWhileHeldLetsGoOfTheButton) {
   press(Key::Space);
   shortcut_->setEnabled(false);
