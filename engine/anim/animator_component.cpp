@@ -1,9 +1,6 @@
 #include "engine/anim/animator_component.h"
 
-#include <filesystem>
-#include <set>
-#include <stdexcept>
-
+#include "engine/anim/asset_folder.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
@@ -13,35 +10,8 @@ namespace engine {
 
 namespace {
 
-bool plainAssetName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name != "." && name != "..";
-}
-
-const bool kAnimatorKindRegistered = [] {
-  Engine::registerAssetKind(AnimatorData::kAssetKind, [](Engine& e, const std::string& name) -> std::shared_ptr<void> {
-    if (!plainAssetName(name)) throw std::runtime_error("'" + name + "' is not an animator name");
-    const auto path = e.contentDir() / "animators" / (name + ".json");
-    if (!std::filesystem::exists(path))
-      throw std::runtime_error("unknown animator '" + name + "' (no file animators/" + name + ".json)");
-    auto r = loadAnimatorFile(path.string(), "animators/" + name + ".json");
-    if (!r) throw std::runtime_error(r.error);
-    return std::const_pointer_cast<AnimatorData>(r.data);
-  });
-  return true;
-}();
-
-const ContentCheckRegistration kAnimatorFilesChecked([](Engine& e, std::vector<std::string>& problems) {
-  const auto dir = e.contentDir() / "animators";
-  if (!std::filesystem::exists(dir)) return;
-  std::set<std::filesystem::path> files;
-  for (const auto& f : std::filesystem::directory_iterator(dir))
-    if (f.path().extension() == ".json") files.insert(f.path());
-  for (const auto& f : files) {
-    auto r = loadAnimatorFile(f.string(), "animators/" + f.filename().string());
-    if (!r) problems.push_back(r.error);
-  }
-});
+const anim_detail::AssetFolderRegistration<AnimatorData, AnimatorLoadResult> kAnimatorFolder(
+    {"animators", "animator", "an animator"}, loadAnimatorFile);
 
 const Registration<AnimatorComponent> kRegistration("Animator", [](auto& t) {
   t.field("controller", &AnimatorComponent::controller)

@@ -1,9 +1,8 @@
 #include "engine/anim/skeleton_animation.h"
 
-#include <filesystem>
 #include <set>
-#include <stdexcept>
 
+#include "engine/anim/asset_folder.h"
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -12,37 +11,8 @@ namespace engine {
 
 namespace {
 
-// Asset names come from content; keep them inside their folder.
-bool plainAssetName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name != "." && name != "..";
-}
-
-const bool kSkeletonKindRegistered = [] {
-  Engine::registerAssetKind(SkeletonData::kAssetKind, [](Engine& e, const std::string& name) -> std::shared_ptr<void> {
-    if (!plainAssetName(name)) throw std::runtime_error("'" + name + "' is not a skeleton name");
-    const auto path = e.contentDir() / "skeletons" / (name + ".json");
-    if (!std::filesystem::exists(path))
-      throw std::runtime_error("unknown skeleton '" + name + "' (no file skeletons/" + name + ".json)");
-    auto r = loadSkeletonFile(path.string(), "skeletons/" + name + ".json");
-    if (!r) throw std::runtime_error(r.error);
-    return std::const_pointer_cast<SkeletonData>(r.data);
-  });
-  return true;
-}();
-
-// Every skeleton file must load, used by a scene or not.
-const ContentCheckRegistration kSkeletonFilesChecked([](Engine& e, std::vector<std::string>& problems) {
-  const auto dir = e.contentDir() / "skeletons";
-  if (!std::filesystem::exists(dir)) return;
-  std::set<std::filesystem::path> files;
-  for (const auto& f : std::filesystem::directory_iterator(dir))
-    if (f.path().extension() == ".json") files.insert(f.path());
-  for (const auto& f : files) {
-    auto r = loadSkeletonFile(f.string(), "skeletons/" + f.filename().string());
-    if (!r) problems.push_back(r.error);
-  }
-});
+const anim_detail::AssetFolderRegistration<SkeletonData, SkeletonLoadResult> kSkeletonFolder(
+    {"skeletons", "skeleton", "a skeleton"}, loadSkeletonFile);
 
 std::string listOf(const SkeletonData& sk) {
   std::string out;

@@ -157,6 +157,35 @@ TEST_F(AnimComponents, ContentCheckReadsEverySkeletonAndAnimatorFile) {
       << ::testing::PrintToString(problems);
 }
 
+// Names come from content: they stay inside their folder, and a missing file
+// is named in the message.
+TEST_F(AnimComponents, AssetNamesStayInTheirFolderAndMissingFilesAreNamed) {
+  write("broken.json", R"({"bones": [{"name": "root"}]})");
+  struct Case {
+    const char* kind;
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SkeletonData::kAssetKind, "../broken", "'../broken' is not a skeleton name"},
+      {SkeletonData::kAssetKind, "..", "'..' is not a skeleton name"},
+      {SkeletonData::kAssetKind, ".", "'.' is not a skeleton name"},
+      {SkeletonData::kAssetKind, "", "'' is not a skeleton name"},
+      {SkeletonData::kAssetKind, "a\\b", "'a\\b' is not a skeleton name"},
+      {SkeletonData::kAssetKind, "leg", "unknown skeleton 'leg' (no file skeletons/leg.json)"},
+      {AnimatorData::kAssetKind, "../animators/striker", "'../animators/striker' is not an animator name"},
+      {AnimatorData::kAssetKind, "..", "'..' is not an animator name"},
+      {AnimatorData::kAssetKind, "kicker", "unknown animator 'kicker' (no file animators/kicker.json)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(engine().asset(c.kind, c.name, &error), nullptr) << c.kind << " " << c.name;
+    EXPECT_EQ(error, c.message);
+  }
+  EXPECT_NE(engine().asset(SkeletonData::kAssetKind, "arm"), nullptr);
+  EXPECT_NE(engine().asset(AnimatorData::kAssetKind, "striker"), nullptr);
+}
+
 TEST_F(AnimComponents, AnimatorStatesPlayOnTheSkeletonPlayer) {
   ASSERT_TRUE(load(R"({"type": "SkeletonAnimation", "skeleton": "arm"}, {"type": "Animator", "controller": "striker"})"));
   auto* player = on<SkeletonAnimation>("Hero");
