@@ -355,7 +355,7 @@ ORANGE = [0.93, 0.55, 0.16, 1]
 ORANGE_DOWN = [0.7, 0.4, 0.1, 1]
 BLUE = [0.23, 0.53, 0.88, 1]
 BLUE_DOWN = [0.15, 0.36, 0.62, 1]
-GREY = [0.36, 0.4, 0.48, 1]
+GREY = [0.4, 0.45, 0.55, 1]
 GREY_DOWN = [0.24, 0.27, 0.33, 1]
 DIM = [0.02, 0.04, 0.08, 0.66]
 PANEL = [0.13, 0.19, 0.28, 0.98]
@@ -847,16 +847,21 @@ def poof_template():
 def menu_camera():
     return obj("Main Camera", (0, 0, -10), [comp("Camera", orthographicSize=5, backgroundColor="#9fd0ee")], [
         spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 12)),
-        spr("Sun", (5.5, 2.6, 10), "sun", "Background", 1),
+        spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=[1, 1, 1, 0.16], scale=(1.25, 1.25)),
+        spr("Sun", (5.6, 3.0, 10), "sun", "Background", 1, scale=(0.8, 0.8)),
         obj("Far", (0, 0.6, 10), [comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background",
                                        sortingOrder=2), comp("ParallaxScrollingScript", scrollSpeed=0.01)]),
         obj("Hills", (0, -2.2, 10), [comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background",
-                                          sortingOrder=3)])], tag="MainCamera")
+                                          sortingOrder=3)]),
+        spr("HillsBase", (0, -4.6 - 3.0, 10), "block", "Background", 2, scale=(60, 6.2),
+            color=[84 / 255.0, 150 / 255.0, 76 / 255.0, 1])], tag="MainCamera")
 
 
 def menu_canvas(title, subtitle, buttons):
-    kids = [text("Title", rect(anchor=(0.5, 1), size=(700, 90), pos=(0, -60)), title, size=72, color="#ffffff", bold=True),
-            text("Subtitle", rect(anchor=(0.5, 1), size=(700, 40), pos=(0, -140)), subtitle, size=26, color=[0.1, 0.16, 0.3, 1])]
+    kids = [image("TitlePanel", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(640, 160), pos=(0, -36)), panel_sprite(640, 160),
+                  [0.05, 0.09, 0.18, 0.62], children=[
+        text("Title", rect(anchor=(0.5, 1), size=(600, 90), pos=(0, -16)), title, size=68, color="#ffffff", bold=True),
+        text("Subtitle", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -104)), subtitle, size=26, color="#ffc83d")])]
     kids += buttons
     return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
                kids)
@@ -879,6 +884,10 @@ def menus():
         obj("LockLevel", None, [comp("LockLevel")]),
         obj("Menu", None, [comp("BootScene")]),
         menu_camera(),
+        obj("Raje", (-4.6, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
+                                         sortingLayer="Character")], scale=[1.3, 1.3, 1]),
+        obj("Soldier", (4.8, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
+                                           sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
         menu_canvas("Raje Run", "A sword hero's dash through the hills", [
             pill_button("Play", (0, 30), 360, 90, "Play", GREEN, GREEN_DOWN, load_call("World"), font=40),
             pill_button("Continue", (0, -80), 360, 74, "Quick start: Level 1-1", BLUE, BLUE_DOWN, load_call("Level1.1"), font=26)])])

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/Goal.h"
 #include "heroes/main/Controls.h"
@@ -151,6 +152,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinDemo,
                          ::testing::Values(WinCase{1, "Level1.1-win.rec"}, WinCase{2, "Level1.2-win.rec"},
                                            WinCase{3, "Level1.3-win.rec"}),
                          [](const auto& info) { return "Level1_" + std::to_string(info.param.level); });
+
+// One fall into a lava pit sends Raje back to his checkpoint: the run is
+// still won, but too slowly for the third star, and the page says so.
+TEST_F(ShippedContent, OneFallIntoLavaCostsTheThirdStar) {
+  replay("Level1.1-pit.rec");
+  ASSERT_TRUE(Goal::instance);
+  EXPECT_TRUE(Goal::instance->levelComplete());
+  EXPECT_GE(Goal::instance->elapsed(), 65.0f);
+  EXPECT_LT(Goal::instance->elapsed(), 70.0f);
+  engine::Prefs& prefs = eng().prefs();
+  EXPECT_EQ(prefs.getInt(ProgressKeys::levelStars(1, 1)), 2);
+  EXPECT_EQ(prefs.getInt(ProgressKeys::levelOpened(1, 2)), 1);
+  EXPECT_EQ(prefs.getInt(ProgressKeys::levelLock(1, 2)), 1);
+  auto* stars = eng().find("Canvas/WinPage")->getComponent<WinStars>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->shown(), 2);
+  auto spriteOf = [&](const std::string& star) {
+    auto* image = eng().find("Canvas/WinPage/Panel/" + star)->getComponent<engine::Image>();
+    return image ? image->spriteName() : std::string();
+  };
+  EXPECT_EQ(spriteOf("star1"), "ui_star_on");
+  EXPECT_EQ(spriteOf("star2"), "ui_star_on");
+  EXPECT_EQ(spriteOf("star3"), "ui_star_off");
+  EXPECT_NE(textOf("Canvas/WinPage/Panel/Message").find("65 s"), std::string::npos);
+  EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1") << "a pit costs time, not the life";
+}
 
 TEST_F(ShippedContent, BootKeepsTheServicesAndHandsOverToTheFirstLevel) {
   ASSERT_TRUE(eng().loadScene(0));
