@@ -46,6 +46,8 @@ Collider2D* colliderOf(const b2Fixture* f) {
 }
 
 using physics_detail::chainVersion;
+using physics_detail::drain;
+using physics_detail::enqueue;
 using physics_detail::slotErase;
 using physics_detail::slotPush;
 using PairKey = physics_detail::PairKey<Collider2D>;
@@ -281,17 +283,11 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
   }
 
   void queueJoint(WheelJoint2D& j) {
-    if (j.queued_) return;
-    j.queued_ = true;
-    pendingJoints.emplace_back(&j);
-    anyDirty = true;
+    if (enqueue(pendingJoints, j, &WheelJoint2D::queued_)) anyDirty = true;
   }
 
   void queueCollider(Collider2D& c) {
-    if (c.queued_) return;
-    c.queued_ = true;
-    dirtyColliders.emplace_back(&c);
-    anyDirty = true;
+    if (enqueue(dirtyColliders, c, &Collider2D::queued_)) anyDirty = true;
   }
 
   // -- colliders
@@ -370,21 +366,9 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
   void flush() {
     if (!anyDirty) return;
     anyDirty = false;
-    // Building can queue more (a body taking over colliders), so loop by index.
-    for (size_t i = 0; i < dirtyColliders.size(); ++i) {
-      Collider2D* c = dirtyColliders[i].get();
-      if (!c || !c->queued_) continue;
-      c->queued_ = false;
-      build(*c);
-    }
-    dirtyColliders.clear();
-    for (size_t i = 0; i < pendingJoints.size(); ++i) {
-      WheelJoint2D* j = pendingJoints[i].get();
-      if (!j || !j->queued_) continue;
-      j->queued_ = false;
-      makeJoint(*j);
-    }
-    pendingJoints.clear();
+    // Building can queue more (a body taking over colliders).
+    drain(dirtyColliders, &Collider2D::queued_, [&](Collider2D& c) { build(c); });
+    drain(pendingJoints, &WheelJoint2D::queued_, [&](WheelJoint2D& j) { makeJoint(j); });
   }
 
   void makeJoint(WheelJoint2D& j) {

@@ -25,6 +25,8 @@ inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 using physics_detail::chainVersion;
+using physics_detail::drain;
+using physics_detail::enqueue;
 using physics_detail::slotErase;
 using physics_detail::slotPush;
 using PairKey = physics_detail::PairKey<Collider3D>;
@@ -82,16 +84,10 @@ struct Physics3DImpl {
   }
 
   void queueBody(Body3D& b) {
-    if (b.queued_) return;
-    b.queued_ = true;
-    dirtyBodies.emplace_back(&b);
-    anyDirty = true;
+    if (enqueue(dirtyBodies, b, &Body3D::queued_)) anyDirty = true;
   }
   void queueCollider(Collider3D& c) {
-    if (c.queued_) return;
-    c.queued_ = true;
-    dirtyColliders.emplace_back(&c);
-    anyDirty = true;
+    if (enqueue(dirtyColliders, c, &Collider3D::queued_)) anyDirty = true;
   }
 
   void removeStatic(Collider3D& c) {
@@ -221,20 +217,8 @@ struct Physics3DImpl {
   void flush() {
     if (!anyDirty) return;
     anyDirty = false;
-    for (size_t i = 0; i < dirtyColliders.size(); ++i) {
-      Collider3D* c = dirtyColliders[i].get();
-      if (!c || !c->queued_) continue;
-      c->queued_ = false;
-      buildCollider(*c);
-    }
-    dirtyColliders.clear();
-    for (size_t i = 0; i < dirtyBodies.size(); ++i) {
-      Body3D* b = dirtyBodies[i].get();
-      if (!b || !b->queued_) continue;
-      b->queued_ = false;
-      buildBody(*b);
-    }
-    dirtyBodies.clear();
+    drain(dirtyColliders, &Collider3D::queued_, [&](Collider3D& c) { buildCollider(c); });
+    drain(dirtyBodies, &Body3D::queued_, [&](Body3D& b) { buildBody(b); });
   }
 
   void syncTransforms() {

@@ -1,7 +1,8 @@
 // Bookkeeping the 2D and 3D physics worlds share (internal to the physics
 // module): the version of a transform chain that tells when an object moved,
 // the nearest body above an object, the key of a touching pair of colliders,
-// and the lists whose members know their own index.
+// the work lists of things to build and the lists whose members know their
+// own index.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/object.h"
 
 namespace engine::physics_detail {
@@ -44,6 +46,29 @@ struct PairHash {
     return std::hash<uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ y);
   }
 };
+
+// Work lists of components waiting to be built: each waits once (its `queued`
+// flag), and one destroyed before its turn is skipped (the list holds handles).
+// True when `item` was not waiting yet.
+template <class T>
+bool enqueue(std::vector<Handle<T>>& list, T& item, bool T::*queued) {
+  if (item.*queued) return false;
+  item.*queued = true;
+  list.emplace_back(&item);
+  return true;
+}
+// Builds every member still waiting and empties the list. Building can queue
+// more, so it goes by index.
+template <class T, class Build>
+void drain(std::vector<Handle<T>>& list, bool T::*queued, Build build) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    T* item = list[i].get();
+    if (!item || !(item->*queued)) continue;
+    item->*queued = false;
+    build(*item);
+  }
+  list.clear();
+}
 
 // Lists in no particular order whose members keep their index in `slot`
 // (SIZE_MAX when not listed), so that taking one out is a swap with the last.
