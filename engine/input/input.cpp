@@ -508,14 +508,18 @@ void Input::reset() {
   axisValues_.clear();
 }
 
-void Input::applyStart(const std::vector<InputEvent>& held) {
-  for (auto& e : held) apply(e, false);
+void Input::clearEdges() {
   keysDown_.reset();
   keysUp_.reset();
   ptrDown_.fill(false);
   ptrUp_.fill(false);
   padDown_.reset();
   padUp_.reset();
+}
+
+void Input::applyStart(const std::vector<InputEvent>& held) {
+  for (auto& e : held) apply(e, false);
+  clearEdges();
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 }
 
@@ -523,12 +527,7 @@ void Input::applyStart(const std::vector<InputEvent>& held) {
 
 void Input::beginFrame() {
   const Time& time = engine().time();
-  keysDown_.reset();
-  keysUp_.reset();
-  ptrDown_.fill(false);
-  ptrUp_.fill(false);
-  padDown_.reset();
-  padUp_.reset();
+  clearEdges();
   for (int b = 0; b < kPointerButtons; ++b)
     if (!ptrHeld_[b]) ptrClaimed_[b] = false;
   std::erase_if(touches_, [](const TouchPoint& t) { return t.phase == TouchPhase::Ended; });

@@ -304,6 +304,8 @@ private:
   // False when the event must wait for the next frame (its control went down in this one).
   bool apply(const InputEvent& ev, bool edges);
   void applyStart(const std::vector<InputEvent>& held);
+  // Forgets which keys, pointer and controller buttons went down or up this frame.
+  void clearEdges();
   std::vector<InputEvent> heldSnapshot() const;
   void padFromControllers();
   void updateAxes(float dt);
