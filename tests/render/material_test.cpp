@@ -82,6 +82,26 @@ TEST_F(MaterialTest, BrokenFilesAreRefusedWithAReason) {
   }
 }
 
+// A missing or unsafe name gives no material; the reason is logged and handed back.
+TEST_F(MaterialTest, LookupOfAMissingMaterialLogsWhy) {
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"no_such_material", "unknown material 'no_such_material'"},
+      {"../showcase_scroll", "'../showcase_scroll' is not a material name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log::clear();
+    std::string err;
+    EXPECT_EQ(findMaterial(*engine_, c.name, &err), nullptr);
+    EXPECT_EQ(err, c.message);
+    EXPECT_TRUE(Log::contains(c.message));
+    EXPECT_EQ(findMaterial(*engine_, c.name), nullptr) << "no error text asked for";
+  }
+}
+
 TEST_F(MaterialTest, TheOffsetScrollsThePictureAndWraps) {
   auto m = bandsMaterial();
   quad("q", 0, m);
