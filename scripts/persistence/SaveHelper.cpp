@@ -58,6 +58,24 @@ CipherCtx makeCipher(const CipherKey& key, bool encrypt) {
   return ctx;
 }
 
+// All of `in` through the cipher under the save key, one way or the other; the
+// messages tell a failed run from a failed last block (bad padding, when
+// decrypting).
+std::string runCipher(const std::string& in, bool encrypt, const char* runFailed, const char* lastBlockFailed) {
+  CipherKey key;
+  makeKey(key);
+  CipherCtx ctx = makeCipher(key, encrypt);
+  std::string result(in.size() + desBlock, '\0');
+  int n = 0, tail = 0;
+  auto* out = reinterpret_cast<unsigned char*>(result.data());
+  if (EVP_CipherUpdate(ctx.get(), out, &n, reinterpret_cast<const unsigned char*>(in.data()),
+                       static_cast<int>(in.size())) != 1)
+    fail(runFailed);
+  if (EVP_CipherFinal_ex(ctx.get(), out + n, &tail) != 1) fail(lastBlockFailed);
+  result.resize(static_cast<size_t>(n + tail));
+  return result;
+}
+
 bool isBase64Char(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
@@ -287,18 +305,7 @@ std::string SaveHelper::Encrypt(const std::string& input) {
   if (input.size() > maxDocumentSize) fail("document too large to store (" + std::to_string(input.size()) + " bytes)");
   if (size_t bad = firstBadUtf8(input); bad != std::string_view::npos)
     fail("text to store is not UTF-8 (bad byte at offset " + std::to_string(bad) + ")");
-  CipherKey key;
-  makeKey(key);
-  CipherCtx ctx = makeCipher(key, true);
-  std::string cipher(input.size() + desBlock, '\0');
-  int n = 0, tail = 0;
-  auto* out = reinterpret_cast<unsigned char*>(cipher.data());
-  if (EVP_CipherUpdate(ctx.get(), out, &n, reinterpret_cast<const unsigned char*>(input.data()),
-                       static_cast<int>(input.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), out + n, &tail) != 1)
-    fail("encryption failed");
-  cipher.resize(static_cast<size_t>(n + tail));
-  return encodeBase64(cipher);
+  return encodeBase64(runCipher(input, true, "encryption failed", "encryption failed"));
 }
 
 std::string SaveHelper::Decrypt(const std::string& input) {
@@ -306,18 +313,8 @@ std::string SaveHelper::Decrypt(const std::string& input) {
   std::string cipher = decodeBase64(input);
   if (cipher.empty() || cipher.size() % desBlock != 0)
     fail("cipher text length " + std::to_string(cipher.size()) + " is not a positive multiple of 8");
-  CipherKey key;
-  makeKey(key);
-  CipherCtx ctx = makeCipher(key, false);
-  std::string plain(cipher.size() + desBlock, '\0');
-  int n = 0, tail = 0;
-  auto* out = reinterpret_cast<unsigned char*>(plain.data());
-  if (EVP_CipherUpdate(ctx.get(), out, &n, reinterpret_cast<const unsigned char*>(cipher.data()),
-                       static_cast<int>(cipher.size())) != 1)
-    fail("decryption failed");
-  if (EVP_CipherFinal_ex(ctx.get(), out + n, &tail) != 1)
-    fail("bad padding after decryption (wrong passphrase or damaged text)");
-  plain.resize(static_cast<size_t>(n + tail));
+  std::string plain =
+      runCipher(cipher, false, "decryption failed", "bad padding after decryption (wrong passphrase or damaged text)");
   if (size_t bad = firstBadUtf8(plain); bad != std::string_view::npos)
     fail("decrypted text is not UTF-8 (bad byte at offset " + std::to_string(bad) + ")");
   return plain;
