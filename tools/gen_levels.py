@@ -205,7 +205,8 @@ def make_sprites():
     sprite("icon_play", {"shape": "polygon", "color": "#ffffff", "points": [[-0.3, 0.42], [0.42, 0], [-0.3, -0.42]], "pixelsPerUnit": hp})
 
     # The world.
-    sprite("sky", {"shape": "gradient", "size": [1, 1], "colors": ["#3d7fd1", "#c3e4f3"], "pixelsPerUnit": 64})
+    for name, pal in PALETTES.items():
+        sprite(pal["sky"], {"shape": "gradient", "size": [1, 1], "colors": pal["skyColors"], "pixelsPerUnit": 64})
     sprite("sun", {"shape": "circle", "size": [2.4, 2.4], "color": "#fff4c2", "pixelsPerUnit": 80})
     sprite("abyss", {"shape": "gradient", "size": [1, 1], "colors": ["#33475c", "#0c1219"], "pixelsPerUnit": 16})
     sprite("block", {"shape": "rect", "size": [1, 1], "color": "#ffffff", "pixelsPerUnit": 16})
@@ -371,8 +372,24 @@ def page(name, w, h, title, title_color, children, active=False):
 
 # ---------------------------------------------------------------- the level
 
+# Each level of the world at another hour of the same day.
+PALETTES = {
+    "day": {"sky": "sky", "skyColors": ["#3d7fd1", "#c3e4f3"], "backdrop": "#9fd0ee", "sun": [1, 1, 1, 1],
+            "far": [1, 1, 1, 1], "hills": [1, 1, 1, 1], "world": [1, 1, 1, 1]},
+    "evening": {"sky": "sky_evening", "skyColors": ["#d9774a", "#fbe0a8"], "backdrop": "#f3c48c", "sun": [1, 0.86, 0.6, 1],
+                "far": [1, 0.86, 0.8, 1], "hills": [0.98, 0.9, 0.7, 1], "world": [1, 0.95, 0.84, 1]},
+    "dusk": {"sky": "sky_dusk", "skyColors": ["#27306a", "#c4709a"], "backdrop": "#7a5a8e", "sun": [1, 0.84, 0.9, 1],
+             "far": [0.72, 0.68, 0.9, 1], "hills": [0.62, 0.74, 0.74, 1], "world": [0.66, 0.7, 0.88, 1]},
+}
+
+
+def tint(rgb, t):
+    return [round(rgb[i] * t[i], 4) for i in range(3)] + [1]
+
+
 class Level:
-    def __init__(self, name, number, next_level, seed):
+    def __init__(self, name, number, next_level, seed, palette="day"):
+        self.palette = PALETTES[palette]
         self.name = name
         self.number = number
         self.next_level = next_level
@@ -544,23 +561,26 @@ class Level:
         return objs
 
     def camera(self):
+        pal = self.palette
         far = obj("Far", (0, -CAMERA_LIFT + 3.6, 10), [
-            comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background", sortingOrder=2),
+            comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background", sortingOrder=2,
+                 color=pal["far"]),
             comp("ParallaxScrollingScript", scrollSpeed=0.012)])
         hills = obj("Hills", (0, -CAMERA_LIFT + 1.2, 10), [
-            comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background", sortingOrder=3),
+            comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background", sortingOrder=3,
+                 color=pal["hills"]),
             comp("MaterialOffset", mat="bg_hills", offset=[0, 0], speed=[0.05, 0])])
         # The hills picture ends at its bottom edge; below it the same green goes
         # on, so a camera lifted by a jump never shows bare sky under the hills.
         base = spr("HillsBase", (0, -CAMERA_LIFT - 1.1 - 6.0, 10), "block", "Background", 2, scale=(60, 12.2),
-                   color=[84 / 255.0, 150 / 255.0, 76 / 255.0, 1])
+                   color=tint([84 / 255.0, 150 / 255.0, 76 / 255.0], pal["hills"]))
         return obj("Main Camera", (0, CAMERA_LIFT, -10), [
-            comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor="#9fd0ee"),
+            comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
             comp("CameraController", target="Hero/CameraTarget"),
             comp("CameraShake")], [
-            spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
-            spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=[1, 1, 1, 0.16], scale=(1.25, 1.25)),
-            spr("Sun", (5.6, 3.0, 10), "sun", "Background", 1, scale=(0.8, 0.8)),
+            spr("Sky", (0, 0, 10), pal["sky"], "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
+            spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=pal["sun"][:3] + [0.16], scale=(1.25, 1.25)),
+            spr("Sun", (5.6, 3.0, 10), "sun", "Background", 1, scale=(0.8, 0.8), color=pal["sun"]),
             far, hills, base], tag="MainCamera")
 
     def hero(self):
@@ -596,11 +616,12 @@ class Level:
         out = []
         for i, (x0, x1) in enumerate(self.ground):
             w = x1 - x0
-            kids = [spr("Soil", (0, -GROUND_DEPTH / 2.0), "soil", "Ground", 0, scale=(w, GROUND_DEPTH)),
-                    spr("Grass", (0, -0.12), "grass", "Ground", 2, scale=(w + 0.16, 1))]
+            lit = self.palette["world"]
+            kids = [spr("Soil", (0, -GROUND_DEPTH / 2.0), "soil", "Ground", 0, scale=(w, GROUND_DEPTH), color=lit),
+                    spr("Grass", (0, -0.12), "grass", "Ground", 2, scale=(w + 0.16, 1), color=lit)]
             for k in range(int(w / 2.2)):
                 kids.append(spr("Pebble%d" % k, (self.rng.uniform(-w / 2 + 0.3, w / 2 - 0.3), self.rng.uniform(-5.5, -0.8)),
-                                "pebble", "Ground", 1))
+                                "pebble", "Ground", 1, color=lit))
             out.append(obj("Ground%d" % (i + 1), ((x0 + x1) / 2.0, 0), [
                 comp("BoxCollider2D", size=[w, GROUND_DEPTH], offset=[0, -GROUND_DEPTH / 2.0], friction=0)], kids,
                 tag="Ground", layer="Ground"))
@@ -619,6 +640,7 @@ class Level:
         out = []
         x = self.ground_start + 2
         n = 0
+        lit = self.palette["world"]
         while x < self.goal_x + 12:
             x += self.rng.uniform(4.5, 9.0)
             if not self.on_ground(x, 1.2) or not self.clear_of_hazards(x):
@@ -628,14 +650,14 @@ class Level:
             if kind < 0.45:
                 s = self.rng.uniform(0.8, 1.25)
                 out.append(obj("Tree%d" % n, (x, 0), None, [
-                    spr("Trunk", (0, 0), "trunk", "Background", 6, scale=(s, s)),
-                    spr("Canopy", (0, 1.9 * s), "canopy", "Background", 7, scale=(s, s)),
-                    spr("Canopy2", (-0.45 * s, 1.5 * s), "canopy", "Background", 7, scale=(0.7 * s, 0.7 * s)),
-                    spr("Shine", (0.2 * s, 2.2 * s), "canopy_light", "Background", 8, scale=(s * 0.8, s * 0.8))]))
+                    spr("Trunk", (0, 0), "trunk", "Background", 6, scale=(s, s), color=lit),
+                    spr("Canopy", (0, 1.9 * s), "canopy", "Background", 7, scale=(s, s), color=lit),
+                    spr("Canopy2", (-0.45 * s, 1.5 * s), "canopy", "Background", 7, scale=(0.7 * s, 0.7 * s), color=lit),
+                    spr("Shine", (0.2 * s, 2.2 * s), "canopy_light", "Background", 8, scale=(s * 0.8, s * 0.8), color=lit)]))
             elif kind < 0.8:
-                out.append(spr("Bush%d" % n, (x, 0.2), "bush", "Background", 6))
+                out.append(spr("Bush%d" % n, (x, 0.2), "bush", "Background", 6, color=lit))
             else:
-                out.append(spr("Rock%d" % n, (x, 0.15), "rock", "Background", 6))
+                out.append(spr("Rock%d" % n, (x, 0.15), "rock", "Background", 6, color=lit))
         return out
 
     def goal(self):
@@ -654,7 +676,7 @@ class Level:
             pill_button("Home", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN, calls(("Hero", "Controls", "GamePauseHome")))])
         howto_lines = [
             ("icon_jump", "JUMP over gaps, spikes, lava and soldiers (Space works too)."),
-            ("icon_duck", "Hold DUCK to slip under the spinning saws."),
+            ("icon_duck", "Hold DUCK to slip under the saw blades."),
             ("icon_sword", "A SWORD strike also takes you safely through a saw."),
             ("ui_star_on", "Reach the golden flag in under 65 seconds for three stars."),
         ]
@@ -740,8 +762,9 @@ class Level:
         # clear of the stats panel on narrow portrait screens too.
         timer = image("Timer", rect(anchor=(1, 1), pivot=(1, 1), size=(150, 56), pos=(-196, -28)), panel_sprite(150, 56, radius=28),
                       [0.03, 0.06, 0.12, 0.62], children=[text("Text", rect(size=(150, 56)), "00:00", size=32, bold=True)])
-        level_label = text("LevelName", rect(anchor=(1, 1), pivot=(0.5, 1), size=(200, 28), pos=(-271, -88)),
-                           "Level 1-%d" % self.number, size=20, color=[0.06, 0.12, 0.26, 0.9], bold=True)
+        level_label = image("LevelTag", rect(anchor=(1, 1), pivot=(0.5, 1), size=(120, 30), pos=(-271, -90)),
+                            panel_sprite(120, 30, radius=15), [0.03, 0.06, 0.12, 0.55], children=[
+            text("LevelName", rect(size=(120, 30)), "Level 1-%d" % self.number, size=18, color=[1, 1, 1, 0.92], bold=True)])
         return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
                   children=[top_left, hearts_obj, energy, timer, level_label] + top_right + left + right)
 
@@ -750,12 +773,12 @@ class Level:
                 "actions": sorted(self.plan, key=lambda a: a["x"])}
 
 
-def make_level(name, number, next_level, layout, seed):
+def make_level(name, number, next_level, layout, seed, palette):
     """Builds the level once to learn what its obstacles take, then again with
     the runs between them stretched so that the goal lies where a clean run
     of CLEAN_RUN_SECONDS ends."""
     def build(stretch):
-        lv = Level(name, number, next_level, seed)
+        lv = Level(name, number, next_level, seed, palette)
         lv.runs_total = 0.0
 
         def run(length):
@@ -909,10 +932,10 @@ def build_all():
     make_sprites()
     poof_template()
     menus()
-    levels = [("Level1.1", 1, "1.2", layout_1, 101), ("Level1.2", 2, "1.3", layout_2, 202),
-              ("Level1.3", 3, "1.4", layout_3, 303)]
-    for name, number, nxt, layout, seed in levels:
-        lv = make_level(name, number, nxt, layout, seed)
+    levels = [("Level1.1", 1, "1.2", layout_1, 101, "day"), ("Level1.2", 2, "1.3", layout_2, 202, "evening"),
+              ("Level1.3", 3, "1.4", layout_3, 303, "dusk")]
+    for name, number, nxt, layout, seed, palette in levels:
+        lv = make_level(name, number, nxt, layout, seed, palette)
         put_scene(name, lv.scene())
         put_json("tools/level_plans/%s.json" % name, lv.plan_doc())
     build_path = os.path.join(CONTENT, "build.json")

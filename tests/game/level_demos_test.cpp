@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/content/scene_builder.h"
@@ -105,6 +106,7 @@ struct WinCase {
   int level;
   const char* demo;
 };
+void PrintTo(const WinCase& c, std::ostream* os) { *os << c.demo; }
 
 class WinDemo : public ShippedContent, public ::testing::WithParamInterface<WinCase> {};
 
@@ -201,6 +203,7 @@ struct MenuCase {
   const char* button;
   const char* leadsTo;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.scene << "/" << c.button << " -> " << c.leadsTo; }
 
 class MenuButtons : public ShippedContent, public ::testing::WithParamInterface<MenuCase> {};
 
