@@ -45,15 +45,9 @@ Collider2D* colliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-using physics_detail::chainVersion;
-using physics_detail::drain;
-using physics_detail::enqueue;
-using physics_detail::slotErase;
-using physics_detail::slotPush;
-using PairKey = physics_detail::PairKey<Collider2D>;
-using PairHash = physics_detail::PairHash<Collider2D>;
-
-Body2D* nearestBody(const Object& o) { return physics_detail::nearestBody<Body2D>(o); }
+using namespace physics_detail;
+using PairKey = ColliderPair<Collider2D>;
+using PairHash = ColliderPairHash<Collider2D>;
 
 }  // namespace
 
@@ -334,7 +328,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
     --rebuilding;
     Object& o = c.object();
     if (!c.isActiveAndEnabled() || !o.activeInHierarchy()) return;
-    Body2D* body = nearestBody(o);
+    Body2D* body = nearestBody<Body2D>(o);
     b2Body* host = nullptr;
     if (body) {
       host = body->body_;
@@ -373,7 +367,7 @@ struct Physics2DImpl : b2ContactListener, b2ContactFilter, b2DestructionListener
 
   void makeJoint(WheelJoint2D& j) {
     if (j.joint_ || !j.isActiveAndEnabled()) return;
-    Body2D* a = nearestBody(j.object());
+    Body2D* a = nearestBody<Body2D>(j.object());
     Body2D* b = j.connectedBody.get();
     if (!a || !b || !a->body_ || !b->body_ || a == b) return;
     b2WheelJointDef def;

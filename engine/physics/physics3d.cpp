@@ -24,20 +24,14 @@ inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
-using physics_detail::chainVersion;
-using physics_detail::drain;
-using physics_detail::enqueue;
-using physics_detail::slotErase;
-using physics_detail::slotPush;
-using PairKey = physics_detail::PairKey<Collider3D>;
-using PairHash = physics_detail::PairHash<Collider3D>;
+using namespace physics_detail;
+using PairKey = ColliderPair<Collider3D>;
+using PairHash = ColliderPairHash<Collider3D>;
 
 btTransform worldPose(const Object& o) {
   const Transform& t = o.transform();
   return btTransform(toBt(t.rotation()), toBt(t.position()));
 }
-
-Body3D* nearestBody(const Object& o) { return physics_detail::nearestBody<Body3D>(o); }
 
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
@@ -153,7 +147,7 @@ struct Physics3DImpl {
     c.placedVersion_ = chainVersion(o);
     c.placedScale_ = o.transform().lossyScale();
     if (!c.isActiveAndEnabled()) return;
-    if (Body3D* b = nearestBody(o)) {
+    if (Body3D* b = nearestBody<Body3D>(o)) {
       c.body_.reset(b);
       c.placedVersion_ = chainVersion(o, &b->object());
       c.inWorld_ = true;

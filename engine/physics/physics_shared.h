@@ -34,14 +34,14 @@ Body* nearestBody(const Object& o) {
 
 // A pair of colliders, the lower address first.
 template <class Collider>
-struct PairKey {
+struct ColliderPair {
   const Collider* a;
   const Collider* b;
-  bool operator==(const PairKey&) const = default;
+  bool operator==(const ColliderPair&) const = default;
 };
 template <class Collider>
-struct PairHash {
-  size_t operator()(const PairKey<Collider>& k) const {
+struct ColliderPairHash {
+  size_t operator()(const ColliderPair<Collider>& k) const {
     auto x = reinterpret_cast<uintptr_t>(k.a), y = reinterpret_cast<uintptr_t>(k.b);
     return std::hash<uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ y);
   }
