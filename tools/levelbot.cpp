@@ -229,7 +229,6 @@ int main(int argc, char** argv) {
 
   int64_t frame = 0;
   int64_t releaseJumpAt = -1, endAt = -1, adTapAt = -1;
-  bool ducking = false;
   int lastHealth = -1;  // unknown until the manager has started
   bool wasHidden = false;
   float lastX = 0;
@@ -304,10 +303,9 @@ int main(int argc, char** argv) {
         if (a.kind == "duck") {
           if (!a.started) {
             input->touchDown(kDuckFinger, centreOf(e, "Canvas/Hud/DuckButton"));
-            a.started = ducking = true;
+            a.started = true;
           } else if (hx >= a.until) {
             input->touchUp(kDuckFinger);
-            ducking = false;
             a.done = true;
           }
           continue;
@@ -346,7 +344,6 @@ int main(int argc, char** argv) {
         break;
       }
     }
-    (void)ducking;
     engine::runOneFrame(e, kFrame);
   }
   input->stopRecording();

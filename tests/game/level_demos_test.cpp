@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "flow/Goal.h"
 #include "heroes/main/Controls.h"
+#include "menus/BootScene.h"
 #include "menus/WinStars.h"
 #include "persistence/SaveManager.h"
 #include "progress/CurrentLevel.h"
@@ -225,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
                                            MenuCase{"World", "Level3", "Level1.3"},
                                            MenuCase{"World", "Back", "MainMenu"}),
                          [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
+
+TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
+  ASSERT_TRUE(eng().loadScene("MainMenu"));
+  frames(2);
+  auto* menu = eng().find("Menu")->getComponent<BootScene>();
+  ASSERT_NE(menu, nullptr);
+  engine::Log::clear();
+  menu->LoadScene("Level1.4");
+  frames(2);
+  EXPECT_TRUE(engine::Log::contains("Level1.4"));
+  EXPECT_EQ(eng().activeScene().name(), "MainMenu");
+}
 
 TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
   auto problems = engine::checkContent(eng());
