@@ -72,6 +72,20 @@ protected:
     c.setIsTrigger(trigger);
     return c;
   }
+  // A 4 x 4 trigger "Zone" and, inside it, a weightless dynamic "Hero" with a
+  // circle of radius 0.5, both at the origin and not stepped yet.
+  struct ZoneAndHero {
+    Object& zone;
+    Object& hero;
+  };
+  ZoneAndHero heroInZone() {
+    Object& zone = make("Zone", {0, 0});
+    box(zone, {4, 4}, true);
+    Object& hero = make("Hero", {0, 0});
+    body(hero, BodyType2D::Dynamic, 0);
+    circle(hero, 0.5f);
+    return {zone, hero};
+  }
   // Runs physics steps (0.02 s each) until `pred` holds; false after `limit`.
   template <class P>
   bool stepUntil(P pred, int limit = 300) {
@@ -170,11 +184,7 @@ TEST_F(Physics2DTest, ChildCollidersBelongToTheBodyAboveAndItsObjectHearsThem) {
 }
 
 TEST_F(Physics2DTest, StayIsHeardEveryStepAfterTheEntry) {
-  Object& zone = make("Zone", {0, 0});
-  box(zone, {4, 4}, true);
-  Object& hero = make("Hero", {0, 0});
-  body(hero, BodyType2D::Dynamic, 0);
-  circle(hero, 0.5f);
+  auto [zone, hero] = heroInZone();
   steps(1);
   EXPECT_EQ(count("Hero: trigger-enter Zone Untagged"), 1);
   EXPECT_EQ(hero.getComponent<ContactLog>()->stays, 0);
@@ -202,11 +212,7 @@ TEST_F(Physics2DTest, SwitchingOffEndsContactsOnBothSidesAndOnAgainRestartsThem)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
-    Object& zone = make("Zone", {0, 0});
-    box(zone, {4, 4}, true);
-    Object& hero = make("Hero", {0, 0});
-    body(hero, BodyType2D::Dynamic, 0);
-    circle(hero, 0.5f);
+    auto [zone, hero] = heroInZone();
     steps(2);
     std::sort(log.begin(), log.end());
     ASSERT_EQ(log, (std::vector<std::string>{"Hero: trigger-enter Zone Untagged", "Zone: trigger-enter Hero Untagged"}));
@@ -354,11 +360,7 @@ TEST_F(Physics2DTest, DestroyingObjectsInsideContactHooksIsSafe) {
 }
 
 TEST_F(Physics2DTest, DestroyingABodyMidContactLeavesTheWorldSound) {
-  Object& zone = make("Zone", {0, 0});
-  box(zone, {4, 4}, true);
-  Object& hero = make("Hero", {0, 0});
-  body(hero, BodyType2D::Dynamic, 0);
-  circle(hero, 0.5f);
+  auto [zone, hero] = heroInZone();
   steps(2);
   // Only the body goes: its collider becomes static and stays in the zone.
   e.destroy(hero.getComponent<Body2D>());
