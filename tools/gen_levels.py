@@ -497,7 +497,7 @@ class Level:
         self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "lava"})
         self.spans.append([start, self.x])
 
-    def lift(self, left=2.6, right=2.6, low=-1.4, high=0.6, speed=1.6):
+    def lift(self, left=2.6, right=2.6, low=-0.9, high=0.9, speed=1.6):
         """A gap with a platform going up and down in the middle of it."""
         self.close_ground(self.x)
         start = self.x
@@ -827,7 +827,7 @@ def layout_2(lv):
     lv.run(8); lv.lava(3.5)
     lv.run(8); lv.gap(3.0)
     lv.run(7); lv.spikes(2)
-    lv.run(8); lv.lift(low=-1.8, high=0.8, speed=2.0)
+    lv.run(8); lv.lift(low=-1.1, high=1.1, speed=2.0)
     lv.run(8); lv.saw(bob=True)
     lv.run(8); lv.gap(3.5)
     lv.run(10)
@@ -846,7 +846,7 @@ def layout_3(lv):
     lv.run(6); lv.saw(bob=True)
     lv.run(6); lv.soldier(band=5, speed=2.0)
     lv.run(6); lv.lava(3.0)
-    lv.run(6); lv.lift(low=-1.8, high=0.8, speed=2.2)
+    lv.run(6); lv.lift(low=-1.1, high=1.1, speed=2.2)
     lv.run(6); lv.spikes(3)
     lv.run(6); lv.gap(3.5)
     lv.run(6); lv.saw()
