@@ -952,6 +952,32 @@ def build_all():
 MANIFEST = "tools/level_plans/generated.txt"
 
 
+def png_pixels(data):
+    """The header and the raw rows of a PNG we wrote, so that pictures are
+    compared by what they show rather than by how zlib packed them."""
+    pos, header, rows = 8, b"", b""
+    while pos < len(data):
+        (n,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            rows += body
+        pos += 12 + n
+    return header, zlib.decompress(rows)
+
+
+def same_file(rel, old, new):
+    if old == new:
+        return True
+    if rel.endswith(".png"):
+        try:
+            return png_pixels(old) == png_pixels(new)
+        except (zlib.error, struct.error):
+            return False
+    return False
+
+
 def main():
     check = "--check" in sys.argv[1:]
     build_all()
@@ -968,7 +994,7 @@ def main():
         path = os.path.join(ROOT, rel)
         try:
             with open(path, "rb") as f:
-                same = f.read() == data
+                same = same_file(rel, f.read(), data)
         except OSError:
             same = False
         if same:
