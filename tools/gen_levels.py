@@ -325,8 +325,19 @@ def calls(*items):
     return out
 
 
+def shortcut(keys):
+    """The keyboard and gamepad control of a button: an input name, "back" for the back key, or both."""
+    if not keys:
+        return []
+    names = [k for k in keys.split("+") if k != "back"]
+    c = comp("ButtonShortcut", input=names[0] if names else "")
+    if "back" in keys.split("+"):
+        c["back"] = True
+    return [c]
+
+
 def round_button(name, r, icon, label, normal, pressed, press=None, release=None, click=None, active=None,
-                 icon_scale=0.5, extra_children=None):
+                 icon_scale=0.5, extra_children=None, keys=None):
     size = r["sizeDelta"][0]
     b = comp("Button", normalColor=normal, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.4])
     if press:
@@ -340,13 +351,13 @@ def round_button(name, r, icon, label, normal, pressed, press=None, release=None
         kids.append(text("Label", rect(anchor=(0.5, 0), size=(size, 26), pos=(0, size * 0.1)), label,
                          size=max(14, int(size * 0.13)), color=[1, 1, 1, 0.9], bold=True))
     kids += extra_children or []
-    return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, children=kids, active=active)
+    return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, *shortcut(keys), children=kids, active=active)
 
 
-def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30):
+def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30, keys=None):
     sp = panel_sprite(w, h, radius=h // 2)
     b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.5], onClick=click)
-    return ui(name, rect(anchor=anchor, size=(w, h), pos=pos), comp("Image", sprite=sp, color=color), b,
+    return ui(name, rect(anchor=anchor, size=(w, h), pos=pos), comp("Image", sprite=sp, color=color), b, *shortcut(keys),
               children=[text("Label", rect(size=(w, h)), label, size=font, bold=True)])
 
 
@@ -675,9 +686,9 @@ class Level:
             pill_button("Restart", (0, -40), 320, 74, "Restart", ORANGE, ORANGE_DOWN, calls(("Hero", "Controls", "GamePauseRestart"))),
             pill_button("Home", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN, calls(("Hero", "Controls", "GamePauseHome")))])
         howto_lines = [
-            ("icon_jump", "JUMP over gaps, spikes, lava and soldiers (Space works too)."),
-            ("icon_duck", "Hold DUCK to slip under the saw blades."),
-            ("icon_sword", "A SWORD strike also takes you safely through a saw."),
+            ("icon_jump", "JUMP over gaps, spikes, lava and soldiers (Space or W)."),
+            ("icon_duck", "Hold DUCK (S) to slip under the saw blades."),
+            ("icon_sword", "A SWORD strike (J) also takes you safely through a saw."),
             ("ui_star_on", "Reach the golden flag in under 65 seconds for three stars."),
         ]
         rows = []
@@ -688,10 +699,12 @@ class Level:
         howto = page("HowToPage", 680, 560, "How to play", "#ffc83d", rows + [
             text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), "Raje runs by himself - you time his moves.",
                  size=24, color=[0.8, 0.86, 0.95, 1]),
-            pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("Hero", "Controls", "howtoPausePlay")))])
+            pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("Hero", "Controls", "howtoPausePlay")),
+                        keys="Submit+back")])
         over = page("GameOverPage", 560, 400, "Game Over", "#ff6b6b", [
             text("Message", rect(size=(480, 60), pos=(0, 60)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
-            pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("LevelManager", "LevelManager", "GameOverRestart"))),
+            pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("LevelManager", "LevelManager", "GameOverRestart")),
+                        keys="Submit"),
             pill_button("Home", (0, -130), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("LevelManager", "LevelManager", "GameOverHome")))])
         stars = []
         for i in range(3):
@@ -700,7 +713,8 @@ class Level:
         win = page("WinPage", 620, 540, "Level complete!", "#ffc83d", stars + [
             text("Time", rect(size=(400, 44), pos=(0, 28)), "Time 00:00", size=32, bold=True),
             text("Message", rect(size=(560, 40), pos=(0, -16)), "", size=22, color=[0.8, 0.86, 0.95, 1]),
-            pill_button("Next", (0, -90), 340, 80, "Next level", GREEN, GREEN_DOWN, calls(("Goal", "Goal", "SelectNlevel")), font=32),
+            pill_button("Next", (0, -90), 340, 80, "Next level", GREEN, GREEN_DOWN, calls(("Goal", "Goal", "SelectNlevel")), font=32,
+                        keys="Submit"),
             pill_button("Retry", (-90, -190), 170, 66, "Retry", ORANGE, ORANGE_DOWN, calls(("Goal", "Goal", "RestartGame")), font=26),
             pill_button("Home", (90, -190), 170, 66, "Menu", BLUE, BLUE_DOWN, calls(("Goal", "Goal", "HomeGame")), font=26)])
         win["components"].append(comp("WinStars", star1="Canvas/WinPage/Panel/star1", star2="Canvas/WinPage/Panel/star2",
@@ -710,7 +724,7 @@ class Level:
         # is up, so it comes after the page's dimming and stays pressable.
         resume = round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play",
                               None, [0.12, 0.42, 0.22, 0.95], [0.3, 0.8, 0.45, 1], click=calls(("Hero", "Controls", "GamePausePlay")),
-                              icon_scale=0.45)
+                              icon_scale=0.45, keys="Pause+back")
         return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
                    [hud, pause, resume, howto, over, win])
 
@@ -723,20 +737,25 @@ class Level:
         left = [
             round_button("DuckButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(150, 150), pos=(105, 105)), "icon_duck",
                          "DUCK", [0.1, 0.16, 0.26, 0.62], [0.3, 0.5, 0.8, 0.8],
-                         press=calls((touch, "Touch", "DuckArrow")), release=calls((touch, "Touch", "ReleaseDuckArrow"))),
+                         press=calls((touch, "Touch", "DuckArrow")), release=calls((touch, "Touch", "ReleaseDuckArrow")),
+                         keys="Duck"),
             round_button("BlockButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(116, 116), pos=(262, 82)), "icon_block",
-                         "BLOCK", [0.1, 0.16, 0.26, 0.62], [0.3, 0.5, 0.8, 0.8], press=calls((touch, "Touch", "Block")))]
+                         "BLOCK", [0.1, 0.16, 0.26, 0.62], [0.3, 0.5, 0.8, 0.8], press=calls((touch, "Touch", "Block")),
+                         keys="Block")]
         right = [
             round_button("JumpButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(160, 160), pos=(-108, 108)), "icon_jump",
-                         "JUMP", [0.12, 0.42, 0.22, 0.7], [0.3, 0.8, 0.45, 0.9], press=calls((touch, "Touch", "Jump"))),
+                         "JUMP", [0.12, 0.42, 0.22, 0.7], [0.3, 0.8, 0.45, 0.9], press=calls((touch, "Touch", "Jump")),
+                         keys="Jump"),
             round_button("SwordButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(130, 130), pos=(-280, 84)), "icon_sword",
-                         "SWORD", [0.45, 0.14, 0.14, 0.7], [0.85, 0.3, 0.3, 0.9], press=calls((touch, "Touch", "Attack1"))),
+                         "SWORD", [0.45, 0.14, 0.14, 0.7], [0.85, 0.3, 0.3, 0.9], press=calls((touch, "Touch", "Attack1")),
+                         keys="Attack"),
             round_button("RangedButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(110, 110), pos=(-120, 290)), "icon_ranged",
-                         "SHOOT", [0.38, 0.22, 0.5, 0.7], [0.7, 0.45, 0.9, 0.9], press=calls((touch, "Touch", "Attack2")))]
+                         "SHOOT", [0.38, 0.22, 0.5, 0.7], [0.7, 0.45, 0.9, 0.9], press=calls((touch, "Touch", "Attack2")),
+                         keys="Shoot")]
         top_right = [
             round_button("PauseButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "block", None,
                          [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "GamePauseStop")),
-                         icon_scale=0.0, extra_children=[
+                         icon_scale=0.0, keys="Pause+back", extra_children=[
                              image("BarL", rect(size=(12, 34), pos=(-10, 0)), None, [1, 1, 1, 0.95]),
                              image("BarR", rect(size=(12, 34), pos=(10, 0)), None, [1, 1, 1, 0.95])]),
             round_button("HelpButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-146, -56)), "block", None,
