@@ -7,7 +7,9 @@
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/button_shortcut.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -382,13 +384,14 @@ void AdStandIn::Impl::buildPage(Session& s) {
   Object& back = uiChild(e, root, "Backdrop", {0, 0}, {1, 1});
   back.addComponent<Image>().color = {0.05f, 0.06f, 0.09f, 0.97f};
 
-  Object& card = uiChild(e, root, "Card", {0.2f, 0.22f}, {0.8f, 0.8f});
+  // Wide enough for the title on a portrait screen too.
+  Object& card = uiChild(e, root, "Card", {0.12f, 0.22f}, {0.88f, 0.8f});
   card.addComponent<Image>().color = {0.16f, 0.22f, 0.34f, 1};
   Object& stripe = uiChild(e, card, "Stripe", {0, 0.86f}, {1, 1});
   stripe.addComponent<Image>().color = {0.95f, 0.72f, 0.15f, 1};
   label(e, stripe, "Tag", {0, 0}, {1, 1}, "Test ad", 22, Color::black(), true);
 
-  label(e, card, "Title", {0, 0.58f}, {1, 0.82f}, "Advertisement", 60, Color::white(), true);
+  label(e, card, "Title", {0, 0.58f}, {1, 0.82f}, "Advertisement", 52, Color::white(), true);
   const char* what = s.kind == AdKind::Interstitial ? "Thanks for playing! The game goes on in a moment."
                                                     : "Watch the video to the end to earn your reward.";
   label(e, card, "Message", {0.05f, 0.4f}, {0.95f, 0.56f}, what, 26, {0.85f, 0.88f, 0.95f, 1});
@@ -406,6 +409,10 @@ void AdStandIn::Impl::buildPage(Session& s) {
   s.buttonLabel = &label(e, btn, "Label", {0, 0}, {1, 1}, "", 30, {0.1f, 0.1f, 0.14f, 1}, true);
   AdStandIn* self = &owner;
   button.addClickListener([self] { self->pressOverlayButton(); });
+  // Keyboard and gamepad players close or skip with the back key, or Submit where the game maps it.
+  auto& keys = btn.addComponent<ButtonShortcut>();
+  keys.back = true;
+  if (auto* in = e.subsystem<Input>(); in && in->hasButton("Submit")) keys.input = "Submit";
   s.page = &root;
 }
 

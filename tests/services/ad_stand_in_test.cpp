@@ -17,6 +17,7 @@
 #include "engine/services/ads.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
@@ -348,6 +349,28 @@ TEST_F(StandInTest, AnInterstitialClosesOnlyAfterItsCountdown) {
   seconds(1.1f);
   EXPECT_EQ(ads().overlayButtonLabel(), "Close");
   EXPECT_TRUE(ads().pressOverlayButton());
+}
+
+TEST_F(StandInTest, TheBackKeyClosesAnInterstitialOnceItsCountdownEnds) {
+  auto* input = eng().subsystem<engine::Input>();
+  ASSERT_NE(input, nullptr);
+  auto inter = services().mobile().makeInterstitial("i");
+  inter->loadAd({});
+  seconds(1);
+  inter->show();
+  eng().runFrames(1);
+  ASSERT_TRUE(ads().overlayShowing());
+  auto tapEscape = [&] {
+    input->pressKey(engine::Key::Escape);
+    eng().runFrames(2);
+    input->releaseKey(engine::Key::Escape);
+    eng().runFrames(2);
+  };
+  tapEscape();
+  EXPECT_TRUE(ads().overlayShowing()) << "not before the countdown has run out";
+  seconds(1.1f);
+  tapEscape();
+  EXPECT_FALSE(ads().overlayShowing());
 }
 
 TEST_F(StandInTest, OneFullScreenAdAtATime) {
