@@ -11,7 +11,7 @@
 
 using namespace engine;
 using ui_test::centreOf;
-using ui_test::RectSpec;
+using ui_test::RectPlacement;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ui_fixture.h"
 
 using namespace engine;
-using ui_test::RectSpec;
+using ui_test::RectPlacement;
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(CanvasScalerMath, BlendsWidthAndHeightInLogSpace) {
 TEST(UiRectLayout, AnchorsPivotSizeAndPosition) {
   struct Case {
     const char* what;
-    RectSpec spec;
+    RectPlacement layout;
     Vec2 scale;
     Rect expected;
   };
@@ -70,7 +70,7 @@ TEST(UiRectLayout, AnchorsPivotSizeAndPosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Rect r = UiRect::layout(parent, c.spec.anchorMin, c.spec.anchorMax, c.spec.pivot, c.spec.size, c.spec.position, c.scale);
+    Rect r = UiRect::layout(parent, c.layout.anchorMin, c.layout.anchorMax, c.layout.pivot, c.layout.size, c.layout.position, c.scale);
     expectRect(r, c.expected.x, c.expected.y, c.expected.w, c.expected.h);
   }
 }

@@ -8,7 +8,7 @@
 #include "ui_fixture.h"
 
 using namespace engine;
-using ui_test::RectSpec;
+using ui_test::RectPlacement;
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
     return l;
   }
 
-  Text& text(Object& parent, const std::string& s, const RectSpec& r, TextAlign a, int size = 40) {
+  Text& text(Object& parent, const std::string& s, const RectPlacement& r, TextAlign a, int size = 40) {
     auto& t = rect("Text", parent, r).addComponent<Text>();
     t.text = s;
     t.fontSize = size;

@@ -17,7 +17,7 @@
 
 namespace ui_test {
 
-struct RectSpec {
+struct RectPlacement {
   engine::Vec2 anchorMin{0.5f, 0.5f};
   engine::Vec2 anchorMax{0.5f, 0.5f};
   engine::Vec2 pivot{0.5f, 0.5f};
@@ -52,7 +52,7 @@ protected:
     return o;
   }
 
-  engine::Object& rect(const std::string& name, engine::Object& parent, const RectSpec& r) {
+  engine::Object& rect(const std::string& name, engine::Object& parent, const RectPlacement& r) {
     auto& o = engine_->createObject(name, &parent);
     auto& u = o.addComponent<engine::UiRect>();
     u.anchorMin = r.anchorMin;
@@ -63,13 +63,13 @@ protected:
     return o;
   }
 
-  engine::Image& image(const std::string& name, engine::Object& parent, const RectSpec& r, engine::Color c = engine::Color::white()) {
+  engine::Image& image(const std::string& name, engine::Object& parent, const RectPlacement& r, engine::Color c = engine::Color::white()) {
     auto& img = rect(name, parent, r).addComponent<engine::Image>();
     img.color = c;
     return img;
   }
 
-  engine::Button& button(const std::string& name, engine::Object& parent, const RectSpec& r) {
+  engine::Button& button(const std::string& name, engine::Object& parent, const RectPlacement& r) {
     auto& img = image(name, parent, r);
     return img.object().addComponent<engine::Button>();
   }
