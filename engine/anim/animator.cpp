@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/asset_file.h"
+
 namespace engine {
 
 namespace {
@@ -228,11 +230,10 @@ AnimatorLoadResult parseAnimator(std::string_view jsonText, const std::string& s
 
 AnimatorLoadResult loadAnimatorFile(const std::string& path, const std::string& sourceName) {
   const std::string label = sourceName.empty() ? path : sourceName;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, label + ": cannot open the animator file"};
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return parseAnimator(buf.str(), label);
+  std::string error;
+  auto text = anim_detail::readAssetFile(path, label, "animator", error);
+  if (!text) return {nullptr, error};
+  return parseAnimator(*text, label);
 }
 
 Animator::Animator(std::shared_ptr<const AnimatorData> data) { setData(std::move(data)); }

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/asset_file.h"
+
 namespace engine {
 
 namespace {
@@ -409,12 +411,10 @@ SkeletonLoadResult parseSkeleton(std::string_view jsonText, const std::string& s
 
 SkeletonLoadResult loadSkeletonFile(const std::string& path, const std::string& sourceName) {
   const std::string label = sourceName.empty() ? path : sourceName;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, label + ": cannot open the skeleton file"};
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return {nullptr, label + ": cannot read the skeleton file"};
-  return parseSkeleton(buf.str(), label);
+  std::string error;
+  auto text = anim_detail::readAssetFile(path, label, "skeleton", error);
+  if (!text) return {nullptr, error};
+  return parseSkeleton(*text, label);
 }
 
 float sampleChannel(const std::vector<AnimationKey>& keys, float time) {
