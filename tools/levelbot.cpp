@@ -34,7 +34,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_rect.h"
 #include "flow/Goal.h"
-#include "flow/LevelManager.h"
+#include "heroes/main/MainKit.h"
 #include "actors/ObjectMove.h"
 #include "heroes/main/Controls.h"
 

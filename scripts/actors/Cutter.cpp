@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "flow/LevelManager.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -11,7 +10,7 @@ engine::Registration<Cutter> registration("Cutter", [](auto& t) {
 });
 }  // namespace
 
-void Cutter::onCreate() { thelevelManager = engine().findObjectOfType<LevelManager>(); }
+void Cutter::onCreate() { thelevelManager = findLink<LevelFlow>(engine()); }
 
 void Cutter::onTriggerEnter2D(const engine::Contact2D& contact) {
   if (!contact.compareTag("PlayerEnmmyhit")) return;

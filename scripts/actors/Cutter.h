@@ -6,12 +6,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "flow/LevelSeam.h"
 
 namespace engine {
 class AudioSource;
 }
-
-class LevelManager;
 
 class Cutter : public engine::Component {
 public:
@@ -22,5 +21,5 @@ public:
   void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
 private:
-  engine::Handle<LevelManager> thelevelManager;
+  Link<LevelFlow> thelevelManager;
 };

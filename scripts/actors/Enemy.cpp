@@ -2,7 +2,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/registry.h"
-#include "heroes/main/Controls.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -19,11 +19,14 @@ engine::Registration<Enemy> registration("Enemy", [](auto& t) {
 
 }  // namespace
 
-void Enemy::onCreate() { skeletonAnimation = getComponent<engine::SkeletonAnimation>(); }
+void Enemy::onCreate() {
+  skeletonAnimation = getComponent<engine::SkeletonAnimation>();
+  player = findLink<LevelHero>(engine());
+}
 
 void Enemy::onTriggerEnter2D(const engine::Contact2D& contact) {
   if (!contact.compareTag("Player")) return;
-  Controls::yakit -= kEnergyPerContact;
+  if (player) player->drainEnergy(kEnergyPerContact);
   if (onGround && skeletonAnimation) {
     skeletonAnimation->state().setAnimation(0, kHit, false);
     skeletonAnimation->state().addAnimation(0, kRun, true, 0);

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "flow/LevelSeam.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -18,4 +19,5 @@ public:
 
 private:
   engine::Handle<engine::SkeletonAnimation> skeletonAnimation;
+  Link<LevelHero> player;
 };

@@ -4,10 +4,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "flow/LevelSeam.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
-
-class Controls;
 
 class Hazard : public engine::Component {
 public:
@@ -21,5 +20,5 @@ public:
   engine::Routine respawndelay();
 
 private:
-  engine::Handle<Controls> player;
+  Link<LevelHero> player;
 };

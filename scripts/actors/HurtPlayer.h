@@ -6,8 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-
-class LevelManager;
+#include "flow/LevelSeam.h"
 
 class HurtPlayer : public engine::Component {
 public:
@@ -17,5 +16,5 @@ public:
   void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
 private:
-  engine::Handle<LevelManager> thelevelManager;
+  Link<LevelFlow> thelevelManager;
 };

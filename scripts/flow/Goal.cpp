@@ -5,7 +5,6 @@
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
 #include "flow/GoalProgress.h"
-#include "heroes/main/Controls.h"
 #include "persistence/SaveManager.h"
 #include "progress/CoinController.h"
 #include "progress/CurrentLevel.h"
@@ -29,7 +28,7 @@ template <class Traits>
 void LevelGoal<Traits>::onStart() {
   instance = this;
   if (Levelup) Levelup->setActive(false);
-  player = engine().findObjectOfType<Controls>();
+  player = findLink<LevelHero>(engine());
   star1 = engine().find("star1");
   star2 = engine().find("star2");
   star3 = engine().find("star3");
@@ -61,7 +60,7 @@ void LevelGoal<Traits>::onTriggerEnter2D(const engine::Contact2D& contact) {
   if constexpr (Traits::interstitialOnEveryEntry) showInterstitial();
   if (!contact.compareTag("Player")) return;
   engine::Log::info("GAME WON! :D");
-  Controls::move = 0;
+  if (player) player->stopRun();
 
   isLevelComplete = true;
   const int stars = GoalProgress::starsFor(totalTime);

@@ -12,14 +12,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "flow/LevelSeam.h"
 
 namespace engine {
 class AnimatorComponent;
 class AudioSource;
 class Text;
 }  // namespace engine
-
-class Controls;
 
 // Each member of the family: its registered name and the win steps that set
 // it apart.
@@ -79,7 +78,7 @@ private:
 
   void showWinPage();
 
-  engine::Handle<Controls> player;
+  Link<LevelHero> player;
   engine::Handle<engine::Object> star1;
   engine::Handle<engine::Object> star2;
   engine::Handle<engine::Object> star3;

@@ -1,6 +1,20 @@
-// The main kit's level manager: keeps the hero's health and draws it as three
+// The level manager family: keeps the hero's health and draws it as three
 // hearts, takes the level's single life on zero health or a fall into a kill
-// plane, shows the game-over page and serves its two buttons.
+// plane, shows the game-over page and serves its two buttons. One class
+// template over a kit table; each kit instantiates it in its own folder
+// (scripts/heroes/<kit>/) with a table that names its hero and says how the
+// level ends:
+//
+//   struct SomeKit {
+//     using Hero = SomeHero;                  // the kit's hero controller
+//     static constexpr const char* managerName = "LevelManagerN";
+//     static constexpr float waitToRespawn = 2;          // the field's start value
+//     static constexpr bool heroFoundAtCreation = true;  // else at start
+//     static constexpr bool writesCoinTextAtStart = true;
+//     static constexpr bool writesLivesText = true;
+//     static constexpr float gameOverDelay = 0.9f;       // < 0: the page at once
+//     static void lifeLost(Hero&);                       // the kit's death reaction
+//   };
 #pragma once
 
 #include <cstdint>
@@ -10,6 +24,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "flow/LevelSeam.h"
 
 namespace engine {
 class AudioSource;
@@ -18,14 +34,16 @@ class Sprite;
 class Text;
 }  // namespace engine
 
-class Controls;
 class ResetOnRespawn;
 
-class LevelManager : public engine::Component {
+template <class Kit>
+class LevelManagerOf : public engine::Component, public LevelFlow {
 public:
-  LevelManager();
+  using Hero = typename Kit::Hero;
 
-  float waitToRespawn = 0;
+  LevelManagerOf();
+
+  float waitToRespawn = Kit::waitToRespawn;
   engine::TemplateRef deathExplosion;
   int32_t coinCount = 0;
   engine::Handle<engine::Text> coinText;
@@ -42,25 +60,34 @@ public:
   engine::Handle<engine::Text> liveText;
   engine::Handle<engine::Object> gameOverScreen;
 
+  void onCreate() override;
   void onStart() override;
   void onUpdate() override;
 
   // Lowers health by `damage`, knocks the hero back and redraws the hearts.
-  void HurtPlayer(int damage);
+  void HurtPlayer(int damage) override;
   // One death: the level's life goes and the game-over page freezes the game.
-  void Respawn();
+  void Respawn() override;
   void updateHeart();
   void AddCoins(int cn);
   void GameOverHome();
   void GameOverRestart();
 
+  engine::Component& managerComponent() override { return *this; }
   int32_t lives() const { return currentLives; }
-  Controls* player() const { return thePlayer.get(); }
+  Hero* player() const { return thePlayer.get(); }
 
 private:
-  engine::Handle<Controls> thePlayer;
+  void findHero();
+  void showGameOver();
+  engine::Routine gameOverAfterDelay();
+
+  engine::Handle<Hero> thePlayer;
   bool flag = false;
   bool invincible = false;
   int32_t startingLives = 1;
   int32_t currentLives = 0;
+  // Set by the first death of a delayed ending; later calls in the delay are
+  // the same death and change nothing.
+  bool ending = false;
 };

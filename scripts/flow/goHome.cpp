@@ -5,7 +5,6 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "flow/GoalProgress.h"
-#include "heroes/main/Controls.h"
 
 namespace {
 engine::Registration<goHome> registration("goHome", [](auto& t) {
@@ -19,7 +18,7 @@ engine::Registration<goHome> registration("goHome", [](auto& t) {
 }  // namespace
 
 void goHome::onStart() {
-  player = engine().findObjectOfType<Controls>();
+  player = findLink<LevelHero>(engine());
   stopMove = engine().findObjectOfType<ObjectMove>();
   if (gohome) gohome->setActive(false);
   currentLevel = engine().activeScene().name();
@@ -40,9 +39,9 @@ void goHome::onTriggerEnter2D(const engine::Contact2D& contact) {
   // nothing may move on.
   if (stopMove) stopMove->setEnabled(false);
   if (MoveS) MoveS->setActive(false);
-  if (player) {
-    player->setEnabled(false);
-    if (auto* body = player->object().getComponent<engine::Body2D>()) body->setVelocity({0, 0});
-    if (auto* r = player->object().getComponent<engine::Renderer>()) r->setEnabled(false);
+  if (auto* hero = player.component()) {
+    hero->setEnabled(false);
+    if (auto* body = hero->object().getComponent<engine::Body2D>()) body->setVelocity({0, 0});
+    if (auto* r = hero->object().getComponent<engine::Renderer>()) r->setEnabled(false);
   }
 }

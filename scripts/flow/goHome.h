@@ -8,8 +8,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "flow/LevelSeam.h"
 
-class Controls;
 class ObjectMove;
 
 class goHome : public engine::Component {
@@ -26,7 +26,7 @@ public:
   void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
 private:
-  engine::Handle<Controls> player;
+  Link<LevelHero> player;
   int32_t facing = 0;
   float currentposx = 0;
   float currentposy = 0;

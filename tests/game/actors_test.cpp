@@ -21,7 +21,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics3d.h"
 #include "engine/render/renderer.h"
-#include "flow/LevelManager.h"
+#include "heroes/main/MainKit.h"
 #include "game/level_fixture.h"
 
 namespace {

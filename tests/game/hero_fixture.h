@@ -19,7 +19,7 @@
 #include "engine/services/ads.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/LevelManager.h"
+#include "heroes/main/MainKit.h"
 #include "heroes/main/BulletController.h"
 #include "heroes/main/CameraShake.h"
 #include "heroes/main/Controls.h"

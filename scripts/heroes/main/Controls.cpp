@@ -8,7 +8,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/image.h"
-#include "flow/LevelManager.h"
 #include "heroes/main/BulletController.h"
 #include "heroes/main/CameraShake.h"
 #include "services/AdvoraExample.h"
@@ -119,6 +118,11 @@ void Controls::setAnimation(const std::string& name, bool loop) {
 
 void Controls::queueAnimation(const std::string& name, bool loop) {
   if (skeletonAnimation) skeletonAnimation->state().addAnimation(0, name, loop, 0);
+}
+
+void Controls::playAnimation(const std::string& name, bool loop, const std::string& then) {
+  setAnimation(name, loop);
+  if (!then.empty()) queueAnimation(then, true);
 }
 
 void Controls::playStrikeSound() {

@@ -12,6 +12,8 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "flow/LevelSeam.h"
+#include "heroes/main/MainKit.h"
 
 namespace engine {
 class AnimatorComponent;
@@ -21,9 +23,7 @@ class SkeletonAnimation;
 class TrailRenderer;
 }  // namespace engine
 
-class LevelManager;
-
-class Controls : public engine::Component {
+class Controls : public engine::Component, public LevelHero {
 public:
   Controls();
 
@@ -77,7 +77,7 @@ public:
 
   // The hit reaction that enemies call.
   static void PlayerHit();
-  void knockbackPlayer();
+  void knockbackPlayer() override;
   void setMove();
   void GamePauseStop();
   void GamePausePlay();
@@ -98,6 +98,13 @@ public:
   void onTriggerEnter2D(const engine::Contact2D& contact) override;
   void onCollisionEnter2D(const engine::Contact2D& contact) override;
   void onDisable() override;
+
+  // The seam: what the level flow and the actors may ask of him.
+  engine::Component& heroComponent() override { return *this; }
+  void hitReaction() override { PlayerHit(); }
+  void stopRun() override { move = 0; }
+  void drainEnergy(float amount) override { yakit -= amount; }
+  void playAnimation(const std::string& name, bool loop, const std::string& then = {}) override;
 
   float knockbackLeft() const { return knockbackCounter; }
   bool duckHeld() const { return _playanim; }
