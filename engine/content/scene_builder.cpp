@@ -1,6 +1,7 @@
 #include "engine/content/scene_builder.h"
 
 #include <fstream>
+#include <map>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -152,6 +153,7 @@ void SceneBuilder::setFields(Component& c, const TypeInfo& ti, const Json& j, co
       error("unknown field");
       continue;
     }
+    sceneRefSeen_ = false;
     try {
       f->read(c, v, *this);
     } catch (const FieldError& e) {
@@ -159,6 +161,8 @@ void SceneBuilder::setFields(Component& c, const TypeInfo& ti, const Json& j, co
     } catch (const std::exception& e) {
       error(std::string("bad value: ") + e.what());
     }
+    // A field naming a scene object is read again, whole, where the template is placed.
+    if (sceneRefSeen_) sceneFields_.push_back({&c, k, v});
   }
   curField_.clear();
   curComponent_.clear();
@@ -223,6 +227,8 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
     }
     o = engine_.copyDetached(*proto);
     if (name.empty()) name = proto->name();
+    std::string placed = parentPath.empty() ? name : parentPath + "/" + name;
+    bindSceneFields(*proto, *o, tpl, placed);
   } else {
     if (name.empty()) {
       error("an object needs a \"name\"");
@@ -234,26 +240,7 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
   ++built_;
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   applyCommon(*o, j, path);
-  if (j.contains("fields")) {
-    curObject_ = path;
-    if (!j["fields"].is_object()) {
-      error("\"fields\" must map component types to field values");
-    } else {
-      for (auto& [type, values] : j["fields"].items()) {
-        const TypeInfo* ti = Registry::instance().find(type);
-        Component* target = nullptr;
-        for (auto& c : o->components())
-          if (c->typeInfo() == ti) target = c.get();
-        curComponent_ = type;
-        if (!ti || !target || !values.is_object()) {
-          error("the template gives no component of this type to set fields on");
-          curComponent_.clear();
-          continue;
-        }
-        setFields(*target, *ti, values, path);
-      }
-    }
-  }
+  if (j.contains("fields")) applyOverrides(*o, j["fields"], path);
   if (j.contains("components")) addComponents(*o, j["components"], path);
   if (j.contains("children")) {
     if (!j["children"].is_array()) {
@@ -267,7 +254,89 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
   return o;
 }
 
-void SceneBuilder::refer(const std::string& path, std::function<std::string(Object*)> assign) {
+void SceneBuilder::applyOverrides(Object& o, const Json& fields, const std::string& path) {
+  curObject_ = path;
+  if (!fields.is_object()) {
+    error("\"fields\" must map component types to field values");
+    return;
+  }
+  for (auto& [key, values] : fields.items()) {
+    // "Type" sets fields on the object's own component, "Child/Path:Type" on a descendant's.
+    size_t colon = key.rfind(':');
+    std::string type = colon == std::string::npos ? key : key.substr(colon + 1);
+    std::string child = colon == std::string::npos ? std::string() : key.substr(0, colon);
+    Object* owner = &o;
+    if (!child.empty()) {
+      Transform* t = o.transform().find(child);
+      owner = t ? &t->object() : nullptr;
+    }
+    std::string ownerPath = child.empty() ? path : path + "/" + child;
+    curObject_ = ownerPath;
+    curComponent_ = type;
+    if (!owner) {
+      error("the template has no child '" + child + "' to set fields on");
+      curComponent_.clear();
+      continue;
+    }
+    const TypeInfo* ti = Registry::instance().find(type);
+    Component* target = nullptr;
+    for (auto& c : owner->components())
+      if (c->typeInfo() == ti) target = c.get();
+    if (!ti || !target || !values.is_object()) {
+      error("the template gives no component of this type to set fields on");
+      curComponent_.clear();
+      continue;
+    }
+    setFields(*target, *ti, values, ownerPath);
+  }
+  curComponent_.clear();
+}
+
+namespace {
+void pairComponents(const Object& a, Object& b, std::map<const Component*, Component*>& out) {
+  for (size_t i = 0; i < a.components().size() && i < b.components().size(); ++i)
+    out[a.components()[i].get()] = b.components()[i].get();
+  for (size_t i = 0; i < a.children().size() && i < b.children().size(); ++i)
+    pairComponents(*a.children()[i], *b.children()[i], out);
+}
+}  // namespace
+
+void SceneBuilder::bindSceneFields(const Object& proto, Object& copy, const std::string& templateName,
+                                   const std::string& path) {
+  const auto& fields = engine_.templateSceneFields(templateName);
+  if (fields.empty()) return;
+  std::map<const Component*, Component*> copies;
+  pairComponents(proto, copy, copies);
+  std::string savedRoot = placedRoot_, savedAs = placedAs_;
+  placedRoot_ = proto.name();
+  placedAs_ = path;
+  for (auto& f : fields) {
+    auto it = copies.find(f.component);
+    if (it == copies.end() || !it->second->typeInfo()) continue;
+    Component& c = *it->second;
+    std::string within = c.object().path();  // "Root/Child" inside the copy
+    size_t slash = within.find('/');
+    std::string ownerPath = slash == std::string::npos ? path : path + within.substr(slash);
+    setFields(c, *c.typeInfo(), Json{{f.field, f.value}}, ownerPath);
+  }
+  placedRoot_ = savedRoot;
+  placedAs_ = savedAs;
+}
+
+void SceneBuilder::refer(const std::string& rawPath, std::function<std::string(Object*)> assign) {
+  std::string path = rawPath;
+  if (!path.empty() && path[0] == '/') {
+    if (template_) {
+      // Bound where the template is placed; the field is kept whole for then.
+      sceneRefSeen_ = true;
+      return;
+    }
+  } else if (!placedAs_.empty()) {
+    // A path inside a placed template, read again in the placing file.
+    size_t slash = path.find('/');
+    if (path.substr(0, slash) == placedRoot_)
+      path = placedAs_ + (slash == std::string::npos ? "" : path.substr(slash));
+  }
   refs_.push_back({path, std::move(assign), where()});
 }
 
@@ -346,6 +415,7 @@ std::vector<std::string> checkContent(Engine& e) {
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
       SceneBuilder b(e, f);
+      if (std::string(sub) == "templates") b.buildAsTemplate();
       if (b.parseFile() && b.buildSome(1 << 30)) b.finish();
       for (auto& err : b.errors()) problems.push_back(err);
       if (std::string(sub) == "scenes" && b.errors().empty()) {

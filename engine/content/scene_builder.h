@@ -6,8 +6,13 @@
 //    "components": [{"type": "Controls", "enabled": true, "movespeed": 6, ...}],
 //    "children": [ <object>, ... ]}
 // An object may start from a template: {"template": "Soldier", "name": ..., "position": ...,
-//   "fields": {"ComponentType": {"field": value}}} copies it and applies what follows.
+//   "fields": {"ComponentType": {"field": value}, "Child/Path:ComponentType": {...}}}
+// copies it and applies what follows (a key with a child path sets fields on a
+// component of that descendant).
 // References to objects are paths of names from the file's roots ("Canvas/Hud/Jump").
+// In a template, a path with a leading '/' names an object of the scene the
+// template is placed in ("/Hero"): such a field is bound when the template is
+// placed, and reported against the placing file if the scene lacks the object.
 // Every problem is reported with the file, the object, the component and the field.
 #pragma once
 
@@ -36,6 +41,9 @@ public:
   // Resolves references and runs validators; true when nothing is wrong.
   bool finish();
   bool complete() const { return finished_ && errors_.empty(); }
+  // Builds a template: fields naming scene objects are kept for placement.
+  void buildAsTemplate() { template_ = true; }
+  std::vector<TemplateSceneField> takeSceneFields() { return std::move(sceneFields_); }
   int totalObjects() const { return total_; }
   int builtObjects() const { return built_; }
   const std::string& sceneName() const { return sceneName_; }
@@ -64,6 +72,8 @@ private:
   void applyCommon(Object& o, const Json& j, const std::string& path);
   void addComponents(Object& o, const Json& list, const std::string& path);
   void setFields(Component& c, const TypeInfo& ti, const Json& j, const std::string& path);
+  void applyOverrides(Object& o, const Json& fields, const std::string& path);
+  void bindSceneFields(const Object& proto, Object& copy, const std::string& templateName, const std::string& path);
   Object* resolve(const std::string& path) const;
   std::string where() const;
 
@@ -81,6 +91,12 @@ private:
   std::vector<PendingRef> refs_;
   std::vector<Built> components_;
   std::vector<std::string> errors_;
+  bool template_ = false;
+  bool sceneRefSeen_ = false;
+  std::vector<TemplateSceneField> sceneFields_;
+  // While a placed template's scene fields are read: its paths inside the
+  // template are rewritten from the template's root name to this path.
+  std::string placedRoot_, placedAs_;
   // The location being read, for messages.
   std::string curObject_, curComponent_, curField_;
 };

@@ -99,6 +99,7 @@ Engine::~Engine() {
     Log::error(std::string("could not store the preferences: ") + e.what());
   }
   subsystems_.clear();
+  templateSceneFields_.clear();
   templates_.clear();
   g_current = previous_;
 }
@@ -646,11 +647,13 @@ std::shared_ptr<const Object> Engine::templatePrototype(const std::string& name,
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
   auto file = options_.contentDir / "templates" / (name + ".json");
   SceneBuilder b(*this, file);
+  b.buildAsTemplate();
   if (b.parseFile() && b.buildAll() && b.finish()) {
     auto roots = b.takeRoots();
     if (roots.size() == 1) {
       std::shared_ptr<Object> proto(roots[0].release());
       templates_[name] = proto;
+      templateSceneFields_[name] = b.takeSceneFields();
       return proto;
     }
     if (error) *error = file.string() + ": a template holds exactly one root object";
@@ -661,6 +664,12 @@ std::shared_ptr<const Object> Engine::templatePrototype(const std::string& name,
     for (auto& e : b.errors()) *error += (error->empty() ? "" : "\n") + e;
   }
   return nullptr;
+}
+
+const std::vector<TemplateSceneField>& Engine::templateSceneFields(const std::string& name) const {
+  static const std::vector<TemplateSceneField> none;
+  auto it = templateSceneFields_.find(name);
+  return it == templateSceneFields_.end() ? none : it->second;
 }
 
 Object* Engine::instantiate(const TemplateRef& tpl, Vec3 position, Quat rotation, Object* parent) {
@@ -674,7 +683,76 @@ Object* Engine::instantiate(const std::string& templateName, Vec3 position, Quat
     Log::error("cannot copy the template '" + templateName + "': " + err);
     return nullptr;
   }
-  return &clone(*proto, position, rotation, parent);
+  Object& copy = clone(*proto, position, rotation, parent);
+  bindSceneFields(templateName, *proto, copy);
+  return &copy;
+}
+
+namespace {
+
+// Reads a copied template's scene fields against the loaded scenes; a path
+// inside the template itself names the copy's own objects.
+class CopyBinding : public BindContext {
+public:
+  CopyBinding(Engine& e, const Object& proto, Object& copy, std::string label)
+      : engine_(e), protoName_(proto.name()), copy_(copy), label_(std::move(label)) {}
+  Engine* engine() const override { return &engine_; }
+  void refer(const std::string& path, std::function<std::string(Object*)> assign) override {
+    Object* o = nullptr;
+    size_t slash = path.find('/');
+    if (!path.empty() && path[0] == '/')
+      o = engine_.find(path);
+    else if (path.substr(0, slash) == protoName_)
+      o = slash == std::string::npos ? &copy_ : objectAt(copy_.transform().find(path.substr(slash + 1)));
+    std::string err = o ? assign(o) : "no object '" + path + "' for the copy to name";
+    if (!err.empty()) error(err);
+  }
+  std::shared_ptr<void> asset(const std::string& kind, const std::string& name) override {
+    std::string err;
+    auto a = engine_.asset(kind, name, &err);
+    if (!a) throw FieldError(err.empty() ? "unknown " + kind + " '" + name + "'" : err);
+    return a;
+  }
+  bool templateExists(const std::string& name) override {
+    return std::filesystem::exists(engine_.contentDir() / "templates" / (name + ".json"));
+  }
+  int layerIndex(const std::string& name) override { return engine_.layerIndex(name); }
+  void error(const std::string& what) override { Log::error(label_ + ": " + what); }
+
+private:
+  static Object* objectAt(Transform* t) { return t ? &t->object() : nullptr; }
+  Engine& engine_;
+  std::string protoName_;
+  Object& copy_;
+  std::string label_;
+};
+
+void pairComponents(const Object& a, Object& b, std::map<const Component*, Component*>& out) {
+  for (size_t i = 0; i < a.components().size() && i < b.components().size(); ++i)
+    out[a.components()[i].get()] = b.components()[i].get();
+  for (size_t i = 0; i < a.children().size() && i < b.children().size(); ++i)
+    pairComponents(*a.children()[i], *b.children()[i], out);
+}
+
+}  // namespace
+
+void Engine::bindSceneFields(const std::string& templateName, const Object& proto, Object& copy) {
+  const auto& fields = templateSceneFields(templateName);
+  if (fields.empty()) return;
+  std::map<const Component*, Component*> copies;
+  pairComponents(proto, copy, copies);
+  CopyBinding ctx(*this, proto, copy, "copy of the template '" + templateName + "'");
+  for (auto& f : fields) {
+    auto it = copies.find(f.component);
+    if (it == copies.end() || !it->second->typeInfo()) continue;
+    const FieldInfo* info = it->second->typeInfo()->field(f.field);
+    if (!info) continue;
+    try {
+      info->read(*it->second, f.value, ctx);
+    } catch (const std::exception& e) {
+      ctx.error("field '" + f.field + "': " + e.what());
+    }
+  }
 }
 
 void Engine::destroy(Object* o) {

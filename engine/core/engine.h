@@ -195,6 +195,9 @@ public:
   // Runs a hook, logging anything it throws so that one fault cannot stop the game.
   template <class F> void guard(Component& c, const char* hook, F&& f);
   std::shared_ptr<const Object> templatePrototype(const std::string& name, std::string* error = nullptr);
+  const std::vector<TemplateSceneField>& templateSceneFields(const std::string& name) const;
+  // Reads a copy's scene fields against the loaded scenes (a copy made while the game runs).
+  void bindSceneFields(const std::string& templateName, const Object& proto, Object& copy);
 
 private:
   struct RoutineEntry;
@@ -226,6 +229,7 @@ private:
   std::vector<std::string> layers_;
   std::map<std::string, std::shared_ptr<void>> assets_;
   std::map<std::string, std::shared_ptr<Object>> templates_;
+  std::map<std::string, std::vector<TemplateSceneField>> templateSceneFields_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> components_;  // every live component, in creation order

@@ -63,6 +63,14 @@ public:
   virtual void error(const std::string& what) = 0;
 };
 
+// A field of a template that names objects of the scene the template is
+// placed in; read again, whole, at each placement.
+struct TemplateSceneField {
+  const Component* component;  // in the template's prototype
+  std::string field;
+  Json value;
+};
+
 // How a field type is read from content and copied between objects.
 // Specialise for new field types.
 template <class T, class Enable = void>

@@ -177,3 +177,68 @@ TEST(Content, FieldsOfABaseClassAreRegisteredOnTheDerivedType) {
 }
 
 }  // namespace
+
+// A template whose fields name objects of the scene it is placed in ("/Hero"),
+// placed by a scene with overrides on a child, and copied while the game runs.
+class TemplateSceneFields : public ::testing::Test {
+protected:
+  TemplateSceneFields() : dir_(std::filesystem::temp_directory_path() / ("tpl_test_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "templates");
+    write("templates/Panel.json", R"({"name": "Panel",
+      "components": [{"type": "ContentTarget", "other": "/Hero", "partner": "Panel/Inner",
+                      "onClick": [{"target": "/Hero", "call": "SetActive", "arg": false},
+                                  {"target": "Panel/Inner", "call": "SetActive", "arg": false}]}],
+      "children": [{"name": "Inner", "components": [{"type": "ContentTarget", "text": "inner"}]}]})");
+  }
+  ~TemplateSceneFields() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  EngineOptions options() {
+    EngineOptions o = testing_support::coreOptions();
+    o.contentDir = dir_;
+    return o;
+  }
+  static Target& targetOf(Object& o) { return *o.getComponent<Target>(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TemplateSceneFields, PlacementBindsTheSceneAndOverridesAChild) {
+  write("scenes/Level.json", R"({"name": "Level", "objects": [{"name": "Hero"},
+    {"name": "Ui", "children": [{"template": "Panel", "name": "Hud",
+                                 "fields": {"Inner:ContentTarget": {"text": "placed"}}}]}]})");
+  Engine e(options());
+  ASSERT_TRUE(e.loadSceneFile(dir_ / "scenes" / "Level.json"));
+  Object& hero = *e.find("Hero");
+  Object& hud = *e.find("Ui/Hud");
+  Object& inner = *e.find("Ui/Hud/Inner");
+  EXPECT_EQ(targetOf(hud).other.get(), &hero);
+  EXPECT_EQ(targetOf(hud).partner.get(), &targetOf(inner)) << "a path inside the template names the copy's own child";
+  EXPECT_EQ(targetOf(inner).text, "placed");
+  targetOf(hud).onClick.invoke();
+  EXPECT_FALSE(hero.activeSelf());
+  EXPECT_FALSE(inner.activeSelf());
+
+  // A copy made while the game runs binds against the loaded scenes too.
+  hero.setActive(true);
+  Object* copy = e.instantiate("Panel", {}, {});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(targetOf(*copy).other.get(), &hero);
+  EXPECT_EQ(targetOf(*copy).partner.get(), &targetOf(copy->transform().child(0)->object()));
+}
+
+TEST_F(TemplateSceneFields, ASceneWithoutTheNamedObjectIsReportedInItsOwnFile) {
+  write("scenes/Empty.json", R"({"name": "Empty", "objects": [{"template": "Panel", "name": "Hud"}]})");
+  write("scenes/BadChild.json",
+        R"({"name": "BadChild", "objects": [{"name": "Hero"}, {"template": "Panel", "fields": {"Nope:ContentTarget": {"text": "x"}}}]})");
+  Engine e(options());
+  auto problems = checkContent(e);
+  std::string all;
+  for (auto& p : problems) all += p + "\n";
+  EXPECT_NE(all.find("scenes/Empty.json: object 'Hud', component 'ContentTarget', field 'other': dangling reference '/Hero'"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("scenes/BadChild.json: object 'Panel/Nope', component 'ContentTarget': the template has no child 'Nope'"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(all.find("templates/Panel.json"), std::string::npos) << "the template alone is sound:\n" << all;
+}

@@ -19,13 +19,13 @@ engine::Handle<engine::SkeletonAnimation> Controls::skeletonAnimation;
 namespace {
 
 // Every animation the hero plays; the content check finds them on his skeleton.
-constexpr const char* kRun = "Raje Run";
-constexpr const char* kHit = "Raje Hit";
-constexpr const char* kJump = "Raje Jump2";
-constexpr const char* kSword = "Raje Attack 1";
-constexpr const char* kRanged = "Raje Attack2";
-constexpr const char* kBlock = "Raje Block";
-constexpr const char* kDuck = "Raje Duck";
+constexpr const char* kRun = MainKit::Animations::run;
+constexpr const char* kHit = MainKit::Animations::hit;
+constexpr const char* kJump = MainKit::Animations::jump;
+constexpr const char* kSword = MainKit::Animations::sword;
+constexpr const char* kRanged = MainKit::Animations::ranged;
+constexpr const char* kBlock = MainKit::Animations::block;
+constexpr const char* kDuck = MainKit::Animations::duck;
 
 // The hero's normal speed is set by the game-over and win pages; his own pause
 // and how-to pages resume at exactly 1.
