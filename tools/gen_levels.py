@@ -47,11 +47,11 @@ def put_json(rel, data, compact=False):
     files[rel] = (text + "\n").encode("utf-8")
 
 
-def put_scene(name, objects):
+def put_scene(name, objects, compact=False):
     # One root object per line keeps the diffs of a regenerated scene readable.
     lines = ['{"name": %s, "objects": [' % json.dumps(name)]
     for i, o in enumerate(objects):
-        lines.append(" " + json.dumps(o, ensure_ascii=False) + ("," if i + 1 < len(objects) else ""))
+        lines.append(" " + json.dumps(o, ensure_ascii=False, separators=(",", ":") if compact else None) + ("," if i + 1 < len(objects) else ""))
     lines.append("]}")
     files["content/scenes/%s.json" % name] = ("\n".join(lines) + "\n").encode("utf-8")
 
@@ -470,13 +470,7 @@ class Level:
         name = self.uid("Soldier")
         x = self.x + band
         # The soldier is drawn facing right; mirrored, he faces the oncoming hero.
-        self.objects.append(obj(name, (x, 0), [
-            comp("BoxCollider2D", isTrigger=True, size=[0.8, 1.7], offset=[0, 0.85]),
-            comp("SkeletonAnimation", skeleton="soldier", animation="Raje Run", loop=True, timeScale=0.8),
-            comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=1),
-            comp("Enemy", onGround=True),
-            comp("HurtPlayer", damageToGive=1),
-            comp("ObjectMove", amounttomovex=band, speed=speed)], tag="Enemy", layer="Enemy", scale=[-1, 1, 1]))
+        self.objects.append(place("Soldier", name, (x, 0), fields={"ObjectMove": {"amounttomovex": band, "speed": speed}}))
         self.plan.append({"x": round(self.x - 12, 2), "do": "jumpOver", "target": name, "why": "soldier",
                           "band": [round(x - band, 3), round(x, 3)], "speed": speed})
         self.spans.append([x - band - 1.5, x + 1.5])
@@ -552,27 +546,50 @@ class Level:
         objs.append(obj("GInterstitialAd", None, [comp("GInterstitialAd")]))
         objs.append(obj("OvatoAds", None, [comp("OvatoAds")]))
         objs.append(obj("LevelSettings", None, [comp("CurrentLevel", currentLevel=self.number), comp("timescale1")]))
-        objs.append(self.camera())
-        objs.append(self.hero())
-        objs.append(obj("LevelManager", None, [
-            comp("LevelManager", maxHealth=6, coinText="Canvas/Hud/Stats/CoinText", heart1="Canvas/Hud/Hearts/Heart1/Fill",
-                 heart2="Canvas/Hud/Hearts/Heart2/Fill", heart3="Canvas/Hud/Hearts/Heart3/Fill", HeartFull="ui_heart_full",
-                 HeartHalf="ui_heart_half", HeartEmpty="ui_heart_empty", liveText="Canvas/Hud/Stats/LivesText",
-                 gameOverScreen="Canvas/GameOverPage")]))
+        objs.append(self.camera_placement())
+        objs.append(self.hero_placement())
+        objs.append(place("MainLevelManager", "LevelManager"))
         objs += self.ground_objects()
         objs += self.scenery()
         objs += self.objects
-        objs.append(self.goal())
+        objs.append(self.goal_placement())
         # Behind the ground and in front of the hills: the gaps show a dark drop.
         objs.append(spr("Abyss", ((self.goal_x + self.ground_start) / 2.0, -7.0), "abyss", "Background", 9,
                         scale=(self.goal_x - self.ground_start + 60, 14)))
         objs.append(obj("KillPlane", (self.goal_x / 2.0, KILL_Y), [
             comp("BoxCollider2D", isTrigger=True, size=[self.goal_x + 80, 2.0])], tag="KillPlane", layer="Hazard"))
-        objs.append(self.canvas())
+        objs.append(place("LevelCanvas", "Canvas", fields={
+            "Hud/LevelTag/LevelName:Text": {"text": "Level 1-%d" % self.number}}))
         return objs
 
+    # -- placements of the templates that every level of the world shares
+    def camera_placement(self):
+        pal, day = self.palette, PALETTES["day"]
+        fields = {}
+        if pal["backdrop"] != day["backdrop"]:
+            fields["Camera"] = {"backgroundColor": pal["backdrop"]}
+        if pal["sky"] != day["sky"]:
+            fields["Sky:SpriteRenderer"] = {"sprite": pal["sky"]}
+        if pal["sun"] != day["sun"]:
+            fields["Halo:SpriteRenderer"] = {"color": pal["sun"][:3] + [0.16]}
+            fields["Sun:SpriteRenderer"] = {"color": pal["sun"]}
+        if pal["far"] != day["far"]:
+            fields["Far:QuadRenderer"] = {"color": pal["far"]}
+        if pal["hills"] != day["hills"]:
+            fields["Hills:QuadRenderer"] = {"color": pal["hills"]}
+            fields["HillsBase:SpriteRenderer"] = {"color": hills_base_color(pal)}
+        return place("MainCamera", "Main Camera", (0, CAMERA_LIFT, -10), fields=fields)
+
+    def hero_placement(self):
+        # The hero's own template knows nothing of the screen; the level wires
+        # him to its HUD.
+        return place("MainHero", "Hero", (0, 0.05), fields={"Controls": HERO_HUD})
+
+    def goal_placement(self):
+        return place("MainGoal", "Goal", (self.goal_x, 0), fields={"Goal": {"levelToLoad": self.next_level}})
+
     def camera(self):
-        pal = self.palette
+        pal = PALETTES["day"]
         far = obj("Far", (0, -CAMERA_LIFT + 3.6, 10), [
             comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background", sortingOrder=2,
                  color=pal["far"]),
@@ -584,10 +601,10 @@ class Level:
         # The hills picture ends at its bottom edge; below it the same green goes
         # on, so a camera lifted by a jump never shows bare sky under the hills.
         base = spr("HillsBase", (0, -CAMERA_LIFT - 1.1 - 6.0, 10), "block", "Background", 2, scale=(60, 12.2),
-                   color=tint([84 / 255.0, 150 / 255.0, 76 / 255.0], pal["hills"]))
-        return obj("Main Camera", (0, CAMERA_LIFT, -10), [
+                   color=hills_base_color(pal))
+        return obj("Main Camera", None, [
             comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
-            comp("CameraController", target="Hero/CameraTarget"),
+            comp("CameraController", target="/Hero/CameraTarget"),
             comp("CameraShake")], [
             spr("Sky", (0, 0, 10), pal["sky"], "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
             spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=pal["sun"][:3] + [0.16], scale=(1.25, 1.25)),
@@ -595,7 +612,7 @@ class Level:
             far, hills, base], tag="MainCamera")
 
     def hero(self):
-        return obj("Hero", (0, 0.05), [
+        return obj("Hero", None, [
             comp("Body2D", bodyType="dynamic", gravityScale=HERO_GRAVITY, freezeRotation=True, mass=1),
             comp("CapsuleCollider2D", size=[0.7, 1.8], offset=[0, 0.9], friction=0),
             comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True, mix=0.08),
@@ -603,12 +620,8 @@ class Level:
             comp("AudioSource", clip="sword", playOnAwake=False, volume=0.7),
             comp("Controls", movespeed=RUN_SPEED, jumpheight=JUMP_SPEED, CamaraShek=True, knockbackForce=4,
                  knockbackLength=0.3, groundCheck="Hero/GroundCheck", groundCheckRadius=0.2, whatIsGround=["Ground"],
-                 **{"yakıtresmi": "Canvas/Hud/Energy/Bar"},
-                 playPauseBtn1="Canvas/Hud/PauseButton", playBtn1="Canvas/ResumeButton",
-                 PausePage="Canvas/PausePage", howtopage="Canvas/HowToPage", trail="Hero/Trail",
-                 playerhit="Hero/SwordHit", Enmmyhit="Hero/HeroBody", playerhit2="Hero/RangedHit",
-                 bulletButton="Canvas/Hud/RangedButton", hitoverPlayer="Hero/HitOver",
-                 attack_btn1="Canvas/Hud/SwordButton", jump_btn="Canvas/Hud/JumpButton"),
+                 trail="Hero/Trail", playerhit="Hero/SwordHit", Enmmyhit="Hero/HeroBody", playerhit2="Hero/RangedHit",
+                 hitoverPlayer="Hero/HitOver"),
             comp("Touch")], [
             obj("GroundCheck", (0, -0.02)),
             obj("CameraTarget", (0, CAMERA_LIFT)),
@@ -660,11 +673,11 @@ class Level:
             kind = self.rng.random()
             if kind < 0.45:
                 s = self.rng.uniform(0.8, 1.25)
-                out.append(obj("Tree%d" % n, (x, 0), None, [
-                    spr("Trunk", (0, 0), "trunk", "Background", 6, scale=(s, s), color=lit),
-                    spr("Canopy", (0, 1.9 * s), "canopy", "Background", 7, scale=(s, s), color=lit),
-                    spr("Canopy2", (-0.45 * s, 1.5 * s), "canopy", "Background", 7, scale=(0.7 * s, 0.7 * s), color=lit),
-                    spr("Shine", (0.2 * s, 2.2 * s), "canopy_light", "Background", 8, scale=(s * 0.8, s * 0.8), color=lit)]))
+                tree = place("Tree", "Tree%d" % n, (x, 0))
+                tree["scale"] = [round(s, 3), round(s, 3), 1]
+                if lit != PALETTES["day"]["world"]:
+                    tree["fields"] = {part + ":SpriteRenderer": {"color": lit} for part in TREE_PARTS}
+                out.append(tree)
             elif kind < 0.8:
                 out.append(spr("Bush%d" % n, (x, 0.2), "bush", "Background", 6, color=lit))
             else:
@@ -672,9 +685,9 @@ class Level:
         return out
 
     def goal(self):
-        return obj("Goal", (self.goal_x, 0), [
+        return obj("Goal", None, [
             comp("BoxCollider2D", isTrigger=True, size=[1.0, 6.0], offset=[0, 3.0]),
-            comp("Goal", Levelup="Canvas/WinPage", timerText="Canvas/Hud/Timer/Text", levelToLoad=self.next_level)], [
+            comp("Goal", Levelup="/Canvas/WinPage", timerText="/Canvas/Hud/Timer/Text")], [
             spr("Pole", (0, 0), "pole", "Default", 0, scale=(1.4, 1.3)),
             spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1),
             spr("Star", (0.8, 3.5), "goal_star", "Default", 2)], layer="Goal")
@@ -682,9 +695,9 @@ class Level:
     def canvas(self):
         hud = self.hud()
         pause = page("PausePage", 520, 430, "Paused", "#ffffff", [
-            pill_button("Resume", (0, 50), 320, 74, "Resume", GREEN, GREEN_DOWN, calls(("Hero", "Controls", "GamePausePlay"))),
-            pill_button("Restart", (0, -40), 320, 74, "Restart", ORANGE, ORANGE_DOWN, calls(("Hero", "Controls", "GamePauseRestart"))),
-            pill_button("Home", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN, calls(("Hero", "Controls", "GamePauseHome")))])
+            pill_button("Resume", (0, 50), 320, 74, "Resume", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "GamePausePlay"))),
+            pill_button("Restart", (0, -40), 320, 74, "Restart", ORANGE, ORANGE_DOWN, calls(("/Hero", "Controls", "GamePauseRestart"))),
+            pill_button("Home", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN, calls(("/Hero", "Controls", "GamePauseHome")))])
         howto_lines = [
             ("icon_jump", "JUMP over gaps, spikes, lava and soldiers (Space or W)."),
             ("icon_duck", "Hold DUCK (S) to slip under the saw blades."),
@@ -699,13 +712,13 @@ class Level:
         howto = page("HowToPage", 680, 560, "How to play", "#ffc83d", rows + [
             text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), "Raje runs by himself - you time his moves.",
                  size=24, color=[0.8, 0.86, 0.95, 1]),
-            pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("Hero", "Controls", "howtoPausePlay")),
+            pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "howtoPausePlay")),
                         keys="Submit+back")])
         over = page("GameOverPage", 560, 400, "Game Over", "#ff6b6b", [
             text("Message", rect(size=(480, 60), pos=(0, 60)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
-            pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("LevelManager", "LevelManager", "GameOverRestart")),
+            pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
                         keys="Submit"),
-            pill_button("Home", (0, -130), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("LevelManager", "LevelManager", "GameOverHome")))])
+            pill_button("Home", (0, -130), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("/LevelManager", "LevelManager", "GameOverHome")))])
         stars = []
         for i in range(3):
             size = 110 if i == 1 else 92
@@ -713,27 +726,34 @@ class Level:
         win = page("WinPage", 620, 540, "Level complete!", "#ffc83d", stars + [
             text("Time", rect(size=(400, 44), pos=(0, 28)), "Time 00:00", size=32, bold=True),
             text("Message", rect(size=(560, 40), pos=(0, -16)), "", size=22, color=[0.8, 0.86, 0.95, 1]),
-            pill_button("Next", (0, -90), 340, 80, "Next level", GREEN, GREEN_DOWN, calls(("Goal", "Goal", "SelectNlevel")), font=32,
+            pill_button("Next", (0, -90), 340, 80, "Next level", GREEN, GREEN_DOWN, calls(("/Goal", "Goal", "SelectNlevel")), font=32,
                         keys="Submit"),
-            pill_button("Retry", (-90, -190), 170, 66, "Retry", ORANGE, ORANGE_DOWN, calls(("Goal", "Goal", "RestartGame")), font=26),
-            pill_button("Home", (90, -190), 170, 66, "Menu", BLUE, BLUE_DOWN, calls(("Goal", "Goal", "HomeGame")), font=26)])
-        win["components"].append(comp("WinStars", star1="Canvas/WinPage/Panel/star1", star2="Canvas/WinPage/Panel/star2",
-                                      star3="Canvas/WinPage/Panel/star3", starOn="ui_star_on", starOff="ui_star_off",
-                                      timeText="Canvas/WinPage/Panel/Time", messageText="Canvas/WinPage/Panel/Message"))
+            pill_button("Retry", (-90, -190), 170, 66, "Retry", ORANGE, ORANGE_DOWN, calls(("/Goal", "Goal", "RestartGame")), font=26),
+            pill_button("Home", (90, -190), 170, 66, "Menu", BLUE, BLUE_DOWN, calls(("/Goal", "Goal", "HomeGame")), font=26)])
+        win["components"].append(comp("WinStars", star1="WinPage/Panel/star1", star2="WinPage/Panel/star2",
+                                      star3="WinPage/Panel/star3", starOn="ui_star_on", starOff="ui_star_off",
+                                      timeText="WinPage/Panel/Time", messageText="WinPage/Panel/Message"))
         # The resume button stands in for the pause button while the pause page
         # is up, so it comes after the page's dimming and stays pressable.
         resume = round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play",
-                              None, [0.12, 0.42, 0.22, 0.95], [0.3, 0.8, 0.45, 1], click=calls(("Hero", "Controls", "GamePausePlay")),
+                              None, [0.12, 0.42, 0.22, 0.95], [0.3, 0.8, 0.45, 1], click=calls(("/Hero", "Controls", "GamePausePlay")),
                               icon_scale=0.45, keys="Pause+back")
+        kids = []
+        for part in (hud, pause, resume, howto, over, win):
+            if part is resume:
+                kids.append(part)
+                continue
+            put_json("content/templates/%s.json" % part["name"], part, compact=True)
+            kids.append({"template": part["name"]})
         return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-                   [hud, pause, resume, howto, over, win])
+                   kids)
 
     def hud(self):
         hearts = []
         for i in range(3):
             hearts.append(image("Heart%d" % (i + 1), rect(anchor=(0, 0.5), size=(50, 46), pos=(25 + i * 56, 0)), "ui_heart_back",
                                 children=[image("Fill", rect(size=(42, 38), pos=(0, 1)), "ui_heart_full")]))
-        touch = "Hero"
+        touch = "/Hero"
         left = [
             round_button("DuckButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(150, 150), pos=(105, 105)), "icon_duck",
                          "DUCK", [0.1, 0.16, 0.26, 0.62], [0.3, 0.5, 0.8, 0.8],
@@ -783,13 +803,68 @@ class Level:
                       [0.03, 0.06, 0.12, 0.62], children=[text("Text", rect(size=(150, 56)), "00:00", size=32, bold=True)])
         level_label = image("LevelTag", rect(anchor=(1, 1), pivot=(0.5, 1), size=(120, 30), pos=(-271, -90)),
                             panel_sprite(120, 30, radius=15), [0.03, 0.06, 0.12, 0.55], children=[
-            text("LevelName", rect(size=(120, 30)), "Level 1-%d" % self.number, size=18, color=[1, 1, 1, 0.92], bold=True)])
+            text("LevelName", rect(size=(120, 30)), "Level", size=18, color=[1, 1, 1, 0.92], bold=True)])
         return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
                   children=[top_left, hearts_obj, energy, timer, level_label] + top_right + left + right)
 
     def plan_doc(self):
         return {"scene": self.name, "runSpeed": RUN_SPEED, "jumpSpeed": JUMP_SPEED, "gravity": 9.81 * HERO_GRAVITY, "goalX": round(self.goal_x, 2), "pits": self.pits,
                 "actions": sorted(self.plan, key=lambda a: a["x"])}
+
+
+def place(template, name, pos=None, fields=None):
+    o = {"template": template, "name": name}
+    if pos is not None:
+        o["position"] = [round(pos[0], 3), round(pos[1], 3), pos[2] if len(pos) > 2 else 0]
+    if fields:
+        o["fields"] = fields
+    return o
+
+
+def hills_base_color(pal):
+    return tint([84 / 255.0, 150 / 255.0, 76 / 255.0], pal["hills"])
+
+
+# The hero's fields that name the level's HUD.
+HERO_HUD = {"yakıtresmi": "Canvas/Hud/Energy/Bar", "playPauseBtn1": "Canvas/Hud/PauseButton", "playBtn1": "Canvas/ResumeButton",
+            "PausePage": "Canvas/PausePage", "howtopage": "Canvas/HowToPage", "bulletButton": "Canvas/Hud/RangedButton",
+            "attack_btn1": "Canvas/Hud/SwordButton", "jump_btn": "Canvas/Hud/JumpButton"}
+
+
+TREE_PARTS = ("Trunk", "Canopy", "Canopy2", "Shine")
+
+
+def tree_template():
+    lit = PALETTES["day"]["world"]
+    return obj("Tree", None, None, [
+        spr("Trunk", (0, 0), "trunk", "Background", 6, color=lit),
+        spr("Canopy", (0, 1.9), "canopy", "Background", 7, color=lit),
+        spr("Canopy2", (-0.45, 1.5), "canopy", "Background", 7, scale=(0.7, 0.7), color=lit),
+        spr("Shine", (0.2, 2.2), "canopy_light", "Background", 8, scale=(0.8, 0.8), color=lit)])
+
+
+def level_templates():
+    """What every level of the main world repeats, written once: the hero, the
+    camera, the canvas with its HUD and pages, the level manager, the goal and
+    the soldier. A level places them and gives only what is its own."""
+    lv = Level("Template", 1, "", 0)
+    put_json("content/templates/MainHero.json", lv.hero(), compact=True)
+    put_json("content/templates/MainCamera.json", lv.camera(), compact=True)
+    put_json("content/templates/LevelCanvas.json", lv.canvas(), compact=True)
+    put_json("content/templates/MainLevelManager.json", obj("LevelManager", None, [
+        comp("LevelManager", maxHealth=6, coinText="/Canvas/Hud/Stats/CoinText", heart1="/Canvas/Hud/Hearts/Heart1/Fill",
+             heart2="/Canvas/Hud/Hearts/Heart2/Fill", heart3="/Canvas/Hud/Hearts/Heart3/Fill", HeartFull="ui_heart_full",
+             HeartHalf="ui_heart_half", HeartEmpty="ui_heart_empty", liveText="/Canvas/Hud/Stats/LivesText",
+             gameOverScreen="/Canvas/GameOverPage")]), compact=True)
+    put_json("content/templates/MainGoal.json", lv.goal(), compact=True)
+    put_json("content/templates/Tree.json", tree_template(), compact=True)
+    put_json("content/templates/Soldier.json", obj("Soldier", None, [
+        comp("BoxCollider2D", isTrigger=True, size=[0.8, 1.7], offset=[0, 0.85]),
+        comp("SkeletonAnimation", skeleton="soldier", animation="Raje Run", loop=True, timeScale=0.8),
+        comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=1),
+        comp("Enemy", onGround=True),
+        comp("HurtPlayer", damageToGive=1),
+        comp("ObjectMove", amounttomovex=4.0, speed=1.4)], tag="Enemy", layer="Enemy", scale=[-1, 1, 1]), compact=True)
 
 
 def make_level(name, number, next_level, layout, seed, palette):
@@ -950,12 +1025,13 @@ def menus():
 def build_all():
     make_sprites()
     poof_template()
+    level_templates()
     menus()
     levels = [("Level1.1", 1, "1.2", layout_1, 101, "day"), ("Level1.2", 2, "1.3", layout_2, 202, "evening"),
               ("Level1.3", 3, "1.4", layout_3, 303, "dusk")]
     for name, number, nxt, layout, seed, palette in levels:
         lv = make_level(name, number, nxt, layout, seed, palette)
-        put_scene(name, lv.scene())
+        put_scene(name, lv.scene(), compact=True)
         put_json("tools/level_plans/%s.json" % name, lv.plan_doc())
     build_path = os.path.join(CONTENT, "build.json")
     scenes = ["Boot", "Level1.1", "Level1.2", "Level1.3", "MainMenu", "World"]

@@ -148,7 +148,7 @@ class HazardTest : public ActorsTest {
 protected:
   void SetUp() override {
     Json h = hero();
-    h["components"][0]["gravityScale"] = 1;  // he keeps falling while he is away
+    h["fields"]["Body2D"]["gravityScale"] = 1;  // he keeps falling while he is away
     load("Level1.1", {manager(), h, {{"name", "Checkpoint"}, {"position", {-3, 1, 0}}},
                       zone("Pit", {0, -10}, {{"type", "Hazard"}, {"start", "Checkpoint"}, {"Explode", "Boom"}})});
     eng().runFrames(1);

@@ -1,9 +1,14 @@
-// A small level of the sword hero built in code: ground, the hero with his
-// strike and body objects, the HUD pieces he switches, the level manager with
-// hearts and texts, the camera with its shake and the button relay.
+// A small level of the sword hero built in code: ground, the shipped hero
+// (copied from his template, the one every level places), the HUD pieces he
+// switches, the level manager with hearts and texts, the camera with its shake
+// and the button relay.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/anim/skeleton_animation.h"
@@ -35,6 +40,36 @@ inline engine::EngineOptions heroOptions() {
   return o;
 }
 
+// A scratch content folder: the test data with the shipped hero's template,
+// skeleton and strike sound beside it.
+class HeroContent {
+public:
+  HeroContent() {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/hero-content-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    dir_ = tmpl;
+    fs::copy(fs::path(GAME_TEST_DATA) / "hero_content", dir_, fs::copy_options::recursive);
+    const fs::path content = fs::path(GAME_SOURCE_DIR) / "content";
+    fs::create_directories(dir_ / "templates");
+    for (const char* f : {"templates/MainHero.json", "skeletons/raje.json", "sounds/sword.wav", "layers.json"})
+      fs::copy_file(content / f, dir_ / f, fs::copy_options::overwrite_existing);
+  }
+  ~HeroContent() { std::filesystem::remove_all(dir_); }
+  HeroContent(const HeroContent&) = delete;
+  HeroContent& operator=(const HeroContent&) = delete;
+  engine::EngineOptions options() const {
+    engine::EngineOptions o;
+    o.contentDir = dir_;
+    o.headless = true;
+    o.echoLog = false;
+    return o;
+  }
+
+private:
+  std::filesystem::path dir_;
+};
+
 // Where the hero starts: standing on the ground, or floating high in the air
 // (no gravity, nothing under him).
 enum class Place { Ground, Air };
@@ -51,7 +86,7 @@ struct HeroLevelOptions {
 
 class HeroLevel {
 public:
-  explicit HeroLevel(HeroLevelOptions opt = {}) : engine_(std::make_unique<engine::Engine>(heroOptions())) {
+  explicit HeroLevel(HeroLevelOptions opt = {}) : engine_(std::make_unique<engine::Engine>(content_.options())) {
     engine::Engine& e = *engine_;
     engine::Log::clear();
     e.prefs().setInt("Bullet Count", opt.bullets);
@@ -86,58 +121,40 @@ public:
     bulletText = &bullets->addComponent<engine::Text>();
     bulletCounter = &bullets->addComponent<BulletController>();
 
-    hero = &e.createObject("Hero");
-    hero->setTag("Player");
-    hero->setLayer(e.layerIndex("Player"));
     bool air = opt.place == Place::Air;
-    hero->transform().setPosition({0, air ? 40.0f : 0.0f, 0});
-    body = &hero->addComponent<engine::Body2D>();
-    body->setFreezeRotation(true);
+    hero = e.instantiate("MainHero", {0, air ? 40.0f : 0.0f, 0}, engine::Quat{});
+    if (!hero) {
+      std::string log;
+      for (auto& l : engine::Log::lines()) log += "\n" + l.text;
+      throw std::runtime_error("the hero template does not build:" + log);
+    }
+    hero->setName("Hero");
+    body = hero->getComponent<engine::Body2D>();
     if (air) body->setGravityScale(0);
-    auto& box = hero->addComponent<engine::BoxCollider2D>();
-    box.setSize({0.8f, 1.8f});
-    box.setOffset({0, 0.9f});
-    skeleton = &hero->addComponent<engine::SkeletonAnimation>();
-    skeleton->animation = "Raje Run";
-    skeleton->setSkeleton("hero");
-    sound = &hero->addComponent<engine::AudioSource>();
-    sound->playOnAwake = false;
-    sound->clip = {"strike", e.asset<engine::AudioClip>("strike")};
-    trail = &hero->addComponent<engine::TrailRenderer>();
+    skeleton = hero->getComponent<engine::SkeletonAnimation>();
+    sound = hero->getComponent<engine::AudioSource>();
+    auto child = [&](const char* name) { return &hero->transform().find(name)->object(); };
+    trail = child("Trail")->getComponent<engine::TrailRenderer>();
+    feet = child("GroundCheck");
+    playerhit = child("SwordHit");
+    playerhit2 = child("RangedHit");
+    enmmyhit = child("HeroBody");
+    hitover = child("HitOver");
 
-    feet = &e.createObject("GroundCheck", hero);
-    playerhit = &e.createObject("Sword", hero);
-    playerhit2 = &e.createObject("Ranged", hero);
-    enmmyhit = &e.createObject("Body", hero);
-    hitover = &e.createObject("HitOver", hero);
-    playerhit->setActive(false);
-    playerhit2->setActive(false);
-
-    controls = &hero->addComponent<Controls>();
+    controls = hero->getComponent<Controls>();
     Controls& c = *controls;
     c.movespeed = opt.movespeed;
-    c.jumpheight = 8;
-    c.knockbackForce = 4;
-    c.knockbackLength = 0.3f;
-    c.groundCheck = &feet->transform();
-    c.groundCheckRadius = 0.2f;
-    c.whatIsGround.bits = 1u << e.layerIndex("Ground");
     c.CamaraShek = opt.camaraShek;
     c.yakıtresmi = energy;
     c.playPauseBtn1 = pauseBtn;
     c.playBtn1 = playBtn;
     c.PausePage = pausePage;
     c.howtopage = howtoPage;
-    c.trail = trail;
-    c.playerhit = playerhit;
-    c.Enmmyhit = enmmyhit;
-    c.playerhit2 = playerhit2;
     c.bulletButton = bulletBtn;
-    c.hitoverPlayer = hitover;
     c.attack_btn1 = attackBtn1;
     c.jump_btn = jumpBtn;
 
-    touch = &e.createObject("Touch").addComponent<Touch>();
+    touch = hero->getComponent<Touch>();
 
     if (opt.withManager) {
       Object* m = &e.createObject("LevelManager");
@@ -228,6 +245,7 @@ public:
   engine::AudioSource* coinSound = nullptr;
 
 private:
+  HeroContent content_;
   std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -89,7 +89,7 @@ TEST(StrikeSound, TheSoundSwitchSilencesStrikes) {
     level.eng().runFrames(1);
     level.touch->Attack2();
     level.eng().runFrames(1);
-    EXPECT_EQ(level.audio().playCount("strike"), sw == 0 ? 2 : 0) << "SoundBoolean " << sw;
+    EXPECT_EQ(level.audio().playCount("sword"), sw == 0 ? 2 : 0) << "SoundBoolean " << sw;
   }
 }
 

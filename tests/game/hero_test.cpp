@@ -40,14 +40,14 @@ std::vector<RequestCase> requestCases() {
   return {
       {"JumpOnGround", jump, Place::Ground, "Raje Jump2", {}, {}, {"Jump"}, false},
       {"JumpInAir", jump, Place::Air, "Raje Run", {}, {}, {"Jump"}, false},
-      {"SwordOnGround", sword, Place::Ground, "Raje Attack 1", {"Raje Run"}, {"Sword"}, {"Body", "Attack1"}, true},
-      {"SwordInAir", sword, Place::Air, "Raje Run", {}, {"Sword"}, {"Body", "Attack1"}, true},
-      {"RangedOnGround", ranged, Place::Ground, "Raje Attack2", {"Raje Run"}, {"Ranged", "Bullet"}, {"Body"}, true},
-      {"RangedInAir", ranged, Place::Air, "Raje Run", {}, {"Ranged", "Bullet"}, {"Body"}, true},
-      {"BlockOnGround", block, Place::Ground, "Raje Block", {"Raje Run"}, {"Body"}, {}, false},
-      {"BlockInAir", block, Place::Air, "Raje Run", {}, {"Body"}, {}, false},
-      {"DuckOnGround", duck, Place::Ground, "Raje Duck", {}, {}, {"Body", "HitOver"}, false},
-      {"DuckInAir", duck, Place::Air, "Raje Run", {}, {}, {"Body", "HitOver"}, false},
+      {"SwordOnGround", sword, Place::Ground, "Raje Attack 1", {"Raje Run"}, {"SwordHit"}, {"HeroBody", "Attack1"}, true},
+      {"SwordInAir", sword, Place::Air, "Raje Run", {}, {"SwordHit"}, {"HeroBody", "Attack1"}, true},
+      {"RangedOnGround", ranged, Place::Ground, "Raje Attack2", {"Raje Run"}, {"RangedHit", "Bullet"}, {"HeroBody"}, true},
+      {"RangedInAir", ranged, Place::Air, "Raje Run", {}, {"RangedHit", "Bullet"}, {"HeroBody"}, true},
+      {"BlockOnGround", block, Place::Ground, "Raje Block", {"Raje Run"}, {"HeroBody"}, {}, false},
+      {"BlockInAir", block, Place::Air, "Raje Run", {}, {"HeroBody"}, {}, false},
+      {"DuckOnGround", duck, Place::Ground, "Raje Duck", {}, {}, {"HeroBody", "HitOver"}, false},
+      {"DuckInAir", duck, Place::Air, "Raje Run", {}, {}, {"HeroBody", "HitOver"}, false},
   };
 }
 
@@ -78,7 +78,7 @@ TEST_P(RequestTest, ActsAsTheHeroStandsAndClearsTheRequest) {
     ASSERT_TRUE(level.part(name)) << name;
     EXPECT_FALSE(level.part(name)->activeSelf()) << name << " hidden";
   }
-  EXPECT_EQ(level.audio().playCount("strike"), c.sound ? 1 : 0);
+  EXPECT_EQ(level.audio().playCount("sword"), c.sound ? 1 : 0);
   Controls& h = *level.controls;
   EXPECT_FALSE(h.jump || h.Attack1bool || h.Attack1boo2 || h.BlockBool) << "requests are consumed";
   if (std::string(c.name) == "JumpOnGround") {

@@ -32,22 +32,13 @@ inline Json buildList() {
   return Json::array({"MainMenu", "World1", "Level1.1", "Level1.2", "Level1.3", "Level1.9", "Level1.10", "Kid1.1"});
 }
 
-// The main kit's hero: his own object tagged "Player" with a body, a collider,
-// the real skeleton and a renderer; his body object "PlayerEnmmyhit" below.
+// The main kit's hero, from the template every level places, standing still
+// and weightless so that a test moves him where it wants him.
 inline Json hero(engine::Vec2 at = {0, 0}) {
-  return {{"name", "Hero"},
-          {"tag", "Player"},
+  return {{"template", "MainHero"},
+          {"name", "Hero"},
           {"position", {at.x, at.y, 0}},
-          {"components",
-           {{{"type", "Body2D"}, {"gravityScale", 0}, {"freezeRotation", true}},
-            {{"type", "BoxCollider2D"}, {"size", {0.8, 1.8}}},
-            {{"type", "SkeletonAnimation"}, {"skeleton", "raje"}, {"animation", "Raje Run"}},
-            {{"type", "SkeletonRenderer"}},
-            {{"type", "Controls"}, {"movespeed", 0}}}},
-          {"children",
-           {{{"name", "HeroBody"},
-             {"tag", "PlayerEnmmyhit"},
-             {"components", {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.6, 1.6}}}}}}}}};
+          {"fields", {{"Controls", {{"movespeed", 0}}}, {"Body2D", {{"gravityScale", 0}}}}}};
 }
 
 // A trigger zone at `at` carrying `component` (with its fields).
@@ -66,7 +57,10 @@ protected:
     for (const char* sub : {"scenes", "templates", "skeletons", "sounds"}) fs::create_directories(dir_ / sub);
     const fs::path content = fs::path(GAME_SOURCE_DIR) / "content";
     fs::copy_file(content / "skeletons" / "raje.json", dir_ / "skeletons" / "raje.json");
-    for (const char* clip : {"blade.wav", "flue.wav"}) fs::copy_file(content / "sounds" / clip, dir_ / "sounds" / clip);
+    for (const char* clip : {"blade.wav", "flue.wav", "sword.wav"})
+      fs::copy_file(content / "sounds" / clip, dir_ / "sounds" / clip);
+    fs::copy_file(content / "templates" / "MainHero.json", dir_ / "templates" / "MainHero.json");
+    fs::copy_file(content / "layers.json", dir_ / "layers.json");
     write(dir_ / "build.json", {{"scenes", buildList()}});
     write(dir_ / "config.json",
           {{"ads",
