@@ -29,7 +29,7 @@ template <class Traits>
 void LevelGoal<Traits>::onStart() {
   instance = this;
   if (Levelup) Levelup->setActive(false);
-  player = engine().findObjectOfType<Controls>();
+  player = engine().template findObjectOfType<Controls>();
   star1 = engine().find("star1");
   star2 = engine().find("star2");
   star3 = engine().find("star3");
