@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/asset_file.h"
+#include "engine/core/json_file.h"
 
 namespace engine {
 
@@ -149,9 +150,9 @@ AnimatorLoadResult parseAnimator(std::string_view jsonText, const std::string& s
   try {
     json root;
     try {
-      root = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-      fail(sourceName, std::string("not valid JSON: ") + e.what());
+      root = parseJsonText(jsonText);
+    } catch (const JsonTextError& e) {
+      fail(sourceName, e.what());
     }
     if (!root.is_object()) fail(sourceName, "must be an object");
     checkFields(root, {"parameters", "states", "start", "transitions"}, sourceName);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/asset_file.h"
+#include "engine/core/json_file.h"
 
 namespace engine {
 
@@ -378,9 +379,9 @@ SkeletonLoadResult parseSkeleton(std::string_view jsonText, const std::string& s
   try {
     json root;
     try {
-      root = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-      fail(sourceName, std::string("not valid JSON: ") + e.what());
+      root = parseJsonText(jsonText);
+    } catch (const JsonTextError& e) {
+      fail(sourceName, e.what());
     }
     requireObject(root, sourceName);
     checkFields(root, {"bones", "shapes", "animations"}, sourceName);

@@ -1,9 +1,11 @@
 #include "engine/content/scene_builder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -14,6 +16,26 @@ int countObjects(const Json& j) {
   if (j.is_object() && j.contains("children") && j["children"].is_array())
     for (auto& c : j["children"]) n += countObjects(c);
   return n;
+}
+
+// The levels of an object tree, the root included; walked without recursion.
+int treeHeight(const Object& root) {
+  int height = 0;
+  std::vector<std::pair<const Object*, int>> todo{{&root, 1}};
+  while (!todo.empty()) {
+    auto [o, level] = todo.back();
+    todo.pop_back();
+    height = std::max(height, level);
+    for (auto& ch : o->children()) todo.emplace_back(ch.get(), level + 1);
+  }
+  return height;
+}
+
+// Templates whose files are being built right now, innermost last: a template
+// that places itself, directly or through others, would otherwise build forever.
+std::vector<std::string>& templatesUnderway() {
+  static std::vector<std::string> names;
+  return names;
 }
 
 std::vector<ContentCheck>& contentChecks() {
@@ -44,23 +66,26 @@ std::string SceneBuilder::where() const {
 void SceneBuilder::error(const std::string& what) { errors_.push_back(where() + ": " + what); }
 
 bool SceneBuilder::parseFile() {
-  std::ifstream in(file_);
-  if (!in) {
+  std::string text;
+  if (!readTextFile(file_, text)) {
     errors_.push_back(label_ + ": the file cannot be opened");
     return false;
   }
-  Json doc;
-  try {
-    doc = Json::parse(in);
-  } catch (const std::exception& e) {
-    errors_.push_back(label_ + ": not valid JSON: " + e.what());
-    return false;
-  }
-  return parseJson(doc);
+  return parseText(text);
 }
 
-bool SceneBuilder::parseJson(const Json& doc) {
-  doc_ = doc;
+bool SceneBuilder::parseText(std::string_view text) {
+  Json doc;
+  std::string why;
+  if (!parseJsonText(text, label_, doc, why)) {
+    errors_.push_back(why);
+    return false;
+  }
+  return parseJson(std::move(doc));
+}
+
+bool SceneBuilder::parseJson(Json doc) {
+  doc_ = std::move(doc);
   if (!doc_.is_object()) {
     errors_.push_back(label_ + ": expected an object at the top");
     return false;
@@ -90,7 +115,7 @@ bool SceneBuilder::buildSome(int budget) {
   int start = built_;
   while (nextRoot_ < pendingRoots_.size() && built_ - start < budget) {
     const Json& j = *pendingRoots_[nextRoot_++];
-    if (auto o = buildObject(j, "")) roots_.push_back(std::move(o));
+    if (auto o = buildObject(j, "", 1)) roots_.push_back(std::move(o));
   }
   return nextRoot_ >= pendingRoots_.size();
 }
@@ -202,10 +227,23 @@ void SceneBuilder::addComponents(Object& o, const Json& list, const std::string&
   curComponent_.clear();
 }
 
-std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::string& parentPath) {
+bool SceneBuilder::tooDeep(int depth, const std::string& path, const std::string& through) {
+  if (depth <= kObjectDepthLimit) return false;
+  if (!reportedTooDeep_) {
+    curObject_ = path;
+    error("children nested " + std::to_string(depth) + " levels deep" +
+          (through.empty() ? "" : " with the template '" + through + "'") + ", more than the " +
+          std::to_string(kObjectDepthLimit) + " allowed");
+  }
+  reportedTooDeep_ = true;
+  return true;
+}
+
+std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::string& parentPath, int depth) {
   curComponent_.clear();
   curField_.clear();
   curObject_ = parentPath.empty() ? "?" : parentPath + "/?";
+  if (tooDeep(depth, curObject_)) return nullptr;
   if (!j.is_object()) {
     error("expected an object, got " + j.dump());
     return nullptr;
@@ -219,8 +257,16 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
       return nullptr;
     }
     std::string tpl = j["template"].get<std::string>();
+    auto& underway = templatesUnderway();
+    if (std::find(underway.begin(), underway.end(), tpl) != underway.end()) {
+      error("the template '" + tpl + "' places itself, directly or through other templates");
+      return nullptr;
+    }
     std::string err;
+    underway.push_back(tpl);
     auto proto = engine_.templatePrototype(tpl, &err);
+    underway.pop_back();
+    if (proto && tooDeep(depth + treeHeight(*proto) - 1, curObject_, tpl)) return nullptr;
     if (!proto) {
       error("unknown or broken template '" + tpl + "'" + (err.empty() ? "" : ": " + err));
       return nullptr;
@@ -248,7 +294,7 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
       error("\"children\" must be a list");
     } else {
       for (auto& cj : j["children"])
-        if (auto child = buildObject(cj, path)) o->adoptChild(std::move(child));
+        if (auto child = buildObject(cj, path, depth + 1)) o->adoptChild(std::move(child));
     }
   }
   return o;

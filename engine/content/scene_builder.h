@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/registry.h"
@@ -28,13 +29,20 @@ namespace engine {
 
 class Engine;
 
+// How many levels of children an object tree may have, counting what its
+// templates bring. Building, copying and destroying a tree walk it level by
+// level, so the cap keeps those walks shallow whatever a file says.
+inline constexpr int kObjectDepthLimit = 64;
+
 class SceneBuilder : public BindContext {
 public:
   SceneBuilder(Engine& e, std::filesystem::path file);
   ~SceneBuilder() override;
 
   bool parseFile();
-  bool parseJson(const Json& doc);
+  // The text of a scene or template file, refused when it nests too deep.
+  bool parseText(std::string_view text);
+  bool parseJson(Json doc);
   // Builds up to `budget` objects; true once every object is built.
   bool buildSome(int budget);
   bool buildAll() { return buildSome(1 << 30) && errors_.empty(); }
@@ -68,7 +76,9 @@ private:
     std::string where;
   };
 
-  std::unique_ptr<Object> buildObject(const Json& j, const std::string& parentPath);
+  // `depth` is the level the object takes in its tree, 1 for a root.
+  std::unique_ptr<Object> buildObject(const Json& j, const std::string& parentPath, int depth);
+  bool tooDeep(int depth, const std::string& path, const std::string& through = {});
   void applyCommon(Object& o, const Json& j, const std::string& path);
   void addComponents(Object& o, const Json& list, const std::string& path);
   void setFields(Component& c, const TypeInfo& ti, const Json& j, const std::string& path);
@@ -97,6 +107,7 @@ private:
   // While a placed template's scene fields are read: its paths inside the
   // template are rewritten from the template's root name to this path.
   std::string placedRoot_, placedAs_;
+  bool reportedTooDeep_ = false;
   // The location being read, for messages.
   std::string curObject_, curComponent_, curField_;
 };

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/content/scene_builder.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -23,18 +24,7 @@ std::map<std::string, Engine::AssetLoader>& assetLoaders() {
 }
 
 bool readJsonFile(const std::filesystem::path& p, nlohmann::json& out, std::string& error) {
-  std::ifstream in(p);
-  if (!in) {
-    error = p.string() + ": cannot be opened";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    error = p.string() + ": not valid JSON: " + e.what();
-    return false;
-  }
-  return true;
+  return engine::readJsonFile(p, p.string(), out, error);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/json_file.h"
 #include "engine/core/random.h"
 
 namespace engine {
@@ -63,10 +64,10 @@ Input::~Input() {
 void Input::loadMap() {
   auto file = engine().contentDir() / "input.json";
   if (!std::filesystem::exists(file)) return;
-  std::ifstream in(file, std::ios::binary);
-  auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    Log::error(file.string() + ": not valid JSON; no named buttons or axes");
+  nlohmann::json j;
+  std::string why;
+  if (!readJsonFile(file, file.string(), j, why)) {
+    Log::error(why + "; no named buttons or axes");
     return;
   }
   std::vector<std::string> problems;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/scene_builder.h"
+#include "engine/core/json_file.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -167,10 +168,10 @@ namespace {
 ContentCheckRegistration checkInputMap([](Engine& e, std::vector<std::string>& problems) {
   auto file = e.contentDir() / "input.json";
   if (!std::filesystem::exists(file)) return;
-  std::ifstream in(file, std::ios::binary);
-  Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    problems.push_back("input.json: not valid JSON");
+  Json j;
+  std::string why;
+  if (!readJsonFile(file, "input.json", j, why)) {
+    problems.push_back(why);
     return;
   }
   parseInputMap(j, "input.json", problems);

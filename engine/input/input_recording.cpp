@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_file.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -227,6 +228,9 @@ InputRecording readRecording(std::istream& in, const std::string& name) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (jsonNesting(line) > kJsonNestingLimit)
+      throw fail("nested " + std::to_string(jsonNesting(line)) + " levels deep, more than the " +
+                 std::to_string(kJsonNestingLimit) + " allowed");
     Json j = Json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object())
       throw fail(header ? "not a JSON object on one line" : "not an input recording (the first line must be its JSON header)");

@@ -15,6 +15,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/content/scene_builder.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_shared.h"
 
@@ -909,14 +910,14 @@ void CollisionMatrix::setIgnore(int a, int b, bool ignore) {
 CollisionMatrix loadCollisionMatrix(const Engine& e, std::vector<std::string>* problems) {
   CollisionMatrix m;
   auto file = e.contentDir() / "layers.json";
-  std::ifstream in(file);
-  if (!in) return m;
-  Json j = Json::parse(in, nullptr, false);
+  Json j;
+  std::string unread;
+  if (!std::filesystem::exists(file) || !readJsonFile(file, file.string(), j, unread)) return m;
   auto problem = [&](const std::string& what) {
     if (problems) problems->push_back(file.string() + ": " + what);
     else Log::error(file.string() + ": " + what);
   };
-  if (j.is_discarded() || !j.is_object()) return m;  // the core reports unreadable files
+  if (!j.is_object()) return m;  // the core reports unreadable files
   if (!j.contains("ignore")) return m;
   const Json& ig = j["ignore"];
   if (!ig.is_array()) {

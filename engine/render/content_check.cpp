@@ -8,6 +8,7 @@
 
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 
@@ -35,8 +36,9 @@ const ContentCheckRegistration kDrawingFilesChecked([](Engine& e, std::vector<st
   const auto layers = e.contentDir() / "layers.json";
   if (!std::filesystem::exists(layers)) return;
   try {
-    std::ifstream in(layers);
-    auto j = nlohmann::json::parse(in);
+    std::string text;
+    if (!readTextFile(layers, text)) throw std::runtime_error("cannot be opened or read");
+    auto j = parseJsonText(text);
     if (j.contains("sortingLayers")) {
       const auto& s = j["sortingLayers"];
       bool ok = s.is_array();

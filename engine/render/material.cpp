@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/render/asset_lookup.h"
 #include "engine/render/json_values.h"
@@ -53,9 +54,9 @@ void Material::setTextureOffset(const std::string& property, Vec2 offset) {
 std::shared_ptr<Material> Material::fromJson(Engine& engine, const std::string& jsonText, const std::string& name) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(jsonText);
-  } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("not valid JSON: ") + e.what());
+    j = parseJsonText(jsonText);
+  } catch (const JsonTextError& e) {
+    throw std::runtime_error(e.what());
   }
   if (!j.is_object()) throw std::runtime_error("a material is a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it)

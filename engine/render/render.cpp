@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/skeleton_animation.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -30,8 +31,9 @@ std::vector<std::string> readSortingLayers(const std::filesystem::path& contentD
   auto path = contentDir / "layers.json";
   if (std::filesystem::exists(path)) {
     try {
-      std::ifstream in(path);
-      auto j = nlohmann::json::parse(in);
+      std::string text;
+      if (!readTextFile(path, text)) throw std::runtime_error("cannot be opened or read");
+      auto j = parseJsonText(text);
       if (j.contains("sortingLayers")) {
         if (!j["sortingLayers"].is_array()) throw std::runtime_error("\"sortingLayers\" must be a list of names");
         for (const auto& n : j["sortingLayers"]) {

@@ -14,6 +14,7 @@
 
 #include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/render/asset_lookup.h"
 #include "engine/render/json_values.h"
@@ -88,9 +89,9 @@ std::shared_ptr<Sprite> Sprite::fromJson(const std::string& jsonText, const std:
                                          const std::string& imageDir) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(jsonText);
-  } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("not valid JSON: ") + e.what());
+    j = parseJsonText(jsonText);
+  } catch (const JsonTextError& e) {
+    throw std::runtime_error(e.what());
   }
   if (!j.is_object()) throw std::runtime_error("a sprite is a JSON object");
   static const char* known[] = {"shape", "size", "color", "radius", "points", "colors", "horizontal",

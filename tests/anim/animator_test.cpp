@@ -140,10 +140,13 @@ TEST_P(AnimatorBadAsset, IsRefusedWithAClearMessage) {
   EXPECT_NE(r.error.find(GetParam().message), std::string::npos) << r.error;
 }
 
+const std::string kDeepAnimator = R"({"states": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorBadAsset,
     ::testing::Values(
         BadAnimator{"NotJson", "{", "not valid JSON"},
+        BadAnimator{"NestedTooDeep", kDeepAnimator.c_str(), "nested 100001 levels deep, more than the 200 allowed"},
         BadAnimator{"UnknownType", R"({"parameters": {"Speed": "double"}})",
                     "parameter \"Speed\": unknown parameter type \"double\""},
         BadAnimator{"TriggerDefault", R"({"parameters": {"Go": {"type": "trigger", "default": true}}})",

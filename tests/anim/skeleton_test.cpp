@@ -149,10 +149,13 @@ TEST_P(SkeletonBadAsset, IsRefusedWithAMessageNamingFileAndFault) {
 
 #define ONE_BONE R"("bones": [{"name": "root"}])"
 
+const std::string kDeepSkeleton = R"({"bones": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkeletonBadAsset,
     ::testing::Values(
         BadAsset{"NotJson", "{\"bones\": [", "not valid JSON"},
+        BadAsset{"NestedTooDeep", kDeepSkeleton.c_str(), "nested 100001 levels deep, more than the 200 allowed"},
         BadAsset{"TopLevelArray", "[]", "must be an object"},
         BadAsset{"NoBones", "{}", "\"bones\" must be a non-empty list"},
         BadAsset{"UnknownTopField", "{" ONE_BONE R"(, "bone": []})", "unknown field \"bone\""},

@@ -1,8 +1,12 @@
 // Named buttons and axes of the input map, the back key, and the checks that
 // refuse a map naming keys we do not have.
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "engine/content/scene_builder.h"
+#include "engine/core/log.h"
 #include "input_fixture.h"
 
 using engine::Key;
@@ -214,6 +218,28 @@ TEST(InputMapFile, ContentCheckRefusesUnknownKeys) {
   bool spacebar = false;
   for (auto& p : mine) spacebar = spacebar || p.find("'Spacebar'") != std::string::npos;
   EXPECT_TRUE(spacebar);
+}
+
+TEST(InputMapFile, AMapNestedTooDeepIsRefusedByTheGameAndTheCheck) {
+  const auto dir = std::filesystem::temp_directory_path() / ("input_deep_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "input.json") << R"({"buttons": )" << std::string(100000, '[') << std::string(100000, ']') << "}";
+  engine::EngineOptions o = inputtest::options();
+  o.contentDir = dir;
+  engine::Log::clear();
+  {
+    engine::Engine e(o);
+    bool logged = false;
+    for (auto& l : engine::Log::lines())
+      logged = logged || (l.text.find("input.json: nested 100001 levels deep") != std::string::npos &&
+                          l.text.find("no named buttons") != std::string::npos);
+    EXPECT_TRUE(logged);
+    auto problems = engine::checkContent(e);
+    bool reported = false;
+    for (auto& p : problems) reported = reported || p.rfind("input.json: nested 100001 levels deep", 0) == 0;
+    EXPECT_TRUE(reported);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(InputMapFile, ContentCheckPassesTheTestMap) {

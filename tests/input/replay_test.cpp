@@ -291,6 +291,8 @@ TEST(Replay, DamagedFilesAreRefusedWithFileAndLine) {
       {"torn line", header + "\n" + R"({"f":1,"e":[["kd","Sp)" "\n", ":2: not a JSON object on one line"},
       {"after the end", header + "\n" + R"({"end":3})" "\n" R"({"f":4})" "\n", ":3: lines after the closing"},
       {"end before frames", header + "\n" + R"({"f":9})" "\n" R"({"end":3})" "\n", ":3: ends at frame 3 before its last frame 9"},
+      {"nested too deep", header + "\n" + R"({"f":1,"e":)" + std::string(100000, '[') + std::string(100000, ']') + "}\n",
+       ":2: nested 100001 levels deep, more than the 200 allowed"},
       {"axis out of range", header + "\n" + R"({"f":1,"e":[["ax","LeftX",4]]})" "\n", ":2: an axis value lies in -1..1"},
   };
   for (auto& c : cases) {

@@ -47,6 +47,7 @@ TEST_F(SpriteTest, ShapeFilesAreReadWithTheirFields) {
 }
 
 TEST_F(SpriteTest, BrokenShapeFilesNameTheProblem) {
+  const std::string deep = "{\"size\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
   struct Case {
     const char* json;
     const char* message;
@@ -65,6 +66,7 @@ TEST_F(SpriteTest, BrokenShapeFilesNameTheProblem) {
       {"{\"image\": \"../secret.png\"}", "in the sprites folder"},
       {"{\"shape\": \"rect\", \"pixelsPerUnit\": 0}", "pixelsPerUnit"},
       {"{\"shape\": \"rect\"", "not valid JSON"},
+      {deep.c_str(), "nested 100001 levels deep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

@@ -1,0 +1,84 @@
+#include "engine/core/json_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+int jsonNesting(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > deepest) deepest = depth;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return deepest;
+}
+
+nlohmann::json parseJsonText(std::string_view text, int limit) {
+  const int depth = jsonNesting(text);
+  if (depth > limit)
+    throw JsonTextError("nested " + std::to_string(depth) + " levels deep, more than the " + std::to_string(limit) +
+                        " allowed");
+  try {
+    return nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    throw JsonTextError(std::string("not valid JSON: ") + e.what());
+  }
+}
+
+bool parseJsonText(std::string_view text, const std::string& label, nlohmann::json& out, std::string& error,
+                   int limit) {
+  try {
+    out = parseJsonText(text, limit);
+    return true;
+  } catch (const JsonTextError& e) {
+    error = label + ": " + e.what();
+    return false;
+  }
+}
+
+bool readTextFile(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return false;
+  out = std::move(buf).str();
+  return true;
+}
+
+bool readJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out,
+                  std::string& error, int limit) {
+  std::string text;
+  if (!readTextFile(file, text)) {
+    error = label + ": cannot be opened or read";
+    return false;
+  }
+  return parseJsonText(text, label, out, error, limit);
+}
+
+}  // namespace engine
