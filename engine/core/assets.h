@@ -13,19 +13,17 @@ class Engine;
 
 class Assets {
 public:
-  using Loader =
-      std::function<std::shared_ptr<void>(Engine &, const std::string &name)>;
-  static void registerKind(const std::string &kind, Loader loader);
+  using Loader = std::function<std::shared_ptr<void>(Engine&, const std::string& name)>;
+  static void registerKind(const std::string& kind, Loader loader);
 
-  explicit Assets(Engine &engine) : engine_(engine) {}
+  explicit Assets(Engine& engine) : engine_(engine) {}
   // Null with the reason in `error` when the kind has no loader or the asset
   // does not load.
-  std::shared_ptr<void> get(const std::string &kind, const std::string &name,
-                            std::string *error);
+  std::shared_ptr<void> get(const std::string& kind, const std::string& name, std::string* error);
 
 private:
-  Engine &engine_;
+  Engine& engine_;
   std::map<std::string, std::shared_ptr<void>> loaded_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -7,43 +7,60 @@
 namespace engine {
 namespace {
 
-Engine *g_current = nullptr;
+Engine* g_current = nullptr;
 
-std::vector<std::pair<int, SubsystemRegistration::Factory>> &
-subsystemFactories() {
-  static std::vector<std::pair<int, SubsystemRegistration::Factory>> f;
+struct SubsystemEntry {
+  std::string name;
+  SubsystemRegistration::Factory make;
+};
+
+std::vector<SubsystemEntry>& subsystemFactories() {
+  static std::vector<SubsystemEntry> f;
   return f;
+}
+
+// A name missing from the list goes after every listed one.
+size_t placeOf(const std::string& name) {
+  for (size_t i = 0; i < kSubsystems.size(); ++i)
+    if (kSubsystems[i] == name) return i;
+  return kSubsystems.size();
 }
 
 // The options with their defaults filled in; the log's echo is set first so
 // that reading the project files already logs as asked.
 EngineOptions settled(EngineOptions o) {
-  if (o.contentDir.empty())
-    o.contentDir = std::filesystem::path(GAME_SOURCE_DIR) / "content";
+  if (o.contentDir.empty()) o.contentDir = std::filesystem::path(GAME_SOURCE_DIR) / "content";
   Log::setEcho(o.echoLog);
   return o;
 }
 
-} // namespace
+}  // namespace
 
-SubsystemRegistration::SubsystemRegistration(int order, Factory f) {
-  subsystemFactories().emplace_back(order, std::move(f));
+SubsystemRegistration::SubsystemRegistration(std::string_view name, Factory f) {
+  subsystemFactories().push_back({std::string(name), std::move(f)});
 }
 
-Engine *Engine::current() { return g_current; }
+Engine* Engine::current() { return g_current; }
 
 Engine::Engine(EngineOptions options)
-    : options_(settled(std::move(options))), project_(options_.contentDir),
-      assets_(*this), routines_(time_), objects_(*this, routines_),
+    : options_(settled(std::move(options))),
+      project_(options_.contentDir),
+      assets_(*this),
+      routines_(time_),
+      objects_(*this, routines_),
       loading_(*this, objects_, project_),
       prefs_(std::make_unique<MemoryPrefs>()) {
   previous_ = g_current;
   g_current = this;
   auto factories = subsystemFactories();
   std::stable_sort(factories.begin(), factories.end(),
-                   [](auto &a, auto &b) { return a.first < b.first; });
-  for (auto &[order, make] : factories)
-    subsystems_.push_back(make(*this));
+                   [](auto& a, auto& b) { return placeOf(a.name) < placeOf(b.name); });
+  for (auto& f : factories) {
+    if (placeOf(f.name) == kSubsystems.size())
+      Log::error("subsystem '" + f.name + "' has no place in the frame (engine/core/frame_phases.h); it steps last");
+    subsystems_.push_back(f.make(*this));
+    subsystemNames_.push_back(f.name);
+  }
 }
 
 Engine::~Engine() {
@@ -59,18 +76,16 @@ Engine::~Engine() {
 void Engine::commitPrefs() {
   try {
     prefs_->save();
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     Log::error(std::string("could not store the preferences: ") + e.what());
   }
 }
 
-Object *Engine::instantiate(const TemplateRef &tpl, Vec3 position,
-                            Quat rotation, Object *parent) {
+Object* Engine::instantiate(const TemplateRef& tpl, Vec3 position, Quat rotation, Object* parent) {
   return instantiate(tpl.name, position, rotation, parent);
 }
 
-Object *Engine::instantiate(const std::string &templateName, Vec3 position,
-                            Quat rotation, Object *parent) {
+Object* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, Object* parent) {
   std::string err;
   auto proto = templatePrototype(templateName, &err);
   if (!proto) {
@@ -84,12 +99,11 @@ Object *Engine::instantiate(const std::string &templateName, Vec3 position,
 // ---------------------------------------------------------------
 
 void Engine::runFrames(int n) {
-  for (int i = 0; i < n && !quitRequested_; ++i)
-    runFrame(1.0f / 60.0f);
+  for (int i = 0; i < n && !quitRequested_; ++i) runFrame(1.0f / 60.0f);
 }
 
 void Engine::advanceClock(float realDt) {
-  Time &t = time_;
+  Time& t = time_;
   ++t.frameCount;
   t.unscaledDeltaTime = realDt;
   t.unscaledTime += realDt;
@@ -99,54 +113,61 @@ void Engine::advanceClock(float realDt) {
   // Smoothed over real frame times and scaled by the current scale, so it
   // follows a change of scale at once (0 stops whatever moves by it).
   float realClamped = std::min(realDt, t.maximumDeltaTime);
-  smoothRealDelta_ =
-      t.frameCount == 1
-          ? realClamped
-          : smoothRealDelta_ + (realClamped - smoothRealDelta_) * 0.2f;
+  smoothRealDelta_ = t.frameCount == 1 ? realClamped : smoothRealDelta_ + (realClamped - smoothRealDelta_) * 0.2f;
   t.smoothDeltaTime = smoothRealDelta_ * t.timeScale;
 }
 
 void Engine::runFrame(float realDt) {
   g_current = this;
   advanceClock(realDt);
-  Time &t = time_;
-  const float scaled = t.deltaTime;
-
-  for (auto &s : subsystems_)
-    s->beginFrame();
-  loading_.stepAsync(objectsPerLoadFrame);
-
-  fixedAccumulator_ += scaled;
-  while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
-    fixedAccumulator_ -= t.fixedDeltaTime;
-    t.inFixedStep = true;
-    t.deltaTime = t.fixedDeltaTime;
-    objects_.runHook(kHookFixedUpdate, "onFixedUpdate",
-                     [](Component &c) { c.onFixedUpdate(); });
-    for (auto &s : subsystems_)
-      s->fixedStep(t.fixedDeltaTime);
-    t.inFixedStep = false;
-    t.deltaTime = scaled;
-  }
-
-  objects_.runStarts();
-  objects_.runHook(kHookUpdate, "onUpdate", [](Component &c) { c.onUpdate(); });
-  routines_.resumeDue(false);
-  routines_.runDueCalls();
-  objects_.runHook(kHookLateUpdate, "onLateUpdate",
-                   [](Component &c) { c.onLateUpdate(); });
-  for (auto &s : subsystems_)
-    s->afterUpdate();
-  for (auto &s : subsystems_)
-    s->draw();
-  routines_.resumeDue(true);
-  objects_.runDestruction();
-  for (auto &s : subsystems_)
-    s->endFrame();
-  loading_.switchIfRequested();
-  if (prefs_->dirty())
-    commitPrefs();
-  objects_.closeGaps();
+  for (FramePhase phase : kFramePhases) runPhase(phase);
 }
 
-} // namespace engine
+void Engine::runPhase(FramePhase phase) {
+  Time& t = time_;
+  switch (phase) {
+    case FramePhase::Input:
+      for (auto& s : subsystems_) s->beginFrame();
+      break;
+    case FramePhase::BackgroundLoad: loading_.stepAsync(objectsPerLoadFrame); break;
+    case FramePhase::FixedSteps: {
+      const float scaled = t.deltaTime;
+      fixedAccumulator_ += scaled;
+      while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
+        fixedAccumulator_ -= t.fixedDeltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        objects_.runHook(kHookFixedUpdate, "onFixedUpdate", [](Component& c) { c.onFixedUpdate(); });
+        for (auto& s : subsystems_) s->fixedStep(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        t.deltaTime = scaled;
+      }
+      break;
+    }
+    case FramePhase::Starts: objects_.runStarts(); break;
+    case FramePhase::Updates: objects_.runHook(kHookUpdate, "onUpdate", [](Component& c) { c.onUpdate(); }); break;
+    case FramePhase::Routines: routines_.resumeDue(false); break;
+    case FramePhase::NamedCalls: routines_.runDueCalls(); break;
+    case FramePhase::LateUpdates:
+      objects_.runHook(kHookLateUpdate, "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
+      break;
+    case FramePhase::AfterUpdate:
+      for (auto& s : subsystems_) s->afterUpdate();
+      break;
+    case FramePhase::Draw:
+      for (auto& s : subsystems_) s->draw();
+      break;
+    case FramePhase::EndOfFrameRoutines: routines_.resumeDue(true); break;
+    case FramePhase::Destruction: objects_.runDestruction(); break;
+    case FramePhase::EndFrame:
+      for (auto& s : subsystems_) s->endFrame();
+      break;
+    case FramePhase::SceneSwitch: loading_.switchIfRequested(); break;
+    case FramePhase::CommitPreferences:
+      if (prefs_->dirty()) commitPrefs();
+      objects_.closeGaps();
+      break;
+  }
+}
+
+}  // namespace engine

@@ -9,13 +9,12 @@
 
 namespace engine {
 
-template <class F> void guardHook(Component &c, const char *hook, F &&f) {
+template <class F> void guardHook(Component& c, const char* hook, F&& f) {
   try {
     f();
-  } catch (const std::exception &e) {
-    Log::error(c.typeName() + "." + hook + " on '" + c.object().name() +
-               "' failed: " + e.what());
+  } catch (const std::exception& e) {
+    Log::error(c.typeName() + "." + hook + " on '" + c.object().name() + "' failed: " + e.what());
   }
 }
 
-} // namespace engine
+}  // namespace engine

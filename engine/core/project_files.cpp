@@ -7,8 +7,7 @@
 namespace engine {
 namespace {
 
-bool readJsonFile(const std::filesystem::path &p, nlohmann::json &out,
-                  std::string &error) {
+bool readJsonFile(const std::filesystem::path& p, nlohmann::json& out, std::string& error) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
     error = p.string() + ": cannot be opened";
@@ -16,32 +15,27 @@ bool readJsonFile(const std::filesystem::path &p, nlohmann::json &out,
   }
   try {
     out = nlohmann::json::parse(in);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     error = p.string() + ": not valid JSON: " + e.what();
     return false;
   }
   return true;
 }
 
-} // namespace
+}  // namespace
 
-ProjectFiles::ProjectFiles(std::filesystem::path contentDir)
-    : contentDir_(std::move(contentDir)) {
+ProjectFiles::ProjectFiles(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {
   namespace fs = std::filesystem;
   std::string err;
   nlohmann::json j;
-  const auto &dir = contentDir_;
+  const auto& dir = contentDir_;
   if (fs::exists(dir / "build.json")) {
     hasBuildList_ = true;
-    if (readJsonFile(dir / "build.json", j, err) && j.contains("scenes") &&
-        j["scenes"].is_array()) {
-      for (auto &s : j["scenes"])
-        if (s.is_string())
-          buildList_.push_back(s.get<std::string>());
+    if (readJsonFile(dir / "build.json", j, err) && j.contains("scenes") && j["scenes"].is_array()) {
+      for (auto& s : j["scenes"])
+        if (s.is_string()) buildList_.push_back(s.get<std::string>());
     } else {
-      Log::error(err.empty() ? (dir / "build.json").string() +
-                                   ": needs a list \"scenes\""
-                             : err);
+      Log::error(err.empty() ? (dir / "build.json").string() + ": needs a list \"scenes\"" : err);
     }
   }
   layers_ = {"Default"};
@@ -51,17 +45,12 @@ ProjectFiles::ProjectFiles(std::filesystem::path contentDir)
       layersFile_ = j;
       if (j.contains("layers") && j["layers"].is_array()) {
         layers_.clear();
-        for (auto &s : j["layers"])
-          layers_.push_back(s.is_string() ? s.get<std::string>()
-                                          : std::string());
+        for (auto& s : j["layers"]) layers_.push_back(s.is_string() ? s.get<std::string>() : std::string());
       } else {
-        Log::error((dir / "layers.json").string() +
-                   ": needs a list \"layers\"");
+        Log::error((dir / "layers.json").string() + ": needs a list \"layers\"");
       }
     } else {
-      Log::error(err.empty() ? (dir / "layers.json").string() +
-                                   ": needs a list \"layers\""
-                             : err);
+      Log::error(err.empty() ? (dir / "layers.json").string() + ": needs a list \"layers\"" : err);
     }
   }
   if (fs::exists(dir / "input.json")) {
@@ -77,18 +66,16 @@ ProjectFiles::ProjectFiles(std::filesystem::path contentDir)
   }
 }
 
-int ProjectFiles::buildIndexOf(const std::string &scene) const {
+int ProjectFiles::buildIndexOf(const std::string& scene) const {
   for (size_t i = 0; i < buildList_.size(); ++i)
-    if (buildList_[i] == scene)
-      return static_cast<int>(i);
+    if (buildList_[i] == scene) return static_cast<int>(i);
   return -1;
 }
 
-int ProjectFiles::layerIndex(const std::string &name) const {
+int ProjectFiles::layerIndex(const std::string& name) const {
   for (size_t i = 0; i < layers_.size(); ++i)
-    if (layers_[i] == name)
-      return static_cast<int>(i);
+    if (layers_[i] == name) return static_cast<int>(i);
   return -1;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -17,26 +17,26 @@ class ProjectFiles {
 public:
   explicit ProjectFiles(std::filesystem::path contentDir);
 
-  const std::filesystem::path &contentDir() const { return contentDir_; }
+  const std::filesystem::path& contentDir() const { return contentDir_; }
 
   // Scene names in build order; the build index is the position.
-  const std::vector<std::string> &buildList() const { return buildList_; }
-  int buildIndexOf(const std::string &scene) const;
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  int buildIndexOf(const std::string& scene) const;
   bool hasBuildList() const { return hasBuildList_; }
 
   // The object layers ("Default" alone when the file gives none).
-  const std::vector<std::string> &layerNames() const { return layers_; }
-  int layerIndex(const std::string &name) const; // -1 when unknown
+  const std::vector<std::string>& layerNames() const { return layers_; }
+  int layerIndex(const std::string& name) const;  // -1 when unknown
   // The whole of layers.json (an empty object when it is missing or
   // unreadable), for the parts others own: the physics layer matrix, the
   // sorting layers.
-  const nlohmann::json &layersFile() const { return layersFile_; }
+  const nlohmann::json& layersFile() const { return layersFile_; }
 
   // The whole of input.json; null when the project has none, discarded
   // (is_discarded()) when it is not valid JSON.
-  const nlohmann::json &inputFile() const { return inputFile_; }
+  const nlohmann::json& inputFile() const { return inputFile_; }
 
-  const nlohmann::json &config() const { return config_; }
+  const nlohmann::json& config() const { return config_; }
 
 private:
   std::filesystem::path contentDir_;
@@ -48,4 +48,4 @@ private:
   nlohmann::json config_ = nlohmann::json::object();
 };
 
-} // namespace engine
+}  // namespace engine

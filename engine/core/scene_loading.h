@@ -31,15 +31,14 @@ public:
   virtual int totalObjects() const = 0;
   virtual int builtObjects() const = 0;
   // The name the file gives its scene (empty when it gives none).
-  virtual const std::string &sceneName() const = 0;
+  virtual const std::string& sceneName() const = 0;
   virtual std::vector<std::unique_ptr<Object>> takeRoots() = 0;
-  virtual const std::vector<std::string> &errors() const = 0;
+  virtual const std::vector<std::string>& errors() const = 0;
 };
 
 // Declares the reader of scene and template files (one per program).
 struct SceneReaderRegistration {
-  using Factory =
-      std::unique_ptr<SceneBuild> (*)(Engine &, const std::filesystem::path &);
+  using Factory = std::unique_ptr<SceneBuild> (*)(Engine&, const std::filesystem::path&);
   explicit SceneReaderRegistration(Factory f);
 };
 
@@ -49,7 +48,7 @@ public:
   float progress() const { return progress_; }
   bool isDone() const { return done_; }
   bool failed() const { return failed_; }
-  const std::string &sceneName() const { return scene_; }
+  const std::string& sceneName() const { return scene_; }
 
 private:
   friend class SceneLoading;
@@ -63,42 +62,40 @@ private:
 
 class SceneLoading {
 public:
-  SceneLoading(Engine &engine, ObjectStore &objects,
-               const ProjectFiles &project);
+  SceneLoading(Engine& engine, ObjectStore& objects, const ProjectFiles& project);
   ~SceneLoading();
-  SceneLoading(const SceneLoading &) = delete;
-  SceneLoading &operator=(const SceneLoading &) = delete;
+  SceneLoading(const SceneLoading&) = delete;
+  SceneLoading& operator=(const SceneLoading&) = delete;
 
   // A build of any scene or template file; null (and logged) when no reader is
   // linked in.
-  std::unique_ptr<SceneBuild> open(const std::filesystem::path &file);
+  std::unique_ptr<SceneBuild> open(const std::filesystem::path& file);
 
-  bool load(const std::string &name);
+  bool load(const std::string& name);
   bool load(int buildIndex);
-  std::shared_ptr<AsyncLoad> loadAsync(const std::string &name);
+  std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
   std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
   bool loading() const { return static_cast<bool>(async_) || pending_ >= 0; }
-  bool loadFile(const std::filesystem::path &file);
+  bool loadFile(const std::filesystem::path& file);
 
   // The frame's share: a background load builds `budget` objects at the
   // start of a frame; a finished or requested load switches at its end.
   void stepAsync(int budget);
   void switchIfRequested();
 
-  std::shared_ptr<const Object> templatePrototype(const std::string &name,
-                                                  std::string *error);
+  std::shared_ptr<const Object> templatePrototype(const std::string& name, std::string* error);
   void clearTemplates() { templates_.clear(); }
 
 private:
-  std::filesystem::path sceneFile(const std::string &name) const;
+  std::filesystem::path sceneFile(const std::string& name) const;
   bool refuseIndex(int buildIndex) const;
 
-  Engine &engine_;
-  ObjectStore &objects_;
-  const ProjectFiles &project_;
+  Engine& engine_;
+  ObjectStore& objects_;
+  const ProjectFiles& project_;
   int pending_ = -1;
   std::shared_ptr<AsyncLoad> async_;
   std::map<std::string, std::shared_ptr<Object>> templates_;
 };
 
-} // namespace engine
+}  // namespace engine
