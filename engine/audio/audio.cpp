@@ -31,7 +31,7 @@ constexpr size_t kMaxRecorded = 100000;
 int g_mixerUsers = 0;  // engines sharing the one mixer
 }  // namespace
 
-static SubsystemRegistration kAudioRegistered(50, [](Engine& e) { return std::make_unique<Audio>(e); });
+static SubsystemRegistration kAudioRegistered("Audio", [](Engine& e) { return std::make_unique<Audio>(e); });
 
 Audio::Audio(Engine& e) : Subsystem(e) {
   if (!e.headless()) deviceOpen_ = openDevice();

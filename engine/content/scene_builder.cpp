@@ -43,6 +43,11 @@ std::vector<ContentCheck>& contentChecks() {
   return c;
 }
 
+// Scenes and templates the engine loads are read here.
+const SceneReaderRegistration kSceneReader([](Engine& e, const std::filesystem::path& file) -> std::unique_ptr<SceneBuild> {
+  return std::make_unique<SceneBuilder>(e, file);
+});
+
 }  // namespace
 
 ContentCheckRegistration::ContentCheckRegistration(ContentCheck check) { contentChecks().push_back(std::move(check)); }

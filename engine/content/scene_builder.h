@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
+#include "engine/core/scene_loading.h"
 
 namespace engine {
 
@@ -34,29 +35,29 @@ class Engine;
 // level, so the cap keeps those walks shallow whatever a file says.
 inline constexpr int kObjectDepthLimit = 64;
 
-class SceneBuilder : public BindContext {
+class SceneBuilder : public BindContext, public SceneBuild {
 public:
   SceneBuilder(Engine& e, std::filesystem::path file);
   ~SceneBuilder() override;
 
-  bool parseFile();
+  bool parseFile() override;
   // The text of a scene or template file, refused when it nests too deep.
   bool parseText(std::string_view text);
   bool parseJson(Json doc);
   // Builds up to `budget` objects; true once every object is built.
-  bool buildSome(int budget);
+  bool buildSome(int budget) override;
   bool buildAll() { return buildSome(1 << 30) && errors_.empty(); }
   // Resolves references and runs validators; true when nothing is wrong.
-  bool finish();
-  bool complete() const { return finished_ && errors_.empty(); }
+  bool finish() override;
+  bool complete() const override { return finished_ && errors_.empty(); }
   // Builds a template: fields naming scene objects are kept for placement.
-  void buildAsTemplate() { template_ = true; }
-  std::vector<TemplateSceneField> takeSceneFields() { return std::move(sceneFields_); }
-  int totalObjects() const { return total_; }
-  int builtObjects() const { return built_; }
-  const std::string& sceneName() const { return sceneName_; }
-  std::vector<std::unique_ptr<Object>> takeRoots() { return std::move(roots_); }
-  const std::vector<std::string>& errors() const { return errors_; }
+  void buildAsTemplate() override { template_ = true; }
+  std::vector<TemplateSceneField> takeSceneFields() override { return std::move(sceneFields_); }
+  int totalObjects() const override { return total_; }
+  int builtObjects() const override { return built_; }
+  const std::string& sceneName() const override { return sceneName_; }
+  std::vector<std::unique_ptr<Object>> takeRoots() override { return std::move(roots_); }
+  const std::vector<std::string>& errors() const override { return errors_; }
 
   Engine* engine() const override { return &engine_; }
   void refer(const std::string& path, std::function<std::string(Object*)> assign) override;

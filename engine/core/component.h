@@ -108,6 +108,8 @@ public:
 private:
   friend class Object;
   friend class Engine;
+  friend class ObjectStore;
+  friend class Routines;
   friend struct TypeInfo;
   template <class T> friend struct TypeBuilder;
 

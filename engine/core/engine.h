@@ -1,6 +1,8 @@
-// The engine: owns the scenes, the frame, the clock, the routines and the
-// preference store, and drives every component through one frame function
-// that the desktop loop and the headless loop share.
+// The engine: runs the frame that the desktop loop and the headless loop
+// share, over the parts that each keep one thing: the project's files, the
+// assets, the routines and named calls, the objects, the scene loading, the
+// preference store and the subsystems. Its calls are the face the game and
+// the tests use; most hand straight on to the part that does the work.
 #pragma once
 
 #include <filesystem>
@@ -8,60 +10,34 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assets.h"
+#include "engine/core/frame_phases.h"
 #include "engine/core/handle.h"
+#include "engine/core/hook_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/objects.h"
 #include "engine/core/prefs.h"
+#include "engine/core/project_files.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "engine/core/routines.h"
+#include "engine/core/scene_loading.h"
 #include "engine/core/time.h"
 
 namespace engine {
 
 class Engine;
-class SceneBuilder;
-
-class Scene {
-public:
-  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
-  const std::string& name() const { return name_; }
-  int buildIndex() const { return buildIndex_; }
-  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
-
-private:
-  friend class Engine;
-  friend class Object;
-  friend class Transform;
-  std::string name_;
-  int buildIndex_;
-  std::vector<std::unique_ptr<Object>> roots_;
-};
-
-// A scene being loaded over several frames.
-class AsyncLoad {
-public:
-  float progress() const { return progress_; }
-  bool isDone() const { return done_; }
-  bool failed() const { return failed_; }
-  const std::string& sceneName() const { return scene_; }
-
-private:
-  friend class Engine;
-  std::string scene_;
-  int buildIndex_ = -1;
-  float progress_ = 0;
-  bool done_ = false;
-  bool failed_ = false;
-  std::unique_ptr<SceneBuilder> builder;
-};
 
 // An engine service stepped by the frame (physics, input, drawing, sound).
+// Each hook is a phase of the frame (engine/core/frame_phases.h).
 class Subsystem {
 public:
   explicit Subsystem(Engine& e) : engine_(e) {}
@@ -81,10 +57,11 @@ private:
   Engine& engine_;
 };
 
-// Declares a subsystem that every engine makes when it starts, in `order`.
+// Declares a subsystem that every engine makes when it starts. `name` is
+// its place in kSubsystems, which orders the subsystems in every phase.
 struct SubsystemRegistration {
   using Factory = std::function<std::unique_ptr<Subsystem>(Engine&)>;
-  SubsystemRegistration(int order, Factory f);
+  SubsystemRegistration(std::string_view name, Factory f);
 };
 
 struct EngineOptions {
@@ -117,63 +94,75 @@ public:
   bool headless() const { return options_.headless; }
 
   // ---- content
+  const ProjectFiles& project() const { return project_; }
   const std::filesystem::path& contentDir() const { return options_.contentDir; }
-  const std::vector<std::string>& buildList() const { return buildList_; }
-  int buildIndexOf(const std::string& scene) const;
-  const nlohmann::json& config() const { return config_; }
-  const std::vector<std::string>& layerNames() const { return layers_; }
-  int layerIndex(const std::string& name) const;  // -1 when unknown
+  const std::vector<std::string>& buildList() const { return project_.buildList(); }
+  int buildIndexOf(const std::string& scene) const { return project_.buildIndexOf(scene); }
+  const nlohmann::json& config() const { return project_.config(); }
+  const std::vector<std::string>& layerNames() const { return project_.layerNames(); }
+  int layerIndex(const std::string& name) const { return project_.layerIndex(name); }  // -1 when unknown
   // Assets by kind and name, loaded once and shared.
-  std::shared_ptr<void> asset(const std::string& kind, const std::string& name, std::string* error = nullptr);
+  std::shared_ptr<void> asset(const std::string& kind, const std::string& name, std::string* error = nullptr) {
+    return assets_.get(kind, name, error);
+  }
   template <class T> std::shared_ptr<T> asset(const std::string& name) {
     return std::static_pointer_cast<T>(asset(T::kAssetKind, name));
   }
-  using AssetLoader = std::function<std::shared_ptr<void>(Engine&, const std::string& name)>;
-  static void registerAssetKind(const std::string& kind, AssetLoader loader);
+  using AssetLoader = Assets::Loader;
+  static void registerAssetKind(const std::string& kind, AssetLoader loader) {
+    Assets::registerKind(kind, std::move(loader));
+  }
 
   // ---- scenes
-  Scene& activeScene() { return *active_; }
-  Scene& persistentScene() { return *persistent_; }
+  Scene& activeScene() { return objects_.active(); }
+  Scene& persistentScene() { return objects_.persistent(); }
   // Replaces the active scene at the end of this frame. A name not in the
   // build list is logged and refused.
-  bool loadScene(const std::string& name);
-  bool loadScene(int buildIndex);
+  bool loadScene(const std::string& name) { return loading_.load(name); }
+  bool loadScene(int buildIndex) { return loading_.load(buildIndex); }
   // Loads over the coming frames; the switch happens when it is done. While
   // one is under way, further requests are logged and ignored.
-  std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
-  std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
-  bool loading() const { return static_cast<bool>(asyncLoad_) || pendingLoad_ >= 0; }
-  // Builds a scene from a file at once (no build list needed); for tests and tools.
-  bool loadSceneFile(const std::filesystem::path& file);
+  std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name) { return loading_.loadAsync(name); }
+  std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex) { return loading_.loadAsync(buildIndex); }
+  bool loading() const { return loading_.loading(); }
+  // Builds a scene from a file at once (no build list needed); for tests and
+  // tools.
+  bool loadSceneFile(const std::filesystem::path& file) { return loading_.loadFile(file); }
+  // A build of any scene or template file, for checks and tools.
+  std::unique_ptr<SceneBuild> openSceneFile(const std::filesystem::path& file) { return loading_.open(file); }
   int objectsPerLoadFrame = 64;
 
   // ---- objects
-  Object& createObject(const std::string& name, Object* parent = nullptr);
+  Object& createObject(const std::string& name, Object* parent = nullptr) { return objects_.create(name, parent); }
   Object* instantiate(const TemplateRef& tpl, Vec3 position, Quat rotation, Object* parent = nullptr);
   Object* instantiate(const std::string& templateName, Vec3 position, Quat rotation, Object* parent = nullptr);
   // Deep copy named "<name>(Clone)", references inside the copy remapped.
-  Object& clone(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
-  Object& clone(const Object& original);
+  Object& clone(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr) {
+    return objects_.clone(original, position, rotation, parent);
+  }
+  Object& clone(const Object& original) {
+    return clone(original, original.transform().position(), original.transform().rotation(), nullptr);
+  }
   // A deep copy that is in no scene yet (no hooks run).
-  std::unique_ptr<Object> copyDetached(const Object& original);
+  std::unique_ptr<Object> copyDetached(const Object& original) { return objects_.copyDetached(original); }
   // Destroyed at the end of the frame.
-  void destroy(Object* o);
-  void destroy(Component* c);
+  void destroy(Object* o) { objects_.destroy(o); }
+  void destroy(Component* c) { objects_.destroy(c); }
   // Keeps the object (its root) alive across scene loads.
-  void dontDestroyOnLoad(Object& o);
+  void dontDestroyOnLoad(Object& o) { objects_.dontDestroyOnLoad(o); }
 
-  template <class T> T* findObjectOfType() const;
-  template <class T> std::vector<T*> findObjectsOfType() const;
+  template <class T> T* findObjectOfType() const { return objects_.findOfType<T>(); }
+  template <class T> std::vector<T*> findObjectsOfType() const { return objects_.findAllOfType<T>(); }
   // An active object by name, or by a path of names from a root.
-  Object* find(const std::string& nameOrPath) const;
-  Object* findWithTag(const std::string& tag) const;
-  std::vector<Object*> findObjectsWithTag(const std::string& tag) const;
+  Object* find(const std::string& nameOrPath) const { return objects_.find(nameOrPath); }
+  Object* findWithTag(const std::string& tag) const { return objects_.findWithTag(tag); }
+  std::vector<Object*> findObjectsWithTag(const std::string& tag) const { return objects_.findAllWithTag(tag); }
   // Calls fn on every object of the loaded scenes, active or not, depth first.
-  void forEachObject(const std::function<void(Object&)>& fn) const;
+  void forEachObject(const std::function<void(Object&)>& fn) const { objects_.forEach(fn); }
 
   // ---- preferences
   Prefs& prefs() { return *prefs_; }
-  void setPrefs(std::unique_ptr<Prefs> p);
+  void setPrefs(std::unique_ptr<Prefs> p) { prefs_ = std::move(p); }
 
   // ---- subsystems
   template <class T> T* subsystem() const {
@@ -183,112 +172,51 @@ public:
   }
 
   // ---- internal: used by objects, components and routines
-  void componentAttached(Component& c);
-  void objectActivated(Object& o);
-  void objectDeactivated(Object& o);
-  void startRoutine(Component& owner, Routine::Handle h, std::string name);
-  void stopRoutines(Component& owner, const std::string* name);
-  int routineCount(const Component& owner) const;
-  void addInvoke(Component& owner, const std::string& name, float delay, float interval);
-  void cancelInvokes(Component& owner, const std::string* name);
-  bool invoking(const Component& owner, const std::string& name) const;
-  // Runs a hook, logging anything it throws so that one fault cannot stop the game.
-  template <class F> void guard(Component& c, const char* hook, F&& f);
-  std::shared_ptr<const Object> templatePrototype(const std::string& name, std::string* error = nullptr);
-  const std::vector<TemplateSceneField>& templateSceneFields(const std::string& name) const;
+  void componentAttached(Component& c) { objects_.componentAttached(c); }
+  void objectActivated(Object& o) { objects_.objectActivated(o); }
+  void objectDeactivated(Object& o) { objects_.objectDeactivated(o); }
+  void startRoutine(Component& owner, Routine::Handle h, std::string name) { routines_.start(owner, h, std::move(name)); }
+  void stopRoutines(Component& owner, const std::string* name) { routines_.stop(owner, name); }
+  int routineCount(const Component& owner) const { return routines_.count(owner); }
+  void addInvoke(Component& owner, const std::string& name, float delay, float interval) {
+    routines_.addCall(owner, name, delay, interval);
+  }
+  void cancelInvokes(Component& owner, const std::string* name) { routines_.cancelCalls(owner, name); }
+  bool invoking(const Component& owner, const std::string& name) const { return routines_.calling(owner, name); }
+  // Runs a hook, logging anything it throws so that one fault cannot stop the
+  // game.
+  template <class F> void guard(Component& c, const char* hook, F&& f) { guardHook(c, hook, std::forward<F>(f)); }
+  std::shared_ptr<const Object> templatePrototype(const std::string& name, std::string* error = nullptr) {
+    return loading_.templatePrototype(name, error);
+  }
+  const std::vector<TemplateSceneField>& templateSceneFields(const std::string& name) const {
+    return loading_.templateSceneFields(name);
+  }
   // Reads a copy's scene fields against the loaded scenes (a copy made while the game runs).
   void bindSceneFields(const std::string& templateName, const Object& proto, Object& copy);
 
-private:
-  struct RoutineEntry;
-  struct InvokeEntry;
+  // The subsystems' names in the order they were made and step.
+  const std::vector<std::string>& subsystemNames() const { return subsystemNames_; }
 
-  void loadProjectFiles();
-  void runStarts();
-  void runRoutines(bool endOfFrame);
-  void fileRoutine(RoutineEntry& e);
-  bool resumeRoutine(RoutineEntry& e);
-  void finishRoutine(RoutineEntry& e);
-  void runInvokes();
-  void runDestruction();
-  void switchSceneIfRequested();
-  void stepAsyncLoad();
-  void installScene(std::vector<std::unique_ptr<Object>> roots, const std::string& name, int buildIndex);
-  void destroyNow(Object& o);
-  void destroyComponentNow(Component& c);
-  std::unique_ptr<Object> takeOwnership(Object& o);
-  void placeRoot(std::unique_ptr<Object> o, Object* parent);
+private:
+  void advanceClock(float realDt);
+  void runPhase(FramePhase phase);
+  void commitPrefs();
 
   EngineOptions options_;
   Time time_;
   double fixedAccumulator_ = 0;
   float smoothRealDelta_ = 0;
   bool quitRequested_ = false;
-  nlohmann::json config_;
-  std::vector<std::string> buildList_;
-  std::vector<std::string> layers_;
-  std::map<std::string, std::shared_ptr<void>> assets_;
-  std::map<std::string, std::shared_ptr<Object>> templates_;
-  std::map<std::string, std::vector<TemplateSceneField>> templateSceneFields_;
-  std::unique_ptr<Scene> active_;
-  std::unique_ptr<Scene> persistent_;
-  std::vector<Component*> components_;  // every live component, in creation order
-  std::vector<Handle<Component>> pendingStart_;
-  bool componentsDirty_ = false;
-  struct QueueItem {
-    double target;
-    long long frame;
-    RoutineEntry* entry;
-  };
-  struct QueueLater {
-    bool operator()(const QueueItem& a, const QueueItem& b) const { return a.target > b.target; }
-  };
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;  // owns every routine
-  std::vector<QueueItem> timeQueue_;                     // scaled waits, soonest first
-  std::vector<RoutineEntry*> frameWaiters_;              // next frame, real time, conditions
-  std::vector<RoutineEntry*> endOfFrameWaiters_;
-  int routineSweep_ = 0;
-  size_t liveRoutinesHint_ = 0;
-  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-  std::vector<Handle<Object>> destroyObjects_;
-  std::vector<Handle<Component>> destroyComponents_;
-  int pendingLoad_ = -1;
-  std::shared_ptr<AsyncLoad> asyncLoad_;
+  ProjectFiles project_;
+  Assets assets_;
+  Routines routines_;
+  ObjectStore objects_;
+  SceneLoading loading_;
   std::unique_ptr<Prefs> prefs_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::vector<std::string> subsystemNames_;
   Engine* previous_ = nullptr;
 };
-
-template <class T>
-T* Engine::findObjectOfType() const {
-  T* found = nullptr;
-  for (Component* c : components_) {
-    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) {
-      found = t;
-      break;
-    }
-  }
-  return found;
-}
-
-template <class T>
-std::vector<T*> Engine::findObjectsOfType() const {
-  std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-  }
-  return out;
-}
-
-template <class F>
-void Engine::guard(Component& c, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::error(c.typeName() + "." + hook + " on '" + c.object().name() + "' failed: " + e.what());
-  }
-}
 
 }  // namespace engine

@@ -115,6 +115,7 @@ public:
 private:
   friend class Transform;
   friend class Engine;
+  friend class ObjectStore;
   friend class Scene;
   friend class Component;
 

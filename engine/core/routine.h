@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct Time;
+
 enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until };
 
 struct WaitState {
@@ -25,6 +27,7 @@ public:
   struct promise_type {
     WaitState wait;
     std::exception_ptr error;
+    const Time* clock = nullptr;  // the clock of the engine that runs it
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

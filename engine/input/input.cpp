@@ -17,7 +17,7 @@ namespace {
 
 using Type = InputEvent::Type;
 
-static SubsystemRegistration registration(10, [](Engine& e) { return std::make_unique<Input>(e); });
+static SubsystemRegistration registration("Input", [](Engine& e) { return std::make_unique<Input>(e); });
 
 constexpr float kFrame = 1.0f / 60.0f;
 

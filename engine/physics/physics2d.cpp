@@ -1249,7 +1249,7 @@ const Registration<CapsuleCollider2D> kCapsule2D("CapsuleCollider2D", [](auto& t
 const Registration<PolygonCollider2D> kPolygon2D("PolygonCollider2D", [](auto& t) { PolygonCollider2D::describe(t); });
 const Registration<EdgeCollider2D> kEdge2D("EdgeCollider2D", [](auto& t) { EdgeCollider2D::describe(t); });
 const Registration<WheelJoint2D> kWheel2D("WheelJoint2D", [](auto& t) { WheelJoint2D::describe(t); });
-const SubsystemRegistration kPhysics2D(20, [](Engine& e) { return std::make_unique<Physics2D>(e); });
+const SubsystemRegistration kPhysics2D("Physics2D", [](Engine& e) { return std::make_unique<Physics2D>(e); });
 }  // namespace
 
 }  // namespace engine

@@ -688,7 +688,7 @@ const Registration<Body3D> kBody3D("Body3D", [](auto& t) { Body3D::describe(t); 
 const Registration<BoxCollider3D> kBox3D("BoxCollider3D", [](auto& t) { BoxCollider3D::describe(t); });
 const Registration<SphereCollider3D> kSphere3D("SphereCollider3D", [](auto& t) { SphereCollider3D::describe(t); });
 const Registration<CapsuleCollider3D> kCapsule3D("CapsuleCollider3D", [](auto& t) { CapsuleCollider3D::describe(t); });
-const SubsystemRegistration kPhysics3D(30, [](Engine& e) { return std::make_unique<Physics3D>(e); });
+const SubsystemRegistration kPhysics3D("Physics3D", [](Engine& e) { return std::make_unique<Physics3D>(e); });
 }  // namespace
 
 }  // namespace engine

@@ -21,7 +21,7 @@ namespace engine {
 
 namespace {
 
-const SubsystemRegistration kRenderReg(60, [](Engine& e) { return std::make_unique<Render>(e); });
+const SubsystemRegistration kRenderReg("Render", [](Engine& e) { return std::make_unique<Render>(e); });
 
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;

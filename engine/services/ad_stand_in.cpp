@@ -674,7 +674,7 @@ VideoAdNetwork& Ads::video() { return video_ ? *video_ : static_cast<VideoAdNetw
 void Ads::afterUpdate() { standIn_->step(engine().time().unscaledDeltaTime); }
 
 namespace {
-SubsystemRegistration registration(80, [](Engine& e) { return std::make_unique<Ads>(e); });
+SubsystemRegistration registration("Ads", [](Engine& e) { return std::make_unique<Ads>(e); });
 }  // namespace
 
 }  // namespace engine

@@ -39,23 +39,27 @@ bool reachable(Engine& e, Button& b) {
 
 Button* ButtonShortcut::button() const { return getComponent<Button>(); }
 
-void ButtonShortcut::onUpdate() {
-  Input* in = engine().subsystem<Input>();
+void ButtonShortcut::apply(Input& in) {
   Button* b = button();
-  if (!in || !b) return;
+  if (!b) return;
   if (!input.empty()) {
     // The button refuses a press while hidden, switched off or already held
     // (by the pointer, say), and a release of a press it did not take.
-    if (in->buttonDown(input) && reachable(engine(), *b)) b->pressFromShortcut();
+    if (in.buttonDown(input) && reachable(engine(), *b)) b->pressFromShortcut();
     // Covered while held, it lets go without a click, as under the pointer.
-    if (in->buttonUp(input) && b->pressedByShortcut()) b->releaseFromShortcut(reachable(engine(), *b));
+    if (in.buttonUp(input) && b->pressedByShortcut()) b->releaseFromShortcut(reachable(engine(), *b));
   }
-  if (back && in->backPressed() && reachable(engine(), *b) && b->pressFromShortcut()) b->releaseFromShortcut(true);
+  if (back && in.backPressed() && reachable(engine(), *b) && b->pressFromShortcut()) b->releaseFromShortcut(true);
+}
+
+void ButtonShortcut::onEnable() {
+  if (Ui* ui = Ui::of(engine())) ui->addShortcut(*this);
 }
 
 // Switched off while its key is held, the release would never come; let go
 // without a click, as a pointer whose button is hidden does.
 void ButtonShortcut::onDisable() {
+  if (Ui* ui = Ui::of(engine())) ui->removeShortcut(*this);
   if (Button* b = button(); b && b->pressedByShortcut()) b->cancelPress();
 }
 

@@ -5,7 +5,9 @@
 // pointer. The keys reach the button only where the pointer could: not while
 // it is hidden, switched off or covered by a page shown over it. `back` adds
 // the device's back key, which taps the button at once (the back key is only
-// ever seen going down).
+// ever seen going down). The UI applies every shortcut where it applies the
+// pointer, at the start of the frame, so a key acts in the frame it goes
+// down, before any component's update, as a press of the pointer does.
 #pragma once
 
 #include <string>
@@ -15,6 +17,7 @@
 namespace engine {
 
 class Button;
+class Input;
 
 class ButtonShortcut : public Component {
 public:
@@ -22,8 +25,10 @@ public:
   bool back = false;
 
   Button* button() const;
+  // Works the button from this frame's input; the UI calls it.
+  void apply(Input& in);
 
-  void onUpdate() override;
+  void onEnable() override;
   void onDisable() override;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
+#include "engine/ui/button_shortcut.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_layout.h"
@@ -13,7 +14,7 @@ namespace engine {
 
 namespace {
 
-const SubsystemRegistration kUiRegistered(70, [](Engine& e) { return std::make_unique<Ui>(e); });
+const SubsystemRegistration kUiRegistered("Ui", [](Engine& e) { return std::make_unique<Ui>(e); });
 
 constexpr int kMousePointer = -1;
 
@@ -141,6 +142,26 @@ void Ui::beginFrame() {
   pressTaken_ = false;
   pointerOverUi_ = false;
   readInput();
+  applyShortcuts();
+}
+
+void Ui::addShortcut(ButtonShortcut& s) {
+  for (auto& h : shortcuts_)
+    if (h.get() == &s) return;
+  shortcuts_.emplace_back(&s);
+}
+
+void Ui::removeShortcut(ButtonShortcut& s) {
+  std::erase_if(shortcuts_, [&](const Handle<ButtonShortcut>& h) { return !h || h.get() == &s; });
+}
+
+void Ui::applyShortcuts() {
+  Input* in = engine().subsystem<Input>();
+  if (!in || shortcuts_.empty()) return;
+  // A press may show or hide pages whose shortcuts join or leave the list.
+  auto now = shortcuts_;
+  for (auto& h : now)
+    if (ButtonShortcut* s = h.get(); s && s->isActiveAndEnabled()) s->apply(*in);
 }
 
 void Ui::readInput() {

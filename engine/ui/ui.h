@@ -15,6 +15,7 @@
 namespace engine {
 
 class Button;
+class ButtonShortcut;
 class Canvas;
 class Graphic;
 class Painter;
@@ -54,6 +55,10 @@ public:
   // Paints every canvas; the drawing subsystem calls it over the world.
   void paint(Painter& painter) const;
 
+  // The shortcuts of enabled objects, applied after the pointer each frame.
+  void addShortcut(ButtonShortcut& s);
+  void removeShortcut(ButtonShortcut& s);
+
   void beginFrame() override;
 
 private:
@@ -66,9 +71,11 @@ private:
   static Graphic* hit(const std::vector<Item>& items, Vec2 p);
   static Button* buttonFor(Graphic* g);
   void readInput();
+  void applyShortcuts();
 
   Vec2 screenSize_{};
   std::map<int, Handle<Button>> pressedBy_;
+  std::vector<Handle<ButtonShortcut>> shortcuts_;
   bool pointerOverUi_ = false;
   bool pressTaken_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

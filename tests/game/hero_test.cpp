@@ -165,24 +165,6 @@ TEST(HeroDuck, HeldDuckSetsThePoseOnceAndReleaseQueuesTheRun) {
   EXPECT_EQ(level.animation(), "Raje Run");
 }
 
-TEST(HeroKeys, SpaceJumpsOnlyFromTheGroundAndPlaysNothing) {
-  for (Place p : {Place::Ground, Place::Air}) {
-    HeroLevelOptions opt;
-    opt.place = p;
-    HeroLevel level(opt);
-    level.settle();
-    auto* input = level.eng().subsystem<engine::Input>();
-    ASSERT_TRUE(input);
-    input->pressKey(engine::Key::Space);
-    level.eng().runFrames(1);
-    if (p == Place::Ground)
-      EXPECT_GT(level.body->velocity().y, 7.0f);
-    else
-      EXPECT_FLOAT_EQ(level.body->velocity().y, 0.0f);
-    EXPECT_EQ(level.animation(), "Raje Run");
-  }
-}
-
 // ---- knock-back --------------------------------------------------------------
 
 struct KnockCase {

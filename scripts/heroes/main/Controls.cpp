@@ -3,7 +3,6 @@
 #include "engine/anim/skeleton_animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/trail_renderer.h"
@@ -175,9 +174,6 @@ void Controls::onUpdate() {
     yakıtresmi->setColor(yakit > 50 ? engine::Color::green() : engine::Color::red());
     yakıtresmi->setSize({yakit, kEnergyBarHeight});
   }
-
-  auto* input = engine().subsystem<engine::Input>();
-  if (input && input->keyHeld(engine::Key::Space) && onGround && rb) rb->setVelocity({rb->velocity().x, jumpheight});
 
   if (jump) {
     if (onGround) {

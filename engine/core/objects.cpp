@@ -1,0 +1,364 @@
+#include "engine/core/objects.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/routines.h"
+
+namespace engine {
+
+ObjectStore::ObjectStore(Engine& engine, Routines& routines)
+    : engine_(engine),
+      routines_(routines),
+      active_(std::make_unique<Scene>("", -1)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+
+void ObjectStore::destroyAll() {
+  for (Scene* s : {active_.get(), persistent_.get()}) {
+    while (!s->roots_.empty()) destroyNow(*s->roots_.back());
+  }
+}
+
+// ---- the frame's share
+// -------------------------------------------------------
+
+void ObjectStore::runStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Handle<Component>> waiting;
+  // Starts may create objects whose components start in the same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c || c->destroyed_ || c->started_) continue;
+    if (c->destroyRequested_ || !c->created_ || !c->isActiveAndEnabled()) {
+      waiting.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    if (c->hookMask_ & kHookStart) guardHook(*c, "onStart", [c] { c->onStart(); });
+  }
+  pendingStart_ = std::move(waiting);
+}
+
+void ObjectStore::closeGaps() {
+  if (!componentsDirty_) return;
+  size_t w = 0;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]) {
+      components_[i]->slot_ = w;
+      components_[w++] = components_[i];
+    }
+  components_.resize(w);
+  componentsDirty_ = false;
+}
+
+// ---- components and activation --------------------------------------------
+
+void ObjectStore::componentAttached(Component& c) {
+  c.slot_ = components_.size();
+  components_.push_back(&c);
+  pendingStart_.push_back(&c);
+  Object& o = c.object();
+  if (o.scene() && o.activeInHierarchy()) {
+    if (!c.created_) {
+      c.created_ = true;
+      guardHook(c, "onCreate", [&] { c.onCreate(); });
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyRequested_) {
+      c.enabledCalled_ = true;
+      guardHook(c, "onEnable", [&] { c.onEnable(); });
+    }
+  }
+}
+
+void ObjectStore::objectActivated(Object& o) {
+  if (!o.activeSelf()) return;
+  // Components first, then children, each component created then enabled.
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.destroyRequested_) continue;
+    if (!c.created_) {
+      c.created_ = true;
+      guardHook(c, "onCreate", [&] { c.onCreate(); });
+    }
+    if (!o.activeInHierarchy()) return;  // a creation hook switched it off again
+    if (c.enabled_ && !c.enabledCalled_) {
+      c.enabledCalled_ = true;
+      guardHook(c, "onEnable", [&] { c.onEnable(); });
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) objectActivated(*o.children_[i]);
+}
+
+void ObjectStore::objectDeactivated(Object& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    routines_.stop(c, nullptr);
+    routines_.cancelCalls(c, nullptr);
+    if (c.enabledCalled_) {
+      c.enabledCalled_ = false;
+      guardHook(c, "onDisable", [&] { c.onDisable(); });
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i)
+    if (o.children_[i]->activeSelf()) objectDeactivated(*o.children_[i]);
+}
+
+// ---- objects
+// -----------------------------------------------------------------
+
+namespace {
+void collectComponents(Object& o, std::vector<Component*>& out) {
+  for (auto& c : o.components()) out.push_back(c.get());
+  for (auto& ch : o.children()) collectComponents(*ch, out);
+}
+}  // namespace
+
+void ObjectStore::enlist(Object& root) {
+  std::vector<Component*> comps;
+  collectComponents(root, comps);
+  for (Component* c : comps) {
+    c->slot_ = components_.size();
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+  }
+}
+
+void ObjectStore::placeRoot(std::unique_ptr<Object> o, Object* parent) {
+  Object& ref = *o;
+  ref.attachTo(&engine_);
+  if (parent) {
+    ref.parent_ = parent;
+    parent->children_.push_back(std::move(o));
+  } else {
+    ref.scene_ = active_.get();
+    active_->roots_.push_back(std::move(o));
+  }
+  enlist(ref);
+  if (ref.activeInHierarchy()) objectActivated(ref);
+}
+
+Object& ObjectStore::create(const std::string& name, Object* parent) {
+  auto o = std::make_unique<Object>(name);
+  Object& ref = *o;
+  placeRoot(std::move(o), parent);
+  return ref;
+}
+
+namespace {
+std::unique_ptr<Object> copyTree(const Object& src, Remap& r,
+                                 std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto o = std::make_unique<Object>(src.name());
+  o->setTag(src.tag());
+  o->setLayer(src.layer());
+  o->setActive(src.activeSelf());
+  o->transform().setLocalPosition(src.transform().localPosition());
+  o->transform().setLocalRotation(src.transform().localRotation());
+  o->transform().setLocalScale(src.transform().localScale());
+  r.map[&src] = o.get();
+  for (auto& c : src.components()) {
+    if (c->destroyRequested()) continue;
+    const TypeInfo* ti = c->typeInfo();
+    if (!ti) {
+      Log::warning("a component of '" + src.name() + "' is not registered and is left out of the copy");
+      continue;
+    }
+    auto copy = ti->make();
+    copy->setEnabled(c->enabled());
+    r.map[c.get()] = copy.get();
+    pairs.emplace_back(c.get(), copy.get());
+    o->addComponent(std::move(copy));
+  }
+  for (auto& ch : src.children()) o->adoptChild(copyTree(*ch, r, pairs));
+  return o;
+}
+}  // namespace
+
+std::unique_ptr<Object> ObjectStore::copyDetached(const Object& original) {
+  Remap r;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  auto copy = copyTree(original, r, pairs);
+  for (auto& [src, dst] : pairs)
+    for (auto& f : src->typeInfo()->fields) f.copy(*src, *dst, r);
+  return copy;
+}
+
+Object& ObjectStore::clone(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+  auto copy = copyDetached(original);
+  copy->setName(original.name() + "(Clone)");
+  Object& ref = *copy;
+  // Place before the hooks run, so that creation hooks see the final pose.
+  if (parent) {
+    Vec3 lp = parent->transform().inverseTransformPoint(position);
+    ref.transform().setLocalPosition(lp);
+    ref.transform().setLocalRotation(parent->transform().rotation().inverse() * rotation);
+  } else {
+    ref.transform().setLocalPosition(position);
+    ref.transform().setLocalRotation(rotation);
+  }
+  placeRoot(std::move(copy), parent);
+  return ref;
+}
+
+void ObjectStore::destroy(Object* o) {
+  if (!o || o->destroyRequested_) return;
+  o->destroyRequested_ = true;
+  destroyObjects_.emplace_back(o);
+}
+
+void ObjectStore::destroy(Component* c) {
+  if (!c || c->destroyRequested_) return;
+  c->destroyRequested_ = true;
+  destroyComponents_.emplace_back(c);
+}
+
+void ObjectStore::dontDestroyOnLoad(Object& o) {
+  Object* root = &o;
+  while (root->parent_) root = root->parent_;
+  Scene* s = root->scene_;
+  if (!s || s == persistent_.get()) return;
+  auto it = std::find_if(s->roots_.begin(), s->roots_.end(), [&](auto& p) { return p.get() == root; });
+  if (it == s->roots_.end()) return;
+  auto owned = std::move(*it);
+  s->roots_.erase(it);
+  root->scene_ = persistent_.get();
+  persistent_->roots_.push_back(std::move(owned));
+}
+
+void ObjectStore::destroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  routines_.stop(c, nullptr);
+  routines_.cancelCalls(c, nullptr);
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    guardHook(c, "onDisable", [&] { c.onDisable(); });
+  }
+  if (c.created_) guardHook(c, "onDestroy", [&] { c.onDestroy(); });
+  if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  componentsDirty_ = true;
+}
+
+void ObjectStore::destroyNow(Object& o) {
+  // Children first so that each hears its own end while its parent is whole.
+  for (size_t i = o.children_.size(); i-- > 0;) destroyNow(*o.children_[i]);
+  for (size_t i = 0; i < o.components_.size(); ++i) destroyComponentNow(*o.components_[i]);
+  std::unique_ptr<Object> owned = takeOwnership(o);
+  owned.reset();
+}
+
+std::unique_ptr<Object> ObjectStore::takeOwnership(Object& o) {
+  std::vector<std::unique_ptr<Object>>* list = nullptr;
+  if (o.parent_)
+    list = &o.parent_->children_;
+  else if (o.scene_)
+    list = &o.scene_->roots_;
+  if (!list) return nullptr;
+  auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &o; });
+  if (it == list->end()) return nullptr;
+  auto owned = std::move(*it);
+  list->erase(it);
+  return owned;
+}
+
+void ObjectStore::runDestruction() {
+  for (size_t i = 0; i < destroyComponents_.size(); ++i) {
+    Component* c = destroyComponents_[i].get();
+    if (!c) continue;
+    destroyComponentNow(*c);
+    auto& list = c->object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+  }
+  destroyComponents_.clear();
+  for (size_t i = 0; i < destroyObjects_.size(); ++i) {
+    Object* o = destroyObjects_[i].get();
+    if (o) destroyNow(*o);
+  }
+  destroyObjects_.clear();
+}
+
+void ObjectStore::install(std::vector<std::unique_ptr<Object>> roots, const std::string& name, int buildIndex) {
+  while (!active_->roots_.empty()) destroyNow(*active_->roots_.back());
+  // Objects queued for destruction in the old scene are gone already.
+  destroyObjects_.clear();
+  active_ = std::make_unique<Scene>(name, buildIndex);
+  std::vector<Object*> placed;
+  for (auto& r : roots) {
+    r->attachTo(&engine_);
+    r->scene_ = active_.get();
+    placed.push_back(r.get());
+    active_->roots_.push_back(std::move(r));
+  }
+  for (Object* r : placed) enlist(*r);
+  for (Object* r : placed)
+    if (r->activeInHierarchy()) objectActivated(*r);
+}
+
+// ---- finding
+// -----------------------------------------------------------------
+
+namespace {
+template <class F> bool walk(Object& o, F& fn) {
+  if (fn(o)) return true;
+  for (size_t i = 0; i < o.children().size(); ++i)
+    if (walk(*o.children()[i], fn)) return true;
+  return false;
+}
+
+// The first object, depth first through the scenes in order, that is active,
+// not on its way out and matches.
+template <class Match> Object* firstLive(std::initializer_list<Scene*> scenes, const Match& match) {
+  Object* found = nullptr;
+  auto f = [&](Object& o) {
+    if (match(o) && o.activeInHierarchy() && !o.destroyRequested()) {
+      found = &o;
+      return true;
+    }
+    return false;
+  };
+  for (Scene* s : scenes)
+    for (size_t i = 0; i < s->roots().size() && !found; ++i) walk(*s->roots()[i], f);
+  return found;
+}
+}  // namespace
+
+void ObjectStore::forEach(const std::function<void(Object&)>& fn) const {
+  auto f = [&](Object& o) {
+    fn(o);
+    return false;
+  };
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (size_t i = 0; i < s->roots_.size(); ++i) walk(*s->roots_[i], f);
+}
+
+Object* ObjectStore::find(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') != std::string::npos) {
+    std::string p = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
+    size_t slash = p.find('/');
+    std::string first = p.substr(0, slash);
+    for (Scene* s : {active_.get(), persistent_.get()})
+      for (auto& r : s->roots_)
+        if (r->name() == first) {
+          Transform* t = slash == std::string::npos ? &r->transform() : r->transform().find(p.substr(slash + 1));
+          if (t && t->object().activeInHierarchy()) return &t->object();
+        }
+    return nullptr;
+  }
+  return firstLive({active_.get(), persistent_.get()}, [&](Object& o) { return o.name() == nameOrPath; });
+}
+
+Object* ObjectStore::findWithTag(const std::string& tag) const {
+  return firstLive({active_.get(), persistent_.get()}, [&](Object& o) { return o.tag() == tag; });
+}
+
+std::vector<Object*> ObjectStore::findAllWithTag(const std::string& tag) const {
+  std::vector<Object*> out;
+  forEach([&](Object& o) {
+    if (o.tag() == tag && o.activeInHierarchy() && !o.destroyRequested()) out.push_back(&o);
+  });
+  return out;
+}
+
+}  // namespace engine

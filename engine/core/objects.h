@@ -1,0 +1,125 @@
+// The objects of the loaded scenes and every live component: making,
+// copying, activating and destroying objects, and finding them by type,
+// name, path or tag.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/hook_guard.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Engine;
+class Routines;
+
+class Scene {
+public:
+  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+
+private:
+  friend class ObjectStore;
+  friend class Object;
+  friend class Transform;
+  std::string name_;
+  int buildIndex_;
+  std::vector<std::unique_ptr<Object>> roots_;
+};
+
+class ObjectStore {
+public:
+  ObjectStore(Engine& engine, Routines& routines);
+  ObjectStore(const ObjectStore&) = delete;
+  ObjectStore& operator=(const ObjectStore&) = delete;
+
+  Scene& active() { return *active_; }
+  Scene& persistent() { return *persistent_; }
+
+  Object& create(const std::string& name, Object* parent);
+  // Deep copy named "<name>(Clone)" placed at the pose, references inside
+  // remapped.
+  Object& clone(const Object& original, Vec3 position, Quat rotation, Object* parent);
+  std::unique_ptr<Object> copyDetached(const Object& original);
+  void destroy(Object* o);
+  void destroy(Component* c);
+  void dontDestroyOnLoad(Object& o);
+  // Replaces the active scene's objects with these roots.
+  void install(std::vector<std::unique_ptr<Object>> roots, const std::string& name, int buildIndex);
+  // Ends every object of both scenes now (the engine going away).
+  void destroyAll();
+
+  // Every live component in creation order; a slot reads null once its
+  // component is gone, until the end of the frame closes the gaps.
+  const std::vector<Component*>& components() const { return components_; }
+  template <class T> T* findOfType() const;
+  template <class T> std::vector<T*> findAllOfType() const;
+  Object* find(const std::string& nameOrPath) const;
+  Object* findWithTag(const std::string& tag) const;
+  std::vector<Object*> findAllWithTag(const std::string& tag) const;
+  void forEach(const std::function<void(Object&)>& fn) const;
+
+  // ---- the frame's share
+  // Calls `hook` of every started, active and enabled component that has it.
+  template <class F> void runHook(uint32_t mask, const char* name, F&& hook);
+  void runStarts();
+  void runDestruction();
+  void closeGaps();
+
+  // ---- told by objects and components
+  void componentAttached(Component& c);
+  void objectActivated(Object& o);
+  void objectDeactivated(Object& o);
+
+private:
+  void placeRoot(std::unique_ptr<Object> o, Object* parent);
+  void enlist(Object& root);
+  void destroyNow(Object& o);
+  void destroyComponentNow(Component& c);
+  std::unique_ptr<Object> takeOwnership(Object& o);
+
+  Engine& engine_;
+  Routines& routines_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::vector<Component*> components_;
+  std::vector<Handle<Component>> pendingStart_;
+  bool componentsDirty_ = false;
+  std::vector<Handle<Object>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+};
+
+template <class T> T* ObjectStore::findOfType() const {
+  for (Component* c : components_) {
+    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T> std::vector<T*> ObjectStore::findAllOfType() const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+template <class F> void ObjectStore::runHook(uint32_t mask, const char* name, F&& hook) {
+  // Components added by a hook wait for the next frame.
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && (c->hookMask_ & mask) && c->isActiveAndEnabled()) guardHook(*c, name, [&] { hook(*c); });
+  }
+}
+
+}  // namespace engine

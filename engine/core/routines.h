@@ -1,0 +1,70 @@
+// The routines and the delayed or repeated named calls of every component:
+// what each waits for, and resuming it in the frame its wait is over.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Component;
+
+class Routines {
+public:
+  explicit Routines(const Time& clock);
+  ~Routines();
+  Routines(const Routines&) = delete;
+  Routines& operator=(const Routines&) = delete;
+
+  // Runs the routine up to its first wait; none starts on an inactive object.
+  void start(Component& owner, Routine::Handle h, std::string name);
+  // Every routine of `owner`, or those started under `name`.
+  void stop(Component& owner, const std::string* name);
+  int count(const Component& owner) const;
+  // Resumes the routines whose wait is over: those waiting on time, the next
+  // frame or a condition, or (with `endOfFrame`) those waiting for the frame's
+  // end.
+  void resumeDue(bool endOfFrame);
+
+  void addCall(Component& owner, const std::string& name, float delay, float interval);
+  void cancelCalls(Component& owner, const std::string* name);
+  bool calling(const Component& owner, const std::string& name) const;
+  // Makes the calls that are due, each through the owner's registered
+  // operation.
+  void runDueCalls();
+
+  // Ends every routine and call at once (the engine going away).
+  void clear();
+
+private:
+  struct Entry;
+  struct Call;
+  struct QueueItem {
+    double target;
+    long long frame;
+    Entry* entry;
+  };
+  struct QueueLater {
+    bool operator()(const QueueItem& a, const QueueItem& b) const { return a.target > b.target; }
+  };
+
+  void file(Entry& e);
+  bool resume(Entry& e);
+  void finish(Entry& e);
+
+  const Time& clock_;
+  std::vector<std::unique_ptr<Entry>> routines_;  // owns every routine
+  std::vector<QueueItem> timeQueue_;              // scaled waits, soonest first
+  std::vector<Entry*> frameWaiters_;              // next frame, real time, conditions
+  std::vector<Entry*> endOfFrameWaiters_;
+  int sweep_ = 0;
+  size_t liveHint_ = 0;
+  std::vector<std::unique_ptr<Call>> calls_;
+};
+
+}  // namespace engine
