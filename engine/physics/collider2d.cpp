@@ -2,11 +2,11 @@
 #include "engine/physics/collider2d.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <box2d/box2d.h>
 
+#include "engine/core/polygon.h"
 #include "engine/physics/box2d_bridge.h"
 #include "engine/physics/world2d.h"
 
@@ -91,15 +91,6 @@ void Collider2D::createFixtures(b2Body& host, const Object& frame) {
 
 namespace {
 
-float signedArea(const std::vector<Vec2>& p) {
-  float a = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    Vec2 u = p[i], v = p[(i + 1) % p.size()];
-    a += u.x * v.y - v.x * u.y;
-  }
-  return 0.5f * a;
-}
-
 bool isConvex(const std::vector<Vec2>& p) {
   int sign = 0;
   for (size_t i = 0; i < p.size(); ++i) {
@@ -111,41 +102,6 @@ bool isConvex(const std::vector<Vec2>& p) {
     sign = s;
   }
   return true;
-}
-
-bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-  auto cr = [](Vec2 o, Vec2 u, Vec2 v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
-  float d1 = cr(a, b, p), d2 = cr(b, c, p), d3 = cr(c, a, p);
-  return d1 >= 0 && d2 >= 0 && d3 >= 0;
-}
-
-// Ear clipping of a simple polygon into triangles.
-std::vector<std::array<Vec2, 3>> triangulate(std::vector<Vec2> p) {
-  std::vector<std::array<Vec2, 3>> out;
-  if (signedArea(p) < 0) std::reverse(p.begin(), p.end());
-  size_t guard = 0;
-  while (p.size() > 3 && guard++ < 10000) {
-    bool clipped = false;
-    for (size_t i = 0; i < p.size(); ++i) {
-      Vec2 a = p[(i + p.size() - 1) % p.size()], b = p[i], c = p[(i + 1) % p.size()];
-      float cr = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      if (cr <= 1e-9f) continue;
-      bool blocked = false;
-      for (size_t k = 0; k < p.size() && !blocked; ++k) {
-        Vec2 q = p[k];
-        if (q == a || q == b || q == c) continue;
-        blocked = inTriangle(q, a, b, c);
-      }
-      if (blocked) continue;
-      out.push_back({a, b, c});
-      p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
-      clipped = true;
-      break;
-    }
-    if (!clipped) break;  // not a simple polygon: keep what was cut
-  }
-  if (p.size() == 3) out.push_back({p[0], p[1], p[2]});
-  return out;
 }
 
 }  // namespace
@@ -179,11 +135,15 @@ void PolygonCollider2D::buildShapes(ShapeSink& sink) const {
   if (points_.size() < 3) return;
   std::vector<Vec2> pts;
   for (Vec2 p : points_) pts.push_back(p + offset());
+  // The drawing's rule: an outline that crosses itself (or has no area) has
+  // no inside, so it gives no shape rather than part of one or its hull.
+  std::vector<int> tris = triangulatePolygon(pts);
+  if (tris.empty()) return;
   if (pts.size() <= static_cast<size_t>(b2_maxPolygonVertices) && isConvex(pts)) {
     sink.convex(pts);
     return;
   }
-  for (auto& t : triangulate(pts)) sink.convex({t[0], t[1], t[2]});
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) sink.convex({pts[tris[i]], pts[tris[i + 1]], pts[tris[i + 2]]});
 }
 
 void EdgeCollider2D::buildShapes(ShapeSink& sink) const {
@@ -274,6 +234,9 @@ template <class T>
 void PolygonCollider2D::describe(T& t) {
   Collider2D::describeBase<PolygonCollider2D>(t);
   t.field("points", &PolygonCollider2D::points_);
+  t.validate([](PolygonCollider2D& c, BindContext& ctx) {
+    if (triangulatePolygon(c.points_).empty()) ctx.error("points: the outline crosses itself, is flat or has fewer than 3 points");
+  });
 }
 template <class T>
 void EdgeCollider2D::describe(T& t) {

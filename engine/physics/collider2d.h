@@ -131,6 +131,7 @@ private:
 };
 
 // A closed outline (any simple polygon; concave ones are cut into triangles).
+// An outline that crosses itself gives no shape (a content error in a scene).
 class PolygonCollider2D : public Collider2D {
 public:
   const std::vector<Vec2>& points() const { return points_; }
