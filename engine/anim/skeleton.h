@@ -180,8 +180,4 @@ struct PosedShape {
 void poseShapes(const SkeletonData& skeleton, const SkeletonPose& pose, std::vector<PosedShape>& out);
 std::vector<PosedShape> poseShapes(const SkeletonData& skeleton, const SkeletonPose& pose);
 
-// Fills a simple polygon (either winding) by ear clipping; empty when the
-// outline is degenerate or crosses itself. Exposed for tests and tools.
-std::vector<int> triangulatePolygon(const std::vector<Vec2>& outline);
-
 }  // namespace engine

@@ -211,11 +211,17 @@ void FieldCodec<Event>::read(Event& v, const Json& j, BindContext& ctx) {
     EventCall* slot = &call;
     ctx.refer(c["target"].get<std::string>(), [slot, comp](Object* o) -> std::string {
       if (!comp.empty()) {
+        // Bound here, once: the first component of the type on the target.
         const TypeInfo* ti = Registry::instance().find(comp);
-        bool has = false;
+        Component* receiver = nullptr;
         for (auto& cc : o->components())
-          if (cc->typeInfo() == ti) has = true;
-        if (!has) return "object '" + o->path() + "' has no component '" + comp + "'";
+          if (cc->typeInfo() == ti) {
+            receiver = cc.get();
+            break;
+          }
+        if (!receiver) return "object '" + o->path() + "' has no component '" + comp + "'";
+        slot->receiver.reset(receiver);
+        slot->op = ti->op(slot->call);
       }
       slot->target.reset(o);
       return {};
@@ -225,32 +231,47 @@ void FieldCodec<Event>::read(Event& v, const Json& j, BindContext& ctx) {
 
 void FieldCodec<Event>::copy(const Event& s, Event& d, const Remap& r) {
   d.calls = s.calls;
-  for (auto& c : d.calls) c.target.reset(r(c.target.get()));
+  for (auto& c : d.calls) {
+    c.target.reset(r(c.target.get()));
+    c.receiver.reset(r(c.receiver.get()));
+  }
+}
+
+EventCall EventCall::to(Component& receiver, const std::string& operation, OpArg arg) {
+  EventCall c;
+  c.target.reset(&receiver.object());
+  const TypeInfo* ti = receiver.typeInfo();
+  c.component = ti ? ti->name : std::string();
+  c.call = operation;
+  c.arg = std::move(arg);
+  c.receiver.reset(&receiver);
+  c.op = ti ? ti->op(operation) : nullptr;
+  return c;
+}
+
+EventCall EventCall::setActive(Object& target, bool on) {
+  EventCall c;
+  c.target.reset(&target);
+  c.call = "SetActive";
+  c.arg = on;
+  return c;
 }
 
 void Event::invoke() const {
   // Copied: a call may change the bindings (or destroy their owner).
   auto calls_ = calls;
   for (const EventCall& c : calls_) {
-    Object* o = c.target.get();
-    if (!o) continue;
     if (c.component.empty()) {
-      o->setActive(std::holds_alternative<bool>(c.arg) && std::get<bool>(c.arg));
+      if (Object* o = c.target.get()) o->setActive(std::holds_alternative<bool>(c.arg) && std::get<bool>(c.arg));
       continue;
     }
-    const TypeInfo* ti = Registry::instance().find(c.component);
-    if (!ti) continue;
-    for (auto& comp : o->components()) {
-      if (comp->typeInfo() != ti || comp->destroyRequested()) continue;
-      const OpInfo* op = ti->op(c.call);
-      if (!op) break;
-      Component* target = comp.get();
-      if (Engine* e = Engine::current())
-        e->guard(*target, c.call.c_str(), [&] { op->call(*target, c.arg); });
-      else
-        op->call(*target, c.arg);
-      break;
-    }
+    Component* target = c.receiver.get();
+    if (!target || !c.op || target->destroyRequested()) continue;
+    const OpInfo* op = c.op;
+    if (Engine* e = target->object().engine())
+      e->guard(*target, c.call.c_str(), [&] { op->call(*target, c.arg); });
+    else
+      op->call(*target, c.arg);
   }
 }
 

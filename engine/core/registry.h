@@ -381,11 +381,24 @@ struct FieldCodec<Asset<T>> {
 // "SetActive" on an object), bound in content as
 //   [{"target": "Canvas/Hud", "component": "Touch", "call": "Jump"},
 //    {"target": "Canvas/Help", "call": "SetActive", "arg": false}]
+// Each call is bound when its file is loaded: the component it reaches and
+// the operation it runs are found then, so a press runs the bound operation
+// without looking anything up (and a binding to an operation that does not
+// exist never loads).
 struct EventCall {
   Handle<Object> target;
   std::string component;  // empty: the call is on the object itself
   std::string call;
   OpArg arg;
+  Handle<Component> receiver;  // the component the call runs on
+  const OpInfo* op = nullptr;  // its operation named `call`
+
+  // A call of `operation` on `receiver`, bound at once; an operation its
+  // type does not offer leaves the call unbound (it does nothing).
+  static EventCall to(Component& receiver, const std::string& operation, OpArg arg = {});
+  // A call that switches `target` on or off.
+  static EventCall setActive(Object& target, bool on);
+  bool bound() const { return component.empty() ? static_cast<bool>(target) : receiver && op; }
 };
 struct Event {
   std::vector<EventCall> calls;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
+#include "engine/core/polygon.h"
 #include "engine/render/sprite.h"
 
 namespace engine {

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/polygon.h"
 #include "engine/render/asset_lookup.h"
 #include "engine/render/json_values.h"
 #include "engine/render/painter.h"

@@ -5,6 +5,7 @@
 
 #include "anim/anim_fixtures.h"
 #include "engine/anim/skeleton.h"
+#include "engine/core/polygon.h"
 
 using namespace engine;
 

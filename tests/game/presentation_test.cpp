@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -46,25 +45,60 @@ TEST(SmoothDampTest, SmoothingTimeZeroLandsOnTheGoal) {
   EXPECT_NEAR(r.z, 1, 1e-3f);
 }
 
-TEST(SmoothDampTest, GlidesWithoutOvershootAndFollowsTheFormula) {
-  Vec3 v;
-  Vec3 c{0, 0, 0};
-  const Vec3 goal{10, 0, 0};
-  // One step by hand: t = 0.2, omega = 10, x = omega * dt.
-  float dt = 1.0f / 60, omega = 10, x = omega * dt;
-  float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = -10, temp = omega * change * dt;
-  float expected = 10 + (change + temp) * e;
-  c = presentation::smoothDamp(c, goal, v, 0.2f, dt);
-  EXPECT_NEAR(c.x, expected, 1e-4f);
-  EXPECT_NEAR(v.x, (0 - omega * temp) * e, 1e-3f);
-  for (int i = 0; i < 600; ++i) {
-    Vec3 next = presentation::smoothDamp(c, goal, v, 0.2f, dt);
-    EXPECT_GE(next.x, c.x - 1e-5f);
-    EXPECT_LE(next.x, goal.x + 1e-5f) << "never beyond the goal";
-    c = next;
+// The exact critically damped motion toward a still goal with omega = 2 /
+// smoothTime, for an offset x0 = start - goal and a starting velocity v0:
+//   x(t) = (x0 + (v0 + omega x0) t) e^(-omega t)
+//   v(t) = (v0 - omega (v0 + omega x0) t) e^(-omega t)
+struct Exact {
+  float offset, velocity;
+};
+Exact criticallyDamped(float x0, float v0, float omega, float t) {
+  const double k = std::exp(-static_cast<double>(omega) * t);
+  const double b = v0 + static_cast<double>(omega) * x0;
+  return {static_cast<float>((x0 + b * t) * k), static_cast<float>((v0 - omega * b * t) * k)};
+}
+
+// Step by step, the smoothing stays on the exact motion (within 0.3% of the
+// distance for the position and 1% of it per second for the velocity,
+// which its stand-in for the exponential allows), for frame times from a
+// 60 Hz frame to the physics step and for starting velocities toward and
+// away from the goal; it never moves back nor passes the goal.
+TEST(SmoothDampTest, StepsFollowTheExactCriticallyDampedMotion) {
+  struct Case {
+    const char* name;
+    float smoothTime, dt, startSpeed;  // startSpeed along the way to the goal
+  };
+  const Case cases[] = {
+      {"from rest at 60 Hz", 0.2f, 1.0f / 60, 0},
+      {"from rest at 30 Hz", 0.2f, 1.0f / 30, 0},
+      {"moving away, slow smoothing", 0.5f, 1.0f / 60, -20},
+      {"moving toward, physics step", 0.3f, 0.02f, 5},
+  };
+  const Vec3 start{1, 2, 0}, goal{9, -4, 0};  // 10 m apart
+  const Vec3 dir = (goal - start).normalized();
+  const float distance = (goal - start).length();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float omega = 2.0f / c.smoothTime;
+    Vec3 p = start, v = dir * c.startSpeed;
+    float along = 0;  // distance travelled toward the goal
+    const int frames = static_cast<int>(3.0f / c.dt);
+    for (int i = 1; i <= frames; ++i) {
+      p = presentation::smoothDamp(p, goal, v, c.smoothTime, c.dt);
+      const Exact want = criticallyDamped(-distance, c.startSpeed, omega, static_cast<float>(i) * c.dt);
+      const float offset = (p - goal).dot(dir);
+      ASSERT_NEAR(offset, want.offset, 0.003f * distance) << "frame " << i;
+      ASSERT_NEAR(v.dot(dir), want.velocity, 0.01f * distance) << "frame " << i;
+      // Straight along the line to the goal.
+      ASSERT_NEAR((p - goal - dir * offset).length(), 0.0f, 1e-4f);
+      if (c.startSpeed >= 0) {
+        EXPECT_GE(distance + offset, along - 1e-5f) << "never moves back";
+        along = distance + offset;
+      }
+      EXPECT_LE(offset, 1e-5f) << "never beyond the goal";
+    }
+    EXPECT_NEAR((p - goal).length(), 0.0f, 0.01f);
   }
-  EXPECT_NEAR(c.x, 10, 1e-3f);
 }
 
 TEST(SmoothDampTest, AStepThatWouldPassTheGoalStopsOnIt) {

@@ -1,9 +1,12 @@
 // The 2D physics layer: contact hooks on both objects, layers, overlap tests,
-// moves, the simulation switch, wheel motors and objects kept in step.
+// moves, the simulation switch, wheel motors, polygon outlines and objects
+// kept in step.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/scene_builder.h"
@@ -675,6 +678,42 @@ TEST_F(WheelTest, ASettingHandedBeforeTheJointExistsIsKeptAndAJointSurvivesItsWh
 
 // ---- content ---------------------------------------------------------------------------------
 
+// The polygon collider fills what the drawing fills: a concave outline holds
+// its arms but not its notch, and an outline that crosses itself has no inside
+// at all (not part of one, and not the hull its corners would give).
+TEST_F(Physics2DTest, PolygonCollidersFillExactlyTheInsideOfTheirOutline) {
+  std::vector<Vec2> star;
+  for (int i = 0; i < 5; ++i) {
+    float a = (90.0f + 144.0f * static_cast<float>(i)) * kDegToRad;
+    star.push_back({std::cos(a), std::sin(a)});
+  }
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+    std::vector<std::pair<Vec2, bool>> probes;  // point (local), inside
+  };
+  const Case cases[] = {
+      {"concave L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {{{0.5f, 1.5f}, true}, {{1.5f, 0.5f}, true}, {{1.5f, 1.5f}, false}}},
+      {"pentagram", star, {{{0, 0}, false}, {{0, 0.9f}, false}}},
+      {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {{{0.2f, 0.5f}, false}, {{0.5f, 0.2f}, false}}},
+  };
+  float x = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& o = make(c.name, {x, 0});
+    auto& poly = o.addComponent<PolygonCollider2D>();
+    poly.setPoints(c.outline);
+    physics.syncTransforms();
+    bool anyInside = false;
+    for (auto [p, inside] : c.probes) {
+      EXPECT_EQ(poly.overlapPoint(Vec2{x, 0} + p), inside) << p.x << ", " << p.y;
+      anyInside = anyInside || inside;
+    }
+    EXPECT_EQ(poly.inWorld(), anyInside);
+    x += 10;
+  }
+}
+
 TEST_F(Physics2DTest, BodiesAndCollidersComeFromSceneFiles) {
   ASSERT_TRUE(e.loadSceneFile(std::string(GAME_TEST_DATA) + "/physics_content/scenes/Bodies.json"));
   Object* crate = e.find("Crate");
@@ -729,6 +768,7 @@ TEST(Physics2DContent, TheContentCheckFindsBadLayerPairsAndBodySettings) {
   EXPECT_TRUE(has("Crate", "floating"));
   EXPECT_TRUE(has("Feather", "mass must be above 0"));
   EXPECT_TRUE(has("Wheel", "sideways"));
+  EXPECT_TRUE(has("Star", "points: the outline crosses itself"));
   // Broken entries are skipped, not half applied: no pair of layers is ignored.
   auto* physics = e.subsystem<Physics2D>();
   EXPECT_FALSE(physics->getIgnoreLayerCollision(0, 1));

@@ -1,5 +1,6 @@
 // The 3D physics layer: collision starts on both objects, arrows that stick,
-// kinematic bodies following their transforms, velocity changes, ray casts.
+// kinematic bodies following their transforms, velocity changes, angular
+// velocity in degrees, ray casts.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,19 @@ TEST_F(Physics3DTest, AVelocityChangeIgnoresMassAndAnImpulseDoesNot) {
     EXPECT_NEAR(b.velocity().x, c.expect, 1e-3f) << "mass " << c.mass;
     EXPECT_NEAR(o.transform().position().x, c.expect * 0.02f, 1e-3f);
   }
+}
+
+TEST_F(Physics3DTest, AngularVelocityIsInDegreesPerSecondAsIn2D) {
+  Object& o = make("Wheel", {0, 0, 0});
+  Body3D& b = body(o, false, false);
+  b.setAngularDrag(0);
+  o.addComponent<SphereCollider3D>();
+  steps(1);
+  b.setAngularVelocity({0, 0, 90});
+  EXPECT_NEAR(b.angularVelocity().z, 90.0f, 1e-3f);
+  steps(25);  // half a second
+  EXPECT_NEAR(o.transform().eulerAngles().z, 45.0f, 0.5f);
+  EXPECT_NEAR(b.angularVelocity().z, 90.0f, 1e-2f);
 }
 
 TEST_F(Physics3DTest, KinematicBodiesFollowTheirTransformsAndDynamicOnesMoveTheirObjects) {

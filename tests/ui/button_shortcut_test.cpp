@@ -29,13 +29,7 @@ const Registration<ShortcutProbe> kProbe("ShortcutProbe", [](auto& t) {
   t.op("Press", &ShortcutProbe::press).op("Release", &ShortcutProbe::release).op("Click", &ShortcutProbe::click);
 });
 
-EventCall callOn(Object& o, const std::string& op) {
-  EventCall c;
-  c.target.reset(&o);
-  c.component = "ShortcutProbe";
-  c.call = op;
-  return c;
-}
+EventCall callOn(Object& o, const std::string& op) { return EventCall::to(*o.getComponent<ShortcutProbe>(), op); }
 
 InputMap testMap() {
   std::vector<std::string> problems;

@@ -26,12 +26,7 @@ struct UiProbe : Component {
 const Registration<UiProbe> kProbe("UiProbe", [](auto& t) { t.op("Hit", &UiProbe::hit).op("Add", &UiProbe::add); });
 
 EventCall callOn(Object& o, const std::string& op, OpArg arg = {}) {
-  EventCall c;
-  c.target.reset(&o);
-  c.component = "UiProbe";
-  c.call = op;
-  c.arg = arg;
-  return c;
+  return EventCall::to(*o.getComponent<UiProbe>(), op, std::move(arg));
 }
 
 }  // namespace
@@ -272,7 +267,7 @@ TEST_F(ButtonTest, ButtonThatCannotBePressedIsAContentError) {
 }
 
 TEST_F(ButtonTest, ReleaseThatHidesTheButtonGivesNoClick) {
-  jump_->onRelease.calls.push_back(EventCall{Handle<Object>(&jump_->object()), "", "SetActive", false});
+  jump_->onRelease.calls.push_back(EventCall::setActive(jump_->object(), false));
   ui_->pointerDown(-1, onJump());
   ui_->pointerUp(-1, onJump());
   EXPECT_FALSE(jump_->object().activeSelf());
