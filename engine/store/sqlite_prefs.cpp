@@ -402,6 +402,15 @@ bool SqlitePrefs::checkIntegrity(std::string& why, OpenResult& kind) {
   if (result != "ok") {
     why = "damaged: " + result;
     kind = OpenResult::broken;
+    // A page the disk would not give ("unable to get the page. error code=266")
+    // says nothing about the file: it is a failed read, not a damaged store.
+    for (size_t at = result.find("error code="); at != std::string::npos; at = result.find("error code=", at + 1)) {
+      const int code = std::atoi(result.c_str() + at + 11);
+      if (!isBrokenCode(code)) {
+        why = describe(nullptr, code) + " while checking it";
+        kind = OpenResult::failed;
+      }
+    }
     return false;
   }
   return true;
