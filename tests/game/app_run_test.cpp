@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #ifdef GAME_PATH
@@ -75,6 +77,47 @@ TEST_F(GameCommandLine, AHeadlessRunWhoseSceneIsRefusedFailsAndNamesTheScene) {
       EXPECT_NE(r.err.find("the scene 'Start' could not be built"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+  }
+}
+
+// Every file in a folder with its bytes, to see that looking changed nothing.
+std::map<std::string, std::string> folderBytes(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(dir)) return files;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+TEST_F(GameCommandLine, DumpingThePreferencesChangesNothing) {
+  write("content/build.json", R"({"scenes": ["Start"]})");
+  write("content/scenes/Start.json", R"({"name": "Start", "objects": [{"name": "A"}]})");
+  {
+    fs::remove_all(dir_ / "data");
+    GameRun r = run("--dump-prefs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find_last_not_of('\n') + 1), "{}");
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << "no folder is made for looking";
+    fs::create_directories(dir_ / "data");
+  }
+  GameRun play = run("--headless --frames 3");
+  ASSERT_EQ(play.status, 0) << play.err;
+  {
+    const auto before = folderBytes(dir_ / "data");
+    GameRun r = run("--dump-prefs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.front(), '{');
+    EXPECT_EQ(folderBytes(dir_ / "data"), before);
+  }
+  {
+    write("data/prefs.db", std::string(3000, '\x5a'));
+    const auto before = folderBytes(dir_ / "data");
+    GameRun r = run("--dump-prefs");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+    EXPECT_EQ(folderBytes(dir_ / "data"), before) << "the broken store is neither moved nor replaced";
   }
 }
 
