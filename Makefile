@@ -15,11 +15,11 @@ build: deps
 play: build
 	./build/release/game $(ARGS)
 
-# Tests build and run under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Tests build and run under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
 test: deps
 	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=OFF >/dev/null
 	@cmake --build build/test -j $(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=ON >/dev/null

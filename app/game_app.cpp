@@ -53,7 +53,17 @@ int run(engine::Engine& e, const AppOptions& opt) {
   int rc = 0;
   if (opt.headless) {
     // With no frame count the headless loop runs until the game quits (a replay's end).
-    rc = engine::runHeadless(e, opt.frames >= 0 ? static_cast<int>(opt.frames) : -1, d);
+    const int frames = opt.frames >= 0 ? static_cast<int>(opt.frames) : -1;
+    if (frames != 0) {
+      // The first frame ends by building the first scene; a script or a CI run
+      // must see a scene that was refused, not a quiet run over nothing.
+      rc = engine::runHeadless(e, 1, d);
+      if (e.activeScene().name() != first) {
+        std::fprintf(stderr, "game: the scene '%s' could not be built (see the messages above)\n", first.c_str());
+        return 1;
+      }
+      if (frames != 1 && !e.quitRequested()) rc = engine::runHeadless(e, frames < 0 ? -1 : frames - 1, d);
+    }
   } else if (opt.frames != 0) {
     rc = engine::runDesktop(e, d);
   }

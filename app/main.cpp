@@ -151,12 +151,19 @@ int main(int argc, char** argv) {
   }
 
   std::string folder = e.config().value("dataFolder", std::string("raje-run"));
-  e.setPrefs(engine::openUserPrefs(folder, opt.dataDir));
   if (opt.dumpPrefs) {
-    engine::dumpPrefs(e.prefs(), std::cout);
+    // Looking changes nothing: a broken store is reported, not moved or repaired.
+    std::string error;
+    auto prefs = engine::inspectUserPrefs(folder, opt.dataDir, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "game: the preference store cannot be read: %s\n", error.c_str());
+      return 1;
+    }
+    engine::dumpPrefs(*prefs, std::cout);
     std::cout << "\n";
     return 0;
   }
+  e.setPrefs(engine::openUserPrefs(folder, opt.dataDir));
 
   try {
     Orlu::Data::SaveHelper::configure(e.config().dump());

@@ -160,10 +160,10 @@ int decode(const Options& o) {
   if (o.dataDir) {
     std::filesystem::path file = storeFile(*o.dataDir);
     if (!std::filesystem::exists(file)) throw ToolError("no preference store at " + file.string());
-    engine::SqlitePrefs prefs(file);
-    if (!prefs.movedAside().empty())
-      throw ToolError("the store at " + file.string() + " was unreadable and has been moved to " +
-                      prefs.movedAside().string());
+    // Looking changes nothing: a broken store is reported as it is found.
+    engine::SqlitePrefs prefs(file, {.readOnly = true});
+    if (!prefs.readError().empty())
+      throw ToolError("the store at " + file.string() + " cannot be read: " + prefs.readError());
     if (!prefs.hasKey(recordKey)) throw ToolError("the store holds no \"system\" record");
     if (!std::holds_alternative<std::string>(prefs.values().at(recordKey)))
       throw ToolError("the store's \"system\" value is not a text");

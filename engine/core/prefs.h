@@ -32,6 +32,9 @@ public:
   // When the backend cannot write, the changes stay pending for the next save().
   void save();
   bool dirty() const { return dirty_; }
+  // Why this run's progress cannot reach the backing storage, in words for
+  // the player; empty while it can.
+  virtual std::string savingProblem() const { return {}; }
 
   const std::map<std::string, PrefValue>& values() const { return values_; }
 

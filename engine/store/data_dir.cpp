@@ -29,7 +29,7 @@ std::filesystem::path defaultBase() {
 
 }  // namespace
 
-DataDir resolveDataDir(const std::string& game, const std::string& overrideDir) {
+DataDir resolveDataDir(const std::string& game, const std::string& overrideDir, bool create) {
   DataDir out;
   std::filesystem::path dir;
   if (!overrideDir.empty()) {
@@ -44,6 +44,10 @@ DataDir resolveDataDir(const std::string& game, const std::string& overrideDir) 
   }
 
   std::error_code ec;
+  if (!create) {
+    out.path = dir;
+    return out;
+  }
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir, ec)) {
     out.error = "cannot make the data folder " + dir.string() + (ec ? ": " + ec.message() : ": not a folder");

@@ -14,9 +14,10 @@ struct DataDir {
   bool ok() const { return !path.empty(); }
 };
 
-// Finds the folder and creates it when missing. `overrideDir`, when not empty,
-// is used as it stands (the game name is not added to it).
-DataDir resolveDataDir(const std::string& game, const std::string& overrideDir = {});
+// Finds the folder and creates it when missing (unless `create` is false, for
+// looking only). `overrideDir`, when not empty, is used as it stands (the game
+// name is not added to it).
+DataDir resolveDataDir(const std::string& game, const std::string& overrideDir = {}, bool create = true);
 
 // The preference store's file inside a data folder.
 std::filesystem::path prefsFile(const std::filesystem::path& dataDir);

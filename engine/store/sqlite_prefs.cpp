@@ -8,6 +8,13 @@
 #include <limits>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -72,21 +79,177 @@ std::string timeStamp() {
 
 }  // namespace
 
+namespace {
+
+// A file with nothing in it holds no values that could be lost.
+bool holdsSomething(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec) && (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) > 0);
+}
+
+// The file as a read-only URI. SQLite makes a log and shared memory beside a
+// store it reads unless told the file cannot change, which holds while no log
+// is there: then nobody is writing it.
+std::string readOnlyUri(const std::filesystem::path& p, bool immutable) {
+  std::string uri = "file:";
+  for (unsigned char c : p.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
+// A log left by a game that died, without the shared memory a running one
+// keeps: read from copies, so that reading it makes no file beside it.
+struct CopiedStore {
+  std::filesystem::path dir;
+  ~CopiedStore() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  bool make(const std::filesystem::path& file) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "prefs-read-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return false;
+    dir = tmpl;
+    std::error_code ec;
+    std::filesystem::copy_file(file, dir / "prefs.db", ec);
+    if (!ec) std::filesystem::copy_file(file.string() + "-wal", dir / "prefs.db-wal", ec);
+    return !ec;
+  }
+};
+
+}  // namespace
+
 SqlitePrefs::SqlitePrefs(std::filesystem::path file, SqlitePrefsOptions options)
     : path_(std::move(file)), options_(options) {
+  struct OpeningDone {
+    bool& opening;
+    ~OpeningDone() { opening = false; }
+  } openingDone{opening_};
   Rows rows;
   std::string why;
-  if (!openOrReplace(rows, why)) {
+  auto load = [&] {
+    for (auto& [key, value] : rows) loadValue(key, std::move(value));
+  };
+  if (options_.lockFolder && !takeFolderLock()) {
+    options_.readOnly = true;
+    Log::warning("another copy of the game is using " + path_.parent_path().string() +
+                 "; this one reads its progress but does not save");
+    savingProblem_ = "another copy of the game is running, so progress made here is not saved";
+  }
+  if (options_.readOnly) {
+    mode_ = Mode::untouched;
+    if (holdsSomething(path_) && !readWithoutWriting(rows, why)) {
+      readError_ = why;
+      Log::error(path_.string() + " cannot be read: " + why);
+    }
+    load();
+    return;
+  }
+  if (openOrReplace(rows, why)) {
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+    load();
+    return;
+  }
+  if (!holdsSomething(path_)) {
+    mode_ = Mode::noFile;
     reportFailure("cannot open " + path_.string() + ": " + why);
     return;
   }
-  for (auto& [key, value] : rows) loadValue(key, std::move(value));
+  std::string readWhy;
+  if (readWithoutWriting(rows, readWhy)) {
+    load();
+    reportFailure("cannot write " + path_.string() + " (" + why + "), its values were read");
+    return;
+  }
+  readError_ = readWhy;
+  leaveUntouched(path_.string() + " cannot be read (" + readWhy + "); it is left as it is");
 }
 
 SqlitePrefs::~SqlitePrefs() {
   retryAt_ = {};
   save();
   closeFile();
+  if (folderLock_ >= 0) ::close(folderLock_);
+}
+
+void SqlitePrefs::leaveUntouched(const std::string& problem) {
+  closeFile();
+  mode_ = Mode::untouched;
+  Log::error(problem + "; nothing is saved in this run, the values stay in memory");
+  savingProblem_ = "the progress file cannot be read, so nothing is saved in this run";
+}
+
+bool SqlitePrefs::takeFolderLock() {
+  std::filesystem::path dir = path_.parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // no folder yet: nobody else can be using it
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !held;
+  }
+  folderLock_ = fd;
+  return true;
+}
+
+void SqlitePrefs::waitWhileBusy() {
+  if (!opening_) {
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+    return;
+  }
+  sqlite3_busy_handler(
+      db_,
+      [](void* self, int tries) {
+        auto* s = static_cast<SqlitePrefs*>(self);
+        constexpr int kStepMs = 10;
+        if (tries * kStepMs >= s->options_.openWaitMs) return 0;
+        if (!s->toldWaiting_ && tries * kStepMs >= 200) {
+          s->toldWaiting_ = true;
+          Log::info("waiting for " + s->path_.string() + ": another program is using it");
+        }
+        sqlite3_sleep(kStepMs);
+        return 1;
+      },
+      this);
+}
+
+bool SqlitePrefs::readWithoutWriting(Rows& rows, std::string& why) {
+  closeFile();
+  rows.clear();
+  std::error_code ec;
+  const bool hasLog = std::filesystem::exists(path_.string() + "-wal", ec);
+  const bool hasShared = std::filesystem::exists(path_.string() + "-shm", ec);
+  CopiedStore copy;
+  std::filesystem::path source = path_;
+  if (hasLog && !hasShared) {
+    if (!copy.make(path_)) {
+      why = "cannot copy it with its log for reading";
+      return false;
+    }
+    source = copy.dir / "prefs.db";
+  }
+  int rc = sqlite3_open_v2(readOnlyUri(source, !hasLog).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  OpenResult kind = OpenResult::ok;
+  bool empty = false;
+  bool ok = false;
+  if (rc != SQLITE_OK) {
+    why = describe(db_, rc);
+  } else {
+    sqlite3_extended_result_codes(db_, 1);
+    waitWhileBusy();
+    ok = inspect(empty, why, kind) && (empty || (checkIntegrity(why, kind) && readRows(rows, why, kind)));
+    if (!ok && kind == OpenResult::broken) why = "not a readable preference store: " + why;
+  }
+  closeFile();
+  if (!ok) rows.clear();
+  return ok;
 }
 
 bool SqlitePrefs::openOrReplace(Rows& rows, std::string& why) {
@@ -118,7 +281,7 @@ SqlitePrefs::OpenResult SqlitePrefs::openFile(Rows& rows, std::string& why) {
     return OpenResult::failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  waitWhileBusy();
   // Closing would fold a leftover write-ahead log into the file; a file we end
   // up moving aside must go with its log as they were.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -239,6 +402,15 @@ bool SqlitePrefs::checkIntegrity(std::string& why, OpenResult& kind) {
   if (result != "ok") {
     why = "damaged: " + result;
     kind = OpenResult::broken;
+    // A page the disk would not give ("unable to get the page. error code=266")
+    // says nothing about the file: it is a failed read, not a damaged store.
+    for (size_t at = result.find("error code="); at != std::string::npos; at = result.find("error code=", at + 1)) {
+      const int code = std::atoi(result.c_str() + at + 11);
+      if (!isBrokenCode(code)) {
+        why = describe(nullptr, code) + " while checking it";
+        kind = OpenResult::failed;
+      }
+    }
     return false;
   }
   return true;
@@ -323,6 +495,7 @@ bool SqlitePrefs::moveAside() {
 
 bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const std::map<std::string, bool>& removed,
                          bool cleared) {
+  if (mode_ == Mode::untouched) return false;
   if (failing_ && std::chrono::steady_clock::now() < retryAt_) return false;
   if (!db_) {
     Rows rows;
@@ -331,8 +504,15 @@ bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const 
       reportFailure("cannot open " + path_.string() + ": " + why);
       return false;
     }
+    if (mode_ == Mode::noFile && !rows.empty()) {
+      // Made by someone else since the store opened: our values were made
+      // without reading it, so they must not go over it.
+      leaveUntouched(path_.string() + " was made by another program after this run began");
+      return false;
+    }
     // What the file holds besides our changes is kept; an empty file gets all.
     writeAll_ = rows.empty();
+    mode_ = Mode::writing;
   }
 
   const bool ok = writeAll_ ? writeChanges(values(), {}, true) : writeChanges(changed, removed, cleared);
@@ -354,6 +534,7 @@ bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const 
     Log::info("preferences written to " + path_.string() + " again");
     failing_ = false;
   }
+  savingProblem_.clear();
   return true;
 }
 
@@ -406,6 +587,7 @@ bool SqlitePrefs::writeChanges(const std::map<std::string, PrefValue>& changed,
 
 void SqlitePrefs::reportFailure(const std::string& what) {
   if (!failing_) Log::error(what + "; the preferences stay in memory and later saves try again");
+  if (savingProblem_.empty()) savingProblem_ = "progress cannot be saved just now; the game keeps trying";
   failing_ = true;
   retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryDelayMs);
 }

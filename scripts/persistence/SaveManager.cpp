@@ -1,5 +1,6 @@
 #include "persistence/SaveManager.h"
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -57,10 +58,26 @@ void SaveManager::Load() {
   }
 }
 
+std::string SaveManager::unreadableSlot(int age) {
+  return age == 0 ? std::string(unreadableKey) : std::string(unreadableKey) + "." + std::to_string(age);
+}
+
 void SaveManager::recover(const std::string& stored, const std::string& why) {
-  prefs().setString(unreadableKey, stored);
+  engine::Prefs& p = prefs();
+  // The same text met again (the new record could not be stored last time) is
+  // kept once, not pushed down over the earlier ones.
+  std::string moved;
+  if (!p.hasKey(unreadableKey) || storedText(p.values().at(unreadableKey)) != stored) {
+    int used = 0;
+    while (used < unreadableKept && p.hasKey(unreadableSlot(used))) ++used;
+    for (int age = std::min(used, unreadableKept - 1); age >= 1; --age)
+      p.setString(unreadableSlot(age), storedText(p.values().at(unreadableSlot(age - 1))));
+    p.setString(unreadableKey, stored);
+    if (used > 0) moved = " (the " + std::to_string(std::min(used, unreadableKept - 1)) + " before it now under \"" +
+                          unreadableSlot(1) + "\" and on)";
+  }
   engine::Log::warning("the stored save record cannot be read (" + why + "); it is kept under \"" +
-                       unreadableKey + "\" and a new record is started");
+                       unreadableKey + "\"" + moved + " and a new record is started");
   state = SaveState{};
   Save();
 }

@@ -134,6 +134,30 @@ TEST_F(SaveManagerTest, UnreadableRecordIsKeptAsideAndTheGameStartsAfresh) {
   }
 }
 
+TEST_F(SaveManagerTest, EveryUnreadableRecordIsKeptNewestFirstUpToEight) {
+  // Ten unreadable records met one after another, one a run; the same text met
+  // twice in a row is kept once.
+  const std::vector<std::string> met = {"r0", "r1", "r2", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"};
+  for (size_t i = 0; i < met.size(); ++i) {
+    SCOPED_TRACE(met[i]);
+    engine::Log::clear();
+    prefs().setString("system", met[i]);
+    makeManager("Save" + std::to_string(i));
+    EXPECT_TRUE(engine::Log::contains("kept under \"system.unreadable\""));
+    if (i == 2) {
+      EXPECT_EQ(prefs().getString("system.unreadable"), "r2");
+      EXPECT_EQ(prefs().getString("system.unreadable.1"), "r1");
+      EXPECT_EQ(prefs().getString("system.unreadable.2"), "r0");
+      EXPECT_FALSE(prefs().hasKey("system.unreadable.3"));
+      EXPECT_TRUE(engine::Log::contains("\"system.unreadable.1\""));
+    }
+    SaveManager::Instance = {};
+  }
+  for (int age = 0; age < SaveManager::unreadableKept; ++age)
+    EXPECT_EQ(prefs().getString(SaveManager::unreadableSlot(age)), "r" + std::to_string(9 - age)) << age;
+  EXPECT_FALSE(prefs().hasKey(SaveManager::unreadableSlot(SaveManager::unreadableKept)));
+}
+
 TEST_F(SaveManagerTest, RecordOfAnotherTypeOrMarkedEmptyIsUnreadableToo) {
   struct Case {
     const char* name;

@@ -82,6 +82,18 @@ TEST_F(SavetoolTest, DecodesAndEncodesTheRecordedVectors) {
   }
 }
 
+TEST_F(SavetoolTest, DecodingABrokenStoreReportsItAndLeavesItAsItIs) {
+  fs::create_directories(dir_ / "data");
+  write("data/prefs.db", "this is not a database, but a player's file all the same");
+  ToolRun d = run(withPass("decode --data-dir '" + path("data") + "'"), "");
+  EXPECT_NE(d.status, 0);
+  EXPECT_NE(d.err.find("cannot be read"), std::string::npos) << d.err;
+  EXPECT_EQ(read("data/prefs.db"), "this is not a database, but a player's file all the same");
+  size_t files = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_ / "data")) ++files;
+  EXPECT_EQ(files, 1u) << "nothing moved aside or made beside it";
+}
+
 TEST_F(SavetoolTest, PutRawThenDecodeFromTheStore) {
   const auto& c = savetest::vectors().at("cases").at(1);
   ToolRun p = run(withPass("put-raw --data-dir '" + path("data") + "'"), c.at("stored").get<std::string>() + "\n");
