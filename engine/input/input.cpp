@@ -62,9 +62,8 @@ Input::~Input() {
 
 void Input::loadMap() {
   auto file = engine().contentDir() / "input.json";
-  if (!std::filesystem::exists(file)) return;
-  std::ifstream in(file, std::ios::binary);
-  auto j = nlohmann::json::parse(in, nullptr, false);
+  const auto& j = engine().project().inputFile();
+  if (j.is_null()) return;
   if (j.is_discarded()) {
     Log::error(file.string() + ": not valid JSON; no named buttons or axes");
     return;

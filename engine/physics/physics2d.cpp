@@ -909,15 +909,12 @@ void CollisionMatrix::setIgnore(int a, int b, bool ignore) {
 CollisionMatrix loadCollisionMatrix(const Engine& e, std::vector<std::string>* problems) {
   CollisionMatrix m;
   auto file = e.contentDir() / "layers.json";
-  std::ifstream in(file);
-  if (!in) return m;
-  Json j = Json::parse(in, nullptr, false);
+  const Json& j = e.project().layersFile();
   auto problem = [&](const std::string& what) {
     if (problems) problems->push_back(file.string() + ": " + what);
     else Log::error(file.string() + ": " + what);
   };
-  if (j.is_discarded() || !j.is_object()) return m;  // the core reports unreadable files
-  if (!j.contains("ignore")) return m;
+  if (!j.contains("ignore")) return m;  // the core reports unreadable files
   const Json& ig = j["ignore"];
   if (!ig.is_array()) {
     problem("\"ignore\" must be a list of [layer, layer] pairs");

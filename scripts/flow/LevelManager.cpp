@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "flow/ResetOnRespawn.h"
 #include "heroes/main/Controls.h"
+#include "progress/SceneNames.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void LevelManager::AddCoins(int cn) {
 
 void LevelManager::GameOverHome() {
   engine().setTimeScale(kNormalTimeScale);
-  engine().loadScene("MainMenu");
+  engine().loadScene(SceneNames::mainMenu);
 }
 
 void LevelManager::GameOverRestart() {

@@ -9,15 +9,16 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "persistence/SaveState.h"
+#include "progress/ProgressKeys.h"
 
 namespace Orlu::Data {
 
 class SaveManager : public engine::Component {
 public:
-  static constexpr const char* recordKey = "system";
+  static constexpr const char* recordKey = ProgressKeys::saveRecord;
   // Where a stored text that cannot be read is kept for a maintainer, so that
   // the player can go on from a new record without the old one being lost.
-  static constexpr const char* unreadableKey = "system.unreadable";
+  static constexpr const char* unreadableKey = ProgressKeys::unreadableSaveRecord;
 
   static engine::Handle<SaveManager> Instance;
 

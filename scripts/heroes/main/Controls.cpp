@@ -10,6 +10,8 @@
 #include "flow/LevelManager.h"
 #include "heroes/main/BulletController.h"
 #include "heroes/main/CameraShake.h"
+#include "progress/ProgressKeys.h"
+#include "progress/SceneNames.h"
 #include "services/AdvoraExample.h"
 
 float Controls::move = 1;
@@ -121,7 +123,7 @@ void Controls::queueAnimation(const std::string& name, bool loop) {
 }
 
 void Controls::playStrikeSound() {
-  if (prefs().getInt("SoundBoolean") != 0) return;
+  if (prefs().getInt(ProgressKeys::sound) != 0) return;
   if (auto* source = getComponent<engine::AudioSource>()) source->play();
 }
 
@@ -279,7 +281,7 @@ void Controls::GamePausePlay() {
 void Controls::GamePauseHome() {
   AdvoraExample::RemoveBanner();
   engine().setTimeScale(kResumeTimeScale);
-  engine().loadScene("World");
+  engine().loadScene(SceneNames::worldMap);
 }
 
 void Controls::GamePauseRestart() {
