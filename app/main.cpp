@@ -140,7 +140,9 @@ int main(int argc, char** argv) {
   engine::Engine e(eo);
 
   if (opt.checkContent) {
-    auto problems = engine::checkContent(e);
+    std::vector<std::string> notes;
+    auto problems = engine::checkContent(e, &notes);
+    for (auto& n : notes) std::printf("note: %s\n", n.c_str());
     for (auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) {
       std::fprintf(stderr, "game: %zu problem(s) in %s\n", problems.size(), e.contentDir().c_str());

@@ -450,7 +450,7 @@ bool SceneBuilder::finish() {
   return errors_.empty();
 }
 
-std::vector<std::string> checkContent(Engine& e) {
+std::vector<std::string> checkContent(Engine& e, std::vector<std::string>* notes) {
   std::vector<std::string> problems;
   namespace fs = std::filesystem;
   const fs::path dir = e.contentDir();
@@ -458,6 +458,17 @@ std::vector<std::string> checkContent(Engine& e) {
   for (auto& name : e.buildList())
     if (!fs::exists(dir / "scenes" / (name + ".json")))
       problems.push_back("build.json: scene '" + name + "' has no file scenes/" + name + ".json");
+  for (const SceneName& n : SceneNameTable::names()) {
+    bool listed = e.buildIndexOf(n.name) >= 0;
+    std::string who = std::string(" (loaded by ") + n.loadedBy + ")";
+    if (n.built && !listed)
+      problems.push_back(std::string("build.json: scene '") + n.name + "'" + who + " is not in the build list");
+    else if (!n.built && listed)
+      problems.push_back(std::string("scene '") + n.name + "'" + who +
+                         " is in the build list but the game's table of scenes calls it not built yet");
+    else if (!n.built && notes)
+      notes->push_back(std::string("scene '") + n.name + "'" + who + ": not built yet");
+  }
   for (const char* sub : {"scenes", "templates"}) {
     if (!fs::exists(dir / sub)) continue;
     std::vector<fs::path> files;

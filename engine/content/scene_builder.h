@@ -114,7 +114,9 @@ private:
 };
 
 // Checks every file under the content folder; returns the problems found.
-std::vector<std::string> checkContent(Engine& e);
+// `notes` gets what is worth knowing but is no fault (a scene the code names
+// that is not built yet).
+std::vector<std::string> checkContent(Engine& e, std::vector<std::string>* notes = nullptr);
 
 // Lets a module add checks of its own files (skeletons, input maps).
 using ContentCheck = std::function<void(Engine&, std::vector<std::string>&)>;

@@ -43,12 +43,10 @@ ProjectFiles::ProjectFiles(std::filesystem::path contentDir) : contentDir_(std::
   }
   if (fs::exists(dir / "input.json")) {
     // A broken map is reported where it is used (the input subsystem), as before.
-    std::string text;
-    if (!readTextFile(dir / "input.json", text)) text.clear();
-    try {
-      inputFile_ = parseJsonText(text);
-    } catch (const JsonTextError&) {
+    std::string why;
+    if (!readJsonFile(dir / "input.json", "", inputFile_, why)) {
       inputFile_ = nlohmann::json::value_t::discarded;
+      inputProblem_ = why.rfind(": ", 0) == 0 ? why.substr(2) : why;
     }
   }
   if (fs::exists(dir / "config.json")) {

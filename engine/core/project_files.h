@@ -35,6 +35,8 @@ public:
   // The whole of input.json; null when the project has none, discarded
   // (is_discarded()) when it is not valid JSON.
   const nlohmann::json& inputFile() const { return inputFile_; }
+  // Why input.json was refused (discarded): "not valid JSON: ..." or "nested N levels deep, ...".
+  const std::string& inputFileProblem() const { return inputProblem_; }
 
   const nlohmann::json& config() const { return config_; }
 
@@ -45,6 +47,7 @@ private:
   std::vector<std::string> layers_;
   nlohmann::json layersFile_ = nlohmann::json::object();
   nlohmann::json inputFile_;
+  std::string inputProblem_;
   nlohmann::json config_ = nlohmann::json::object();
 };
 

@@ -14,14 +14,42 @@ SceneReaderRegistration::Factory& reader() {
   return f;
 }
 
+std::vector<SceneName>& sceneNames() {
+  static std::vector<SceneName> t;
+  return t;
+}
+
 bool buildAll(SceneBuild& b) { return b.parseFile() && b.buildSome(1 << 30) && b.errors().empty() && b.finish(); }
 
 }  // namespace
 
 SceneReaderRegistration::SceneReaderRegistration(Factory f) { reader() = f; }
 
+SceneNameTable::SceneNameTable(std::initializer_list<SceneName> names) {
+  sceneNames().insert(sceneNames().end(), names.begin(), names.end());
+}
+
+const std::vector<SceneName>& SceneNameTable::names() { return sceneNames(); }
+
+const SceneName* SceneNameTable::find(const std::string& name) {
+  for (const SceneName& n : sceneNames())
+    if (name == n.name) return &n;
+  return nullptr;
+}
+
 SceneLoading::SceneLoading(Engine& engine, ObjectStore& objects, const ProjectFiles& project)
-    : engine_(engine), objects_(objects), project_(project) {}
+    : engine_(engine), objects_(objects), project_(project) {
+  if (!project_.hasBuildList()) return;
+  for (const SceneName& n : SceneNameTable::names()) {
+    if (project_.buildIndexOf(n.name) >= 0) continue;
+    if (n.built)
+      Log::warning(std::string("Scene '") + n.name + "' (loaded by " + n.loadedBy +
+                   ") is not in the build list (content/build.json); loading it does nothing");
+    else
+      Log::info(std::string("Scene '") + n.name + "' (loaded by " + n.loadedBy +
+                ") is not built yet; loading it does nothing");
+  }
+}
 
 SceneLoading::~SceneLoading() = default;
 
@@ -45,10 +73,16 @@ bool SceneLoading::refuseIndex(int buildIndex) const {
   return true;
 }
 
+void SceneLoading::tellUnlisted(const std::string& name) const {
+  // A name of the game's table was told about once, when the engine started.
+  if (project_.hasBuildList() && SceneNameTable::find(name)) return;
+  Log::error("Scene '" + name + "' cannot be loaded: it is not in the build list (content/build.json)");
+}
+
 bool SceneLoading::load(const std::string& name) {
   int idx = project_.buildIndexOf(name);
   if (idx < 0) {
-    Log::error("Scene '" + name + "' cannot be loaded: it is not in the build list (content/build.json)");
+    tellUnlisted(name);
     return false;
   }
   return load(idx);
@@ -68,7 +102,7 @@ bool SceneLoading::load(int buildIndex) {
 std::shared_ptr<AsyncLoad> SceneLoading::loadAsync(const std::string& name) {
   int idx = project_.buildIndexOf(name);
   if (idx < 0) {
-    Log::error("Scene '" + name + "' cannot be loaded: it is not in the build list (content/build.json)");
+    tellUnlisted(name);
     auto failed = std::make_shared<AsyncLoad>();
     failed->scene_ = name;
     failed->failed_ = failed->done_ = true;

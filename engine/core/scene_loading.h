@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,21 @@ public:
 struct SceneReaderRegistration {
   using Factory = std::unique_ptr<SceneBuild> (*)(Engine&, const std::filesystem::path&);
   explicit SceneReaderRegistration(Factory f);
+};
+
+// The scenes the game's code loads by name, from the one table the game
+// keeps of them. A scene may be named before it is built: the table says so,
+// the engine tells it once when it starts, and a load of it is refused
+// without another word. --check-content checks the table against build.json.
+struct SceneName {
+  const char* name;
+  const char* loadedBy;  // who loads it, for messages
+  bool built;            // false: planned, not in the build list yet
+};
+struct SceneNameTable {
+  explicit SceneNameTable(std::initializer_list<SceneName> names);
+  static const std::vector<SceneName>& names();
+  static const SceneName* find(const std::string& name);
 };
 
 // A scene being loaded over several frames.
@@ -99,6 +115,7 @@ public:
 private:
   std::filesystem::path sceneFile(const std::string& name) const;
   bool refuseIndex(int buildIndex) const;
+  void tellUnlisted(const std::string& name) const;
 
   Engine& engine_;
   ObjectStore& objects_;

@@ -63,11 +63,10 @@ Input::~Input() {
 
 void Input::loadMap() {
   auto file = engine().contentDir() / "input.json";
-  if (!std::filesystem::exists(file)) return;
-  nlohmann::json j;
-  std::string why;
-  if (!readJsonFile(file, file.string(), j, why)) {
-    Log::error(why + "; no named buttons or axes");
+  const auto& j = engine().project().inputFile();
+  if (j.is_null()) return;
+  if (j.is_discarded()) {
+    Log::error(file.string() + ": " + engine().project().inputFileProblem() + "; no named buttons or axes");
     return;
   }
   std::vector<std::string> problems;

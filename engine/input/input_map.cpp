@@ -1,7 +1,6 @@
 // Reading the named buttons and axes of content/input.json, and the content
 // check that refuses a map naming keys or controls we do not have.
 #include <cmath>
-#include <fstream>
 
 #include "engine/content/scene_builder.h"
 #include "engine/core/json_file.h"
@@ -166,12 +165,10 @@ namespace {
 
 // The input map is optional: a content folder without one has no named controls.
 ContentCheckRegistration checkInputMap([](Engine& e, std::vector<std::string>& problems) {
-  auto file = e.contentDir() / "input.json";
-  if (!std::filesystem::exists(file)) return;
-  Json j;
-  std::string why;
-  if (!readJsonFile(file, "input.json", j, why)) {
-    problems.push_back(why);
+  const Json& j = e.project().inputFile();
+  if (j.is_null()) return;
+  if (j.is_discarded()) {
+    problems.push_back("input.json: " + e.project().inputFileProblem());
     return;
   }
   parseInputMap(j, "input.json", problems);

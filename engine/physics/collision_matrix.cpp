@@ -5,7 +5,6 @@
 
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
-#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -25,15 +24,12 @@ void CollisionMatrix::setIgnore(int a, int b, bool ignore) {
 CollisionMatrix loadCollisionMatrix(const Engine& e, std::vector<std::string>* problems) {
   CollisionMatrix m;
   auto file = e.contentDir() / "layers.json";
-  Json j;
-  std::string unread;
-  if (!std::filesystem::exists(file) || !readJsonFile(file, file.string(), j, unread)) return m;
+  const Json& j = e.project().layersFile();
   auto problem = [&](const std::string& what) {
     if (problems) problems->push_back(file.string() + ": " + what);
     else Log::error(file.string() + ": " + what);
   };
-  if (!j.is_object()) return m;  // the core reports unreadable files
-  if (!j.contains("ignore")) return m;
+  if (!j.is_object() || !j.contains("ignore")) return m;  // the core reports unreadable files
   const Json& ig = j["ignore"];
   if (!ig.is_array()) {
     problem("\"ignore\" must be a list of [layer, layer] pairs");

@@ -1,7 +1,6 @@
 // Every sprite and material file must load, used by a scene or not, and the
 // sorting layers must be a list of names.
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -33,20 +32,12 @@ void checkFolder(Engine& e, const char* folder, const char* kind, std::vector<st
 const ContentCheckRegistration kDrawingFilesChecked([](Engine& e, std::vector<std::string>& problems) {
   checkFolder(e, "sprites", Sprite::kAssetKind, problems, {".json", ".png"});
   checkFolder(e, "materials", Material::kAssetKind, problems, {".json"});
-  const auto layers = e.contentDir() / "layers.json";
-  if (!std::filesystem::exists(layers)) return;
-  try {
-    std::string text;
-    if (!readTextFile(layers, text)) throw std::runtime_error("cannot be opened or read");
-    auto j = parseJsonText(text);
-    if (j.contains("sortingLayers")) {
-      const auto& s = j["sortingLayers"];
-      bool ok = s.is_array();
-      for (const auto& n : s) ok = ok && n.is_string() && !n.get<std::string>().empty();
-      if (!ok) problems.push_back("layers.json: \"sortingLayers\" must be a list of names");
-    }
-  } catch (const std::exception& ex) {
-    problems.push_back(std::string("layers.json: ") + ex.what());
+  const auto& j = e.project().layersFile();
+  if (j.contains("sortingLayers")) {
+    const auto& s = j["sortingLayers"];
+    bool ok = s.is_array();
+    for (const auto& n : s) ok = ok && n.is_string() && !n.get<std::string>().empty();
+    if (!ok) problems.push_back("layers.json: \"sortingLayers\" must be a list of names");
   }
 });
 

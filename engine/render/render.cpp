@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -26,26 +25,20 @@ const SubsystemRegistration kRenderReg("Render", [](Engine& e) { return std::mak
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 
-std::vector<std::string> readSortingLayers(const std::filesystem::path& contentDir) {
+std::vector<std::string> readSortingLayers(const nlohmann::json& j) {
   std::vector<std::string> layers;
-  auto path = contentDir / "layers.json";
-  if (std::filesystem::exists(path)) {
-    try {
-      std::string text;
-      if (!readTextFile(path, text)) throw std::runtime_error("cannot be opened or read");
-      auto j = parseJsonText(text);
-      if (j.contains("sortingLayers")) {
-        if (!j["sortingLayers"].is_array()) throw std::runtime_error("\"sortingLayers\" must be a list of names");
-        for (const auto& n : j["sortingLayers"]) {
-          if (!n.is_string()) throw std::runtime_error("\"sortingLayers\" must be a list of names");
-          if (std::find(layers.begin(), layers.end(), n.get<std::string>()) == layers.end())
-            layers.push_back(n.get<std::string>());
-        }
+  try {
+    if (j.contains("sortingLayers")) {
+      if (!j["sortingLayers"].is_array()) throw std::runtime_error("\"sortingLayers\" must be a list of names");
+      for (const auto& n : j["sortingLayers"]) {
+        if (!n.is_string()) throw std::runtime_error("\"sortingLayers\" must be a list of names");
+        if (std::find(layers.begin(), layers.end(), n.get<std::string>()) == layers.end())
+          layers.push_back(n.get<std::string>());
       }
-    } catch (const std::exception& e) {
-      Log::error("layers.json: " + std::string(e.what()));
-      layers.clear();
     }
+  } catch (const std::exception& e) {
+    Log::error("layers.json: " + std::string(e.what()));
+    layers.clear();
   }
   if (std::find(layers.begin(), layers.end(), "Default") == layers.end()) layers.insert(layers.begin(), "Default");
   return layers;
@@ -67,7 +60,7 @@ struct DrawItem {
 
 }  // namespace
 
-Render::Render(Engine& e) : Subsystem(e), sortingLayers_(readSortingLayers(e.contentDir())) {}
+Render::Render(Engine& e) : Subsystem(e), sortingLayers_(readSortingLayers(e.project().layersFile())) {}
 
 Render::~Render() {
   painter_.reset();

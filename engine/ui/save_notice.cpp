@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // After the UI, so the notice is drawn over every page.
-const SubsystemRegistration kSaveNoticeRegistered(75, [](Engine& e) { return std::make_unique<SaveNotice>(e); });
+const SubsystemRegistration kSaveNoticeRegistered("SaveNotice", [](Engine& e) { return std::make_unique<SaveNotice>(e); });
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "persistence/SaveManager.h"
 #include "progress/CoinController.h"
 #include "progress/CurrentLevel.h"
+#include "progress/SceneNames.h"
 #include "services/GInterstitialAd.h"
 
 template <class Traits>
@@ -109,12 +110,12 @@ void LevelGoal<Traits>::RestartGame() {
 template <class Traits>
 void LevelGoal<Traits>::HomeGame() {
   engine().setTimeScale(kNormalTimeScale);
-  engine().loadScene("MainMenu");
+  engine().loadScene(SceneNames::mainMenu);
 }
 
 template <class Traits>
 void LevelGoal<Traits>::nextsateglevel() {
-  engine().loadScene("Level1.11");
+  engine().loadScene(SceneNames::nextStage);
 }
 
 template <class Traits>

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "flow/LevelManager.h"
 #include "flow/ResetOnRespawn.h"
+#include "progress/SceneNames.h"
 
 namespace levelmanager {
 // The normal speed of the game, which the game-over buttons restore.
@@ -119,7 +120,7 @@ void LevelManagerOf<Kit>::AddCoins(int cn) {
 template <class Kit>
 void LevelManagerOf<Kit>::GameOverHome() {
   engine().setTimeScale(levelmanager::kNormalTimeScale);
-  engine().loadScene("MainMenu");
+  engine().loadScene(SceneNames::mainMenu);
 }
 
 template <class Kit>

@@ -5,6 +5,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "flow/GoalProgress.h"
+#include "progress/SceneNames.h"
 
 namespace {
 engine::Registration<goHome> registration("goHome", [](auto& t) {
@@ -33,7 +34,7 @@ void goHome::onTriggerEnter2D(const engine::Contact2D& contact) {
     worldIndex = slot->world;
     levelIndex = slot->level + 1;
   }
-  engine().loadScene("World1");
+  engine().loadScene(SceneNames::world1);
 
   // The world map replaces the level at the end of this frame; until then
   // nothing may move on.

@@ -9,17 +9,18 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "persistence/SaveState.h"
+#include "progress/ProgressKeys.h"
 
 namespace Orlu::Data {
 
 class SaveManager : public engine::Component {
 public:
-  static constexpr const char* recordKey = "system";
+  static constexpr const char* recordKey = ProgressKeys::saveRecord;
   // Where a stored text that cannot be read is kept for a maintainer, so that
   // the player can go on from a new record without the old one being lost.
   // The newest is kept there, the ones before it under "system.unreadable.1"
   // (the one before) to "system.unreadable.7"; an eighth earlier one is dropped.
-  static constexpr const char* unreadableKey = "system.unreadable";
+  static constexpr const char* unreadableKey = ProgressKeys::unreadableSaveRecord;
   static constexpr int unreadableKept = 8;
   static std::string unreadableSlot(int age);
 

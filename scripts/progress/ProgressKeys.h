@@ -15,6 +15,8 @@ struct ProgressKeys {
   static constexpr const char* goldCount = "Gold Count";
   static constexpr const char* bulletCount = "Bullet Count";
   static constexpr const char* saveRecord = "system";
+  // Where a stored save record that cannot be read is kept for a maintainer.
+  static constexpr const char* unreadableSaveRecord = "system.unreadable";
 
   // "level1:5": 1 when world 1 level 5 is open on the world map, 0 while locked.
   static std::string levelLock(int world, int level) {

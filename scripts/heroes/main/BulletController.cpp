@@ -5,11 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/ui/text.h"
+#include "progress/ProgressKeys.h"
 
 int32_t BulletController::bulletCount = 0;
 
 namespace {
-constexpr const char* kBulletCountKey = "Bullet Count";
+constexpr const char* kBulletCountKey = ProgressKeys::bulletCount;
 
 engine::Registration<BulletController> registration("BulletController", [](auto&) {});
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/ui/image.h"
 #include "heroes/main/BulletController.h"
 #include "heroes/main/CameraShake.h"
+#include "progress/ProgressKeys.h"
+#include "progress/SceneNames.h"
 #include "services/AdvoraExample.h"
 
 float Controls::move = 1;
@@ -125,7 +127,7 @@ void Controls::playAnimation(const std::string& name, bool loop, const std::stri
 }
 
 void Controls::playStrikeSound() {
-  if (prefs().getInt("SoundBoolean") != 0) return;
+  if (prefs().getInt(ProgressKeys::sound) != 0) return;
   if (auto* source = getComponent<engine::AudioSource>()) source->play();
 }
 
@@ -283,7 +285,7 @@ void Controls::GamePausePlay() {
 void Controls::GamePauseHome() {
   AdvoraExample::RemoveBanner();
   engine().setTimeScale(kResumeTimeScale);
-  engine().loadScene("World");
+  engine().loadScene(SceneNames::worldMap);
 }
 
 void Controls::GamePauseRestart() {
