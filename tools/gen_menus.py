@@ -301,9 +301,16 @@ def round_icon(name, pos, size, label, color, pressed, click, anchor=(0.5, 0.5),
         kids.append(image("Icon", rect(size=(size * 0.46, size * 0.46), pos=(0, size * 0.08)), icon, [1, 1, 1, 0.95]))
     if glyph:
         kids.append(text("Glyph", rect(size=(size, size * 0.6), pos=(0, size * 0.08)), glyph, size=int(size * 0.36), bold=True))
-    kids.append(text("Label", rect(anchor=(0.5, 0), size=(size + 40, 24), pos=(0, -16)), label, size=18, bold=True,
-                     color=[1, 1, 1, 0.95]))
+    if label:
+        kids.append(image("LabelBack", rect(anchor=(0.5, 0), size=(size + 36, 28), pos=(0, -18)), panel_sprite(132, 28, 14),
+                          [0.03, 0.06, 0.12, 0.72], children=[
+            text("Label", rect(size=(size + 36, 28)), label, size=18, bold=True, color=[1, 1, 1, 0.95])]))
     return button_at(name, rect(anchor=anchor, size=(size, size), pos=pos), color, pressed, click, kids, "ui_circle", keys=keys)
+
+
+def heading(label, y=-140, w=520):
+    return image("Heading", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(w, 62), pos=(0, y)), panel_sprite(w, 62, 31),
+                 [0.05, 0.09, 0.18, 0.72], children=[text("Text", rect(size=(w, 62)), label, size=36, bold=True)])
 
 
 def back_button(click, pos=(0, -40), anchor=(0.5, 0), label="Back", keys=None):
@@ -380,7 +387,7 @@ def switch(name, kind, on_name, off_name, extra_fields, press):
               comp("Image", color=[1, 1, 1, 0]),
               comp("Button", normalColor=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.2],
                    onClick=calls(("Canvas/SettingsPage/Panel/%sRow/%s" % (name, name), kind, press))),
-              comp("AudioSource", clip="click", playOnAwake=False), c, children=kids)
+              comp("AudioSource", clip="click", playOnAwake=False, volume=0.6), c, children=kids)
 
 
 def stepper(row, down, up, value_name):
@@ -401,7 +408,7 @@ def main_menu():
                                                                children=[text("Value", rect(size=(150, 56)), "Off", size=26, bold=True)])]),
         setting_row("MusicVolumeRow", -60, "Music volume", stepper("MusicVolumeRow", "MusicVolumeDown", "MusicVolumeUp", "Value")),
         setting_row("EffectsVolumeRow", -130, "Effects volume", stepper("EffectsVolumeRow", "EffectsVolumeDown", "EffectsVolumeUp", "Value")),
-        back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40))])
+        back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40))], active=True)
     link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250: pill_button(
         name, pos, w, 60, label, color, down, calls((mm, "MainMenu", call)), font=22)
     credits = menu_page("CreditsPage", 720, 560, "Credits", [
@@ -496,14 +503,6 @@ def main_menu():
         music_object(),
         obj("AudioManager", None, [comp("AudioSource", clip="sword", playOnAwake=False),
                                    comp("AudioManager", audioSource="AudioManager", audioClips=["sword"])]),
-        obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
-                       comp("MainMenu", settingpage="Canvas/SettingsPage", CreditPage="Canvas/CreditsPage",
-                            InfoPage="Canvas/InfoPage", KidsPage="Canvas/KidsPage", MardaniPage="Canvas/MardaniPage",
-                            QXnewgamePage="Canvas/OtherGamePage", ExitPage="Canvas/ExitPage"),
-                       comp("SettingsPage", music="MusicBG",
-                            fullScreenText="Canvas/SettingsPage/Panel/FullRow/Toggle/Value",
-                            musicVolumeText="Canvas/SettingsPage/Panel/MusicVolumeRow/Value",
-                            effectsVolumeText="Canvas/SettingsPage/Panel/EffectsVolumeRow/Value")]),
         obj("QuickStart", None, [comp("LoadingScreen", levelToLoad="Level1.1", ls="Canvas/QuickLoading",
                                       background="Canvas/QuickLoading/Backdrop", ptext="Canvas/QuickLoading/Backdrop/Percent",
                                       progressBar="Canvas/QuickLoading/Backdrop/Bar/Fill")]),
@@ -515,7 +514,17 @@ def main_menu():
         obj("Soldier", (4.6, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
                                            sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
-               [chooser, settings, credits, info, kids, mardani, other, popup, exit_page, loading])])
+               [chooser, settings, credits, info, kids, mardani, other, popup, exit_page, loading]),
+        # After the pages, so that the switches on the settings page start (and
+        # the music with them) before the menu hides its pages.
+        obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
+                       comp("MainMenu", settingpage="Canvas/SettingsPage", CreditPage="Canvas/CreditsPage",
+                            InfoPage="Canvas/InfoPage", KidsPage="Canvas/KidsPage", MardaniPage="Canvas/MardaniPage",
+                            QXnewgamePage="Canvas/OtherGamePage", ExitPage="Canvas/ExitPage"),
+                       comp("SettingsPage", music="MusicBG",
+                            fullScreenText="Canvas/SettingsPage/Panel/FullRow/Toggle/Value",
+                            musicVolumeText="Canvas/SettingsPage/Panel/MusicVolumeRow/Value",
+                            effectsVolumeText="Canvas/SettingsPage/Panel/EffectsVolumeRow/Value")])])
 
 
 def loading_overlay(name, with_pool=True):
@@ -526,17 +535,18 @@ def loading_overlay(name, with_pool=True):
                  ("Picture3", "bg_far", "Evening over the valley", [1, 0.7, 0.55, 1]),
                  ("Picture4", "bg_hills", "Night falls on the ridge", [0.55, 0.6, 0.9, 1])]
         for pname, sp, caption, tint in shots:
-            pictures.append(image(pname, rect(anchor=(0.5, 0.5), size=(900, 380), pos=(0, 60)), sp, tint, active=False,
-                                  children=[image("Caption", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(900, 50)), None,
+            pictures.append(image(pname, rect(anchor=(0.5, 0.5), size=(860, 350), pos=(-20, 105)), sp, tint, active=False,
+                                  children=[image("Caption", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(860, 50)), None,
                                                   [0, 0, 0, 0.5], children=[
-                                      text("Text", rect(size=(880, 50)), caption, size=24, bold=True)])]))
+                                      text("Text", rect(size=(840, 50)), caption, size=24, bold=True)])]))
     kids = pictures + [
-        text("LoadingText", rect(anchor=(0.5, 0), size=(600, 50), pos=(0, 190)), "Loading...", size=34, bold=True),
-        text("Percent", rect(anchor=(0.5, 0), size=(600, 44), pos=(0, 140)), "Loading... 0%", size=28, color=GOLD),
-        image("Bar", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(700, 26), pos=(0, 90)), panel_sprite(700, 26, 13),
+        text("LoadingText", rect(anchor=(0.5, 0.5), size=(600, 50), pos=(0, -125)), "Loading...", size=34, bold=True),
+        text("Percent", rect(anchor=(0.5, 0.5), size=(600, 44), pos=(0, -175)), "Loading... 0%", size=28, color=GOLD),
+        # The bar fills upwards, a gauge beside the picture.
+        image("Bar", rect(anchor=(0.5, 0.5), pivot=(0.5, 0.5), size=(40, 350), pos=(455, 105)), panel_sprite(40, 350, 20),
               [0.1, 0.14, 0.22, 1], children=[
-            image("Fill", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0.5, 0), size=(-8, -8)), panel_sprite(700, 26, 13), GREEN)]),
-        text("Tip", rect(anchor=(0.5, 0), size=(900, 36), pos=(0, 40)), "Tip: a sword strike takes Raje safely through a saw.",
+            image("Fill", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0.5, 0), size=(-10, -10)), panel_sprite(30, 340, 15), GREEN)]),
+        text("Tip", rect(anchor=(0.5, 0.5), size=(900, 36), pos=(0, -235)), "Tip: a sword strike takes Raje safely through a saw.",
              size=20, color=SOFT)]
     return ui(name, fill(), children=[image("Backdrop", fill(), None, [0.04, 0.06, 0.1, 1], catch=True, children=kids,
                                             active=False)])
@@ -554,7 +564,7 @@ def main_world_page():
         path = "Canvas/MainWorldPage/Level%d" % n
         stars = [image("Star%d" % (k + 1), rect(size=(34, 34), pos=((k - 1) * 38, -62)), "ui_star_off") for k in range(3)]
         kids = [text("Number", rect(size=(150, 80), pos=(0, 10)), str(n), size=52, bold=True),
-                image("LockedLevel%d" % n, rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 0.72],
+                image("LockedLevel%d" % n, rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 0.9],
                       children=[text("Lock", rect(size=(150, 60), pos=(0, 10)), "Locked", size=24, bold=True,
                                      color=[1, 1, 1, 0.85])]),
                 text("Soon", rect(size=(150, 30), pos=(0, -30)), "soon", size=20, color=GOLD, bold=True)] + stars
@@ -564,7 +574,7 @@ def main_world_page():
                                  calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
                                  panel_sprite(150, 150, 30), extra=[lb]))
     return ui("MainWorldPage", fill(), children=[
-        text("Heading", rect(anchor=(0.5, 1), size=(900, 60), pos=(0, -150)), "Raje's World", size=44, bold=True)] + buttons,
+        heading("Raje's World")] + buttons,
         active=False)
 
 
@@ -600,7 +610,7 @@ def flat_page():
         tabs.append(pill_button("World%d" % (p + 1), ((p - 1) * 250, 230), 230, 60, names[p], GREEN, GREEN_DOWN, calls(*show),
                                 font=24, interactable=p == 0))
     return ui("FlatPage", fill(), children=[
-        text("Heading", rect(anchor=(0.5, 1), size=(900, 50), pos=(0, -130)), "The flat series", size=40, bold=True)] + tabs +
+        heading("The flat series", y=-124)] + tabs +
         screens, active=False)
 
 
@@ -626,7 +636,7 @@ def characters_page():
         buttons.append(pill_button(field.replace("Panel", "Button"), (x, y), 230, 86, name, ORANGE, ORANGE_DOWN,
                                    calls(("LevelSelect", "LevelSelectScript", field)), font=22))
     return ui("CharactersPage", fill(), children=[
-        text("Heading", rect(anchor=(0.5, 1), size=(900, 50), pos=(0, -150)), "The story's people", size=40, bold=True)] + buttons,
+        heading("The story's people")] + buttons,
         active=False)
 
 
@@ -642,18 +652,18 @@ def info_panels():
 
 def pack_page():
     def card(name, pos, title, sub, color, down, click, interactable=True):
-        return button_at(name, rect(size=(250, 250), pos=pos), color, down, click, [
-            text("Title", rect(size=(230, 70), pos=(0, 40)), title, size=30, bold=True),
-            text("Sub", rect(size=(230, 70), pos=(0, -40)), sub, size=20, color=[1, 1, 1, 0.85])],
-            panel_sprite(250, 250, 36), interactable=interactable)
+        return button_at(name, rect(size=(230, 250), pos=pos), color, down, click, [
+            text("Title", rect(size=(214, 70), pos=(0, 40)), title, size=28, bold=True),
+            text("Sub", rect(size=(214, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
+            panel_sprite(230, 250, 36), interactable=interactable)
     row1 = ui("Packs1", fill(), children=[
-        card("World1Pack", (-420, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
+        card("World1Pack", (-375, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
              calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu"))),
-        card("Pack2", (-140, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+        card("Pack2", (-125, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False),
-        card("Pack3", (140, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+        card("Pack3", (125, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False),
-        card("Pack4", (420, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+        card("Pack4", (375, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False)])
     row2 = ui("Packs2", fill(), active=False, children=[
         card("FlatPack", (-150, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
@@ -668,7 +678,7 @@ def pack_page():
                                                                      ("Canvas/LevelStage/Packs2", None, "SetActive", True)),
                    anchor=(1, 0.5), glyph=">")]
     return ui("LevelStage", fill(), children=[
-        text("Heading", rect(anchor=(0.5, 1), size=(900, 60), pos=(0, -150)), "Choose a pack", size=44, bold=True),
+        heading("Choose a pack"),
         row1, row2]), arrows
 
 
