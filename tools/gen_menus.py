@@ -411,11 +411,11 @@ def main_menu():
         back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40))], active=True)
     link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250: pill_button(
         name, pos, w, 60, label, color, down, calls((mm, "MainMenu", call)), font=22)
-    credits = menu_page("CreditsPage", 720, 560, "Credits", [
-        body("Text", (0, 90), 640, 170,
-             "Raje Run is made by Orlu Games.\nGame design, code, pictures and sounds: the Raje Run team.\n"
-             "Built on SDL2, Box2D, Bullet, SQLite and DejaVu fonts.\nThank you for playing!", size=24),
-        text("Follow", rect(size=(640, 34), pos=(0, -10)), "Follow us", size=24, color=GOLD, bold=True),
+    credits = menu_page("CreditsPage", 720, 580, "Credits", [
+        body("Text", (0, 110), 660, 150,
+             "Raje Run is made by Orlu Games.\nDesign, code, pictures, sounds: the Raje Run team.\n"
+             "Built on SDL2, Box2D, Bullet and SQLite.\nThank you for playing!", size=23),
+        text("Follow", rect(size=(640, 34), pos=(0, 8)), "Follow us", size=24, color=GOLD, bold=True),
         link("Facebook", (-140, -62), "Our page", "Fb"), link("Twitter", (140, -62), "Short news", "TweterUse"),
         link("Pictures", (-140, -132), "Pictures", "Googlepluse"), link("MoreGames", (140, -132), "Our games", "MoreGamesFun")],
         calls((mm, "MainMenu", "CreditFunBack")))
@@ -449,10 +449,16 @@ def main_menu():
         pill_button("No", (120, -80), 200, 70, "No", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "ExitPageNo")), font=28,
                     keys="Submit")])
     chooser = page("CharacterPage", 680, 500, "Choose your hero", "#ffffff", [
-        pill_button("Raje", (-150, 40), 240, 200, "Raje", ORANGE, ORANGE_DOWN,
-                    calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 1)), font=34),
-        pill_button("Jenny", (150, 40), 240, 200, "Jenny", BLUE, BLUE_DOWN,
-                    calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 2)), font=34),
+        button_at("Raje", rect(size=(240, 200), pos=(-150, 30)), ORANGE, ORANGE_DOWN,
+                  calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 1)), [
+            text("Name", rect(size=(220, 60), pos=(0, 30)), "Raje", size=36, bold=True),
+            text("About", rect(size=(220, 60), pos=(0, -40)), "The sword hero", size=22, color=[1, 1, 1, 0.9])],
+                  panel_sprite(240, 200, 30)),
+        button_at("Jenny", rect(size=(240, 200), pos=(150, 30)), BLUE, BLUE_DOWN,
+                  calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 2)), [
+            text("Name", rect(size=(220, 60), pos=(0, 30)), "Jenny", size=36, bold=True),
+            text("About", rect(size=(220, 60), pos=(0, -40)), "The quick scout", size=22, color=[1, 1, 1, 0.9])],
+                  panel_sprite(240, 200, 30)),
         pill_button("Continue", (0, -150), 300, 70, "Continue", GREEN, GREEN_DOWN,
                     calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False)])
     chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
@@ -464,22 +470,22 @@ def main_menu():
         pill_button("EarnCoins", (0, -50), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
                     font=24),
         pill_button("Close", (0, -130), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
-                    font=24)])
+                    font=24)], active=True)
     popup["components"].append(comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                     coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
     left = [round_icon(n, (90, 250 - i * 130), 96, label, c, d, cl, anchor=(0, 0.5), glyph=g)
             for i, (n, label, g, c, d, cl) in enumerate([
-                ("SettingsButton", "Settings", "*", GREY, GREY_DOWN, calls((mm, "MainMenu", "settingGame"))),
-                ("HeroButton", "Hero", "R", ORANGE, ORANGE_DOWN, calls(("Canvas/CharacterPage", None, "SetActive", True),
+                ("SettingsButton", "Settings", "\u2699", GREY, GREY_DOWN, calls((mm, "MainMenu", "settingGame"))),
+                ("HeroButton", "Hero", "\u265e", ORANGE, ORANGE_DOWN, calls(("Canvas/CharacterPage", None, "SetActive", True),
                                                                        ("Canvas/TitlePanel", None, "SetActive", False))),
-                ("CreditsButton", "Credits", "C", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "CreditFun"))),
+                ("CreditsButton", "Credits", "\u265b", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "CreditFun"))),
                 ("InfoButton", "About", "i", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "InfoPageFun")))])]
     right = [round_icon(n, (-90, 250 - i * 130), 96, label, c, d, cl, anchor=(1, 0.5), glyph=g)
              for i, (n, label, g, c, d, cl) in enumerate([
-                 ("KidsButton", "Kids", "K", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "KidsFun"))),
-                 ("StoriesButton", "Stories", "S", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "MardaniFun"))),
-                 ("OtherGameButton", "New game", "+", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "QXnewgameFun"))),
-                 ("RateButton", "Rate", "5", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "RateUs")))])]
+                 ("KidsButton", "Kids", "\u270e", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "KidsFun"))),
+                 ("StoriesButton", "Stories", "\u266b", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "MardaniFun"))),
+                 ("OtherGameButton", "New game", "\u271a", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "QXnewgameFun"))),
+                 ("RateButton", "Rate", "\u2605", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "RateUs")))])]
     bottom = [
         pill_button("Share", (-170, 40), 220, 60, "Share", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "shareScreenshot")),
                     anchor=(0.5, 0), font=24),
