@@ -17,15 +17,18 @@
 #include "engine/render/render.h"
 #include "engine/services/device.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "level_fixture.h"
 #include "menus/AudioSwitches.h"
+#include "menus/DisplayPopup.h"
 #include "menus/AutoCanvasScalar.h"
 #include "menus/LevelManagerNew.h"
 #include "menus/LevelSelectScript.h"
 #include "menus/LoadingScreen.h"
 #include "menus/MainMenu.h"
 #include "menus/PlayerSelection.h"
+#include "menus/SettingsPage.h"
 #include "persistence/SaveManager.h"
 #include "progress/PreforaScript.h"
 #include "progress/ProgressKeys.h"
@@ -579,6 +582,109 @@ TEST_F(Menus, AWholeStoreResetAlsoForgetsTheCoinsOfTheLiveRecord) {
       EXPECT_FALSE(interactable("Level10"));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the small helpers of the menus ------------------------------------------------
+
+TEST_F(Menus, TheCoinsPopupPlaysTheSwordOnlyWhileTheSoundIsOn) {
+  for (int sound : {0, 1}) {
+    SCOPED_TRACE(sound);
+    prefs().setInt(ProgressKeys::sound, sound);
+    load("MainMenu", {node("Audio", {{{"type", "AudioSource"}, {"playOnAwake", false}},
+                                     {{"type", "AudioManager"}, {"audioSource", "Audio"}, {"audioClips", {"blade"}}}}),
+                      node("Popup", {{{"type", "DisplayPopup"}, {"popupPanel", "Popup/Panel"}, {"coinsButton", "Popup/Coins"}}},
+                           {node("Panel"), node("Coins", {}, {}, false)})});
+    eng().runFrames(1);
+    audio().clearPlayed();
+    EXPECT_FALSE(any("Panel").activeSelf()) << "hidden at start";
+    component<DisplayPopup>("Popup").ShowPanel();
+    EXPECT_TRUE(any("Panel").activeSelf());
+    EXPECT_TRUE(any("Coins").activeSelf());
+    EXPECT_EQ(audio().playCount("blade"), sound == 0 ? 1 : 0);
+    component<DisplayPopup>("Popup").HidePanel();
+    EXPECT_FALSE(any("Panel").activeSelf());
+  }
+}
+
+TEST_F(Menus, TheBackKeyLeavesTheGameFromTheMapAndFromALevelScreen) {
+  for (const char* type : {"LevelSelectScript", "MainLevel"}) {
+    SCOPED_TRACE(type);
+    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{dir_, true, false});
+    load("Level1Final", Json::array({node("Screen", {{{"type", type}}})}));
+    eng().runFrames(2);
+    EXPECT_FALSE(eng().quitRequested());
+    input().pressKey(engine::Key::Escape);
+    eng().runFrames(1);
+    EXPECT_TRUE(eng().quitRequested());
+  }
+}
+
+TEST_F(Menus, MainWorldButtonsShowTheirLocksStarsAndLevelsStillToCome) {
+  Json buttons = Json::array();
+  for (int l : {1, 2, 3, 4}) {
+    std::string n = "L" + std::to_string(l);
+    buttons.push_back(node(n,
+                           {{{"type", "UiRect"}},
+                            {{"type", "Image"}},
+                            {{"type", "Button"}},
+                            {{"type", "LevelButton"}, {"level", l}, {"lockMarker", n + "/Lock"}, {"soonMarker", n + "/Soon"},
+                             {"star1", n + "/S1"}, {"star2", n + "/S2"}, {"star3", n + "/S3"}, {"starOn", "ui_star_on"},
+                             {"starOff", "ui_star_off"}}},
+                           {node("Lock"), node("Soon"), node("S1", {{{"type", "Image"}}}), node("S2", {{{"type", "Image"}}}),
+                            node("S3", {{{"type", "Image"}}})}));
+  }
+  fs::create_directories(dir_ / "sprites");
+  fs::copy_file(fs::path(GAME_SOURCE_DIR) / "content" / "sprites" / "ui_star_on.json", dir_ / "sprites" / "ui_star_on.json");
+  fs::copy_file(fs::path(GAME_SOURCE_DIR) / "content" / "sprites" / "ui_star_off.json", dir_ / "sprites" / "ui_star_off.json");
+  eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{dir_, true, false});
+  prefs().setInt("level1:2", 1);
+  prefs().setInt("level1:1stars", 2);
+  prefs().setInt("level1:4", 1);
+  load("World", buttons);
+  eng().runFrames(1);
+  // Level 1 is built and open; 2 is open but not built; 3 is locked; 4 open, not built.
+  const struct {
+    const char* button;
+    bool pressable, locked, soon;
+  } expect[] = {{"L1", true, false, false}, {"L2", false, false, true}, {"L3", false, true, false}, {"L4", false, false, true}};
+  for (auto& e : expect) {
+    SCOPED_TRACE(e.button);
+    EXPECT_EQ(interactable(e.button), e.pressable);
+    EXPECT_EQ(any(std::string(e.button)).transform().find("Lock")->object().activeSelf(), e.locked);
+    EXPECT_EQ(any(std::string(e.button)).transform().find("Soon")->object().activeSelf(), e.soon);
+  }
+  auto sprite = [&](const std::string& path) { return eng().find(path)->getComponent<engine::Image>()->spriteName(); };
+  EXPECT_EQ(sprite("L1/S1"), "ui_star_on");
+  EXPECT_EQ(sprite("L1/S2"), "ui_star_on");
+  EXPECT_EQ(sprite("L1/S3"), "ui_star_off");
+}
+
+TEST_F(Menus, VolumesStepByTenthsWithinTheirRangeAndAreKept) {
+  load("MainMenu", {node("Music", {{{"type", "AudioSource"}, {"clip", "blade"}, {"playOnAwake", false}}}),
+                    node("Settings", {{{"type", "SettingsPage"}, {"music", "Music"}, {"musicVolumeText", "MusicText"},
+                                       {"effectsVolumeText", "EffectsText"}, {"fullScreenText", "FullText"}}}),
+                    node("MusicText", {{{"type", "Text"}}}), node("EffectsText", {{{"type", "Text"}}}),
+                    node("FullText", {{{"type", "Text"}}})});
+  eng().runFrames(1);
+  auto& page = component<SettingsPage>("Settings");
+  auto text = [&](const char* n) { return component<engine::Text>(n).text; };
+  EXPECT_EQ(text("MusicText"), "80%");
+  EXPECT_EQ(text("FullText"), "Off");
+  for (int i = 0; i < 5; ++i) page.MusicVolumeUp();
+  EXPECT_EQ(text("MusicText"), "100%");
+  EXPECT_FLOAT_EQ(component<engine::AudioSource>("Music").volume, 1.0f);
+  for (int i = 0; i < 12; ++i) page.EffectsVolumeDown();
+  EXPECT_EQ(text("EffectsText"), "0%");
+  EXPECT_FLOAT_EQ(audio().masterVolume(), 0.0f);
+  page.EffectsVolumeUp();
+  EXPECT_FLOAT_EQ(prefs().getFloat(SettingsPage::effectsVolumeKey), 0.1f);
+  page.FullScreen();
+  EXPECT_EQ(prefs().getInt(SettingsPage::fullScreenKey), 1);
+  EXPECT_EQ(text("FullText"), "On");
 }
 
 }  // namespace
