@@ -194,10 +194,10 @@ def flat_end_templates():
     The pages carry the buttons every level shares; a placement adds the
     buttons that name its own scenes (see flat_pages)."""
     win = page("FlatWinPage", 600, 470, "Level complete!", GOLD, [
-        image("Star1", rect(size=(92, 92), pos=(-120, 92)), "ui_star_on"),
-        image("Star2", rect(size=(112, 112), pos=(0, 104)), "ui_star_on"),
-        image("Star3", rect(size=(92, 92), pos=(120, 92)), "ui_star_on"),
-        text("Message", rect(size=(520, 40), pos=(0, 16)), "The next level is open.", size=26, color=SOFT),
+        image("Star1", rect(size=(88, 88), pos=(-120, 70)), "ui_star_on"),
+        image("Star2", rect(size=(104, 104), pos=(0, 80)), "ui_star_on"),
+        image("Star3", rect(size=(88, 88), pos=(120, 70)), "ui_star_on"),
+        text("Message", rect(size=(520, 40), pos=(0, 6)), "The next level is open.", size=26, color=SOFT),
         pill_button("Menu", (100, -170), 180, 66, "Map", BLUE, BLUE_DOWN,
                     calls(("FlatWinPage", "LevelDeciderScript", "WinScreenMainMenu", "World")), font=26, keys="back")],
         components=[comp("LevelDeciderScript")])
@@ -238,7 +238,7 @@ def flat_level_one():
     """A short run of the sword hero over two deadly obstacles to a finish
     line: the flat series' first level until its own kit takes it over."""
     win, lose, owner = flat_pages(1)
-    ground_w = 70.0
+    ground_w = 100.0
     hero = obj("Hero", (0, 0.05), [
         comp("Body2D", bodyType="dynamic", gravityScale=3.0, freezeRotation=True, mass=1),
         comp("CapsuleCollider2D", size=[0.7, 1.8], offset=[0, 0.9], friction=0),
