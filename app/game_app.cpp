@@ -49,6 +49,14 @@ int run(engine::Engine& e, const AppOptions& opt) {
     for (auto& s : opt.screenshots) render->requestScreenshot(s.frame, s.file);
 
   engine::DesktopOptions d;
+  d.width = opt.width;
+  d.height = opt.height;
+  if (opt.headless && (opt.width != 1280 || opt.height != 720)) {
+    if (auto* render = e.subsystem<engine::Render>()) {
+      render->useOffscreen(opt.width, opt.height);
+      if (input) input->setWindowSize(opt.width, opt.height);
+    }
+  }
   d.maxFrames = opt.frames > 0 ? static_cast<int>(opt.frames) : 0;
   int rc = 0;
   if (opt.headless) {

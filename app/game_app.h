@@ -22,6 +22,7 @@ struct AppOptions {
   bool dumpPrefs = false;
   bool listTypes = false;
   long long frames = -1;  // -1: until the game quits
+  int width = 1280, height = 720;
   std::string scene, contentDir, dataDir, recordFile, replayFile;
   std::vector<Screenshot> screenshots;
 };

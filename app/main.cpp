@@ -14,6 +14,8 @@
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/device.h"
+#include "engine/store/data_dir.h"
 #include "engine/store/prefs_dump.h"
 #include "engine/store/user_prefs.h"
 #include "persistence/SaveHelper.h"
@@ -34,6 +36,7 @@ const char* kUsage = R"(Usage: game [options]
   --record FILE           record the input of this run to FILE
   --replay FILE           replay the input recorded in FILE (starts in its scene, stops at its end)
   --screenshot-at F:FILE  write a PNG picture of frame F to FILE (may be given more than once)
+  --size WxH              the window's (or the headless screen's) size in pixels, 1280x720 by default
   --version               print the version
   --help                  print this help
 )";
@@ -109,6 +112,18 @@ int main(int argc, char** argv) {
         return 2;
       }
       opt.frames = n;
+    } else if (a == "--size") {
+      auto v = need(i, "WIDTHxHEIGHT");
+      if (!v) return 2;
+      auto x = v->find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !parseInt(v->substr(0, x), w) || !parseInt(v->substr(x + 1), h) || w < 64 || h < 64 ||
+          w > 16384 || h > 16384) {
+        std::fprintf(stderr, "game: --size needs WIDTHxHEIGHT (64 to 16384 pixels each), not '%s'\n", v->c_str());
+        return 2;
+      }
+      opt.width = static_cast<int>(w);
+      opt.height = static_cast<int>(h);
     } else if (a == "--screenshot-at") {
       auto v = need(i, "FRAME:FILE.png");
       if (!v) return 2;
@@ -166,6 +181,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   e.setPrefs(engine::openUserPrefs(folder, opt.dataDir));
+  if (auto* device = engine::Device::of(e)) {
+    engine::DataDir dir = engine::resolveDataDir(folder, opt.dataDir);
+    if (dir.ok()) device->setDataFolder(dir.path);
+  }
 
   try {
     Orlu::Data::SaveHelper::configure(e.config().dump());

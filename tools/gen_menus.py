@@ -194,10 +194,10 @@ def flat_end_templates():
     The pages carry the buttons every level shares; a placement adds the
     buttons that name its own scenes (see flat_pages)."""
     win = page("FlatWinPage", 600, 470, "Level complete!", GOLD, [
-        image("Star1", rect(size=(92, 92), pos=(-120, 92)), "ui_star_on"),
-        image("Star2", rect(size=(112, 112), pos=(0, 104)), "ui_star_on"),
-        image("Star3", rect(size=(92, 92), pos=(120, 92)), "ui_star_on"),
-        text("Message", rect(size=(520, 40), pos=(0, 16)), "The next level is open.", size=26, color=SOFT),
+        image("Star1", rect(size=(88, 88), pos=(-120, 70)), "ui_star_on"),
+        image("Star2", rect(size=(104, 104), pos=(0, 80)), "ui_star_on"),
+        image("Star3", rect(size=(88, 88), pos=(120, 70)), "ui_star_on"),
+        text("Message", rect(size=(520, 40), pos=(0, 6)), "The next level is open.", size=26, color=SOFT),
         pill_button("Menu", (100, -170), 180, 66, "Map", BLUE, BLUE_DOWN,
                     calls(("FlatWinPage", "LevelDeciderScript", "WinScreenMainMenu", "World")), font=26, keys="back")],
         components=[comp("LevelDeciderScript")])
@@ -238,7 +238,7 @@ def flat_level_one():
     """A short run of the sword hero over two deadly obstacles to a finish
     line: the flat series' first level until its own kit takes it over."""
     win, lose, owner = flat_pages(1)
-    ground_w = 70.0
+    ground_w = 100.0
     hero = obj("Hero", (0, 0.05), [
         comp("Body2D", bodyType="dynamic", gravityScale=3.0, freezeRotation=True, mass=1),
         comp("CapsuleCollider2D", size=[0.7, 1.8], offset=[0, 0.9], friction=0),
@@ -285,54 +285,461 @@ def flat_level_one():
 
 # ---------------------------------------------------------------- menus
 
-def menu_canvas(title, subtitle, buttons):
-    kids = [image("TitlePanel", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(640, 160), pos=(0, -36)), panel_sprite(640, 160),
-                  [0.05, 0.09, 0.18, 0.62], children=[
-        text("Title", rect(anchor=(0.5, 1), size=(600, 90), pos=(0, -16)), title, size=68, color="#ffffff", bold=True),
-        text("Subtitle", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -104)), subtitle, size=26, color="#ffc83d")])]
-    kids += buttons
-    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-               kids)
+def button_at(name, r, color, pressed, click, children, sprite_name=None, keys=None, interactable=True, active=None,
+              extra=None):
+    b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.35, 0.38, 0.44, 0.75], onClick=click)
+    if not interactable:
+        b["interactable"] = False
+    c = comp("Image", sprite=sprite_name) if sprite_name else comp("Image")
+    c["color"] = color
+    return ui(name, r, c, b, *shortcut(keys), *(extra or []), children=children, active=active)
 
 
-def load_call(scene):
-    return calls(("Menu", "BootScene", "LoadScene", scene))
+def round_icon(name, pos, size, label, color, pressed, click, anchor=(0.5, 0.5), glyph=None, icon=None, keys=None):
+    kids = []
+    if icon:
+        kids.append(image("Icon", rect(size=(size * 0.46, size * 0.46), pos=(0, size * 0.08)), icon, [1, 1, 1, 0.95]))
+    if glyph:
+        kids.append(text("Glyph", rect(size=(size, size * 0.6), pos=(0, size * 0.08)), glyph, size=int(size * 0.36), bold=True))
+    if label:
+        kids.append(image("LabelBack", rect(anchor=(0.5, 0), size=(size + 36, 28), pos=(0, -18)), panel_sprite(132, 28, 14),
+                          [0.03, 0.06, 0.12, 0.72], children=[
+            text("Label", rect(size=(size + 36, 28)), label, size=18, bold=True, color=[1, 1, 1, 0.95])]))
+    return button_at(name, rect(anchor=anchor, size=(size, size), pos=pos), color, pressed, click, kids, "ui_circle", keys=keys)
 
 
-def menu_camera():
-    return camera()
+def heading(label, y=-140, w=520):
+    return image("Heading", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(w, 62), pos=(0, y)), panel_sprite(w, 62, 31),
+                 [0.05, 0.09, 0.18, 0.72], children=[text("Text", rect(size=(w, 62)), label, size=36, bold=True)])
 
 
-def menus():
+def back_button(click, pos=(0, -40), anchor=(0.5, 0), label="Back", keys=None):
+    return pill_button("Back", pos, 220, 66, label, GREY, GREY_DOWN, click, anchor=anchor, font=26, keys=keys)
+
+
+def menu_page(name, w, h, title, children, back_call, title_color="#ffffff", back_label="Back"):
+    kids = list(children) + [back_button(back_call, pos=(0, 58), label=back_label)]
+    return page(name, w, h, title, title_color, kids)
+
+
+def body(name, pos, w, h, s, size=24, color=None, align="middleCenter"):
+    return text(name, rect(size=(w, h), pos=pos), s, size=size, color=color or SOFT, align=align)
+
+
+def title_panel(subtitle):
+    return image("TitlePanel", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(700, 170), pos=(0, -28)), panel_sprite(700, 170),
+                 [0.05, 0.09, 0.18, 0.66], children=[
+        text("Title", rect(anchor=(0.5, 1), size=(660, 100), pos=(0, -12)), "Raje Run", size=84, color="#ffffff", bold=True),
+        text("Subtitle", rect(anchor=(0.5, 1), size=(660, 40), pos=(0, -112)), subtitle, size=26, color=GOLD)])
+
+
+def music_object():
+    return obj("MusicBG", None, [comp("AudioSource", clip="music", loop=True, playOnAwake=False, volume=0.8)])
+
+
+def boot_scene():
     put_scene("Boot", [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("AdvoraExample", None, [comp("AdvoraExample")]),
         obj("GInterstitialAd", None, [comp("GInterstitialAd")]),
         obj("OvatoAds", None, [comp("OvatoAds")]),
         obj("LockLevel", None, [comp("LockLevel")]),
-        obj("Boot", None, [comp("BootScene", scene="Level1.1")])])
+        obj("FPSManager", None, [comp("FPSManager", target=60)]),
+        obj("Settings", None, [comp("SettingsPage"), comp("timescale1")]),
+        obj("Splash", None, [comp("LogoShow0")]),
+        obj("Main Camera", (0, 0, -10), [comp("Camera", orthographicSize=5, backgroundColor="#0d1422")], tag="MainCamera"),
+        canvas([
+            image("Glow", rect(size=(760, 760)), "ui_circle", [0.2, 0.32, 0.55, 0.25]),
+            image("Mark", rect(size=(220, 220), pos=(0, 90)), "ui_circle", [0.95, 0.72, 0.15, 1], children=[
+                text("Letter", rect(size=(220, 220)), "O", size=150, color="#0d1422", bold=True)]),
+            text("Studio", rect(size=(900, 90), pos=(0, -80)), "Orlu Games", size=72, bold=True),
+            text("Presents", rect(size=(900, 40), pos=(0, -140)), "presents", size=28, color=SOFT),
+            text("Skip", rect(anchor=(0.5, 0), size=(900, 36), pos=(0, 40)), "Press any key or tap to skip", size=20,
+                 color=[1, 1, 1, 0.45])])])
+
+
+def title_splash():
+    put_scene("LogoShow", [
+        obj("Splash", None, [comp("LogoShow"), comp("timescale1")]),
+        camera(),
+        obj("Raje", (-0.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
+                                         sortingLayer="Character")], scale=[1.6, 1.6, 1]),
+        canvas([title_panel("A sword hero's dash through the hills"),
+                text("Skip", rect(anchor=(0.5, 0), size=(900, 36), pos=(0, 36)), "Press any key or tap to start", size=22,
+                     color=[0.05, 0.09, 0.18, 0.8], bold=True)])])
+
+
+def setting_row(name, y, label, control):
+    return ui(name, rect(size=(560, 64), pos=(0, y)), children=[
+        text("Label", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(260, 64), pos=(20, 0)), label, size=28, align="middleLeft",
+             bold=True)] + control)
+
+
+def switch(name, kind, on_name, off_name, extra_fields, press):
+    c = comp(kind, **extra_fields)
+    c[on_name] = "Canvas/SettingsPage/Panel/%sRow/%s/On" % (name, name)
+    c[off_name] = "Canvas/SettingsPage/Panel/%sRow/%s/Off" % (name, name)
+    kids = [image("On", rect(size=(150, 56)), panel_sprite(150, 56, 28), GREEN, children=[
+                text("Label", rect(size=(150, 56)), "ON", size=26, bold=True)]),
+            image("Off", rect(size=(150, 56)), panel_sprite(150, 56, 28), RED, active=False, children=[
+                text("Label", rect(size=(150, 56)), "OFF", size=26, bold=True)])]
+    return ui(name, rect(anchor=(1, 0.5), pivot=(1, 0.5), size=(150, 56), pos=(-20, 0)),
+              comp("Image", color=[1, 1, 1, 0]),
+              comp("Button", normalColor=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.2],
+                   onClick=calls(("Canvas/SettingsPage/Panel/%sRow/%s" % (name, name), kind, press))),
+              comp("AudioSource", clip="click", playOnAwake=False, volume=0.6), c, children=kids)
+
+
+def stepper(row, down, up, value_name):
+    target = "MainMenu"
+    return [pill_button("Down", (-200, 0), 64, 56, "-", BLUE, BLUE_DOWN, calls((target, "SettingsPage", down)), anchor=(1, 0.5), font=34),
+            text(value_name, rect(anchor=(1, 0.5), size=(110, 56), pos=(-115, 0)), "80%", size=26, bold=True),
+            pill_button("Up", (-52, 0), 64, 56, "+", BLUE, BLUE_DOWN, calls((target, "SettingsPage", up)), anchor=(1, 0.5), font=34)]
+
+
+def main_menu():
+    mm = "MainMenu"
+    settings = page("SettingsPage", 640, 560, "Settings", "#ffffff", [
+        setting_row("SoundRow", 150, "Sound effects", [switch("Sound", "SoundButton", "SoundOn", "SoundOff", {}, "SoundFunButton")]),
+        setting_row("MusicRow", 80, "Music", [switch("Music", "Musicbutton", "MusicOn", "MusicOff", {"MusiceBG": "MusicBG"},
+                                                     "MusicFunButton")]),
+        setting_row("FullRow", 10, "Full screen", [pill_button("Toggle", (-20, 0), 150, 56, "", BLUE, BLUE_DOWN,
+                                                               calls((mm, "SettingsPage", "FullScreen")), anchor=(1, 0.5),
+                                                               children=[text("Value", rect(size=(150, 56)), "Off", size=26, bold=True)])]),
+        setting_row("MusicVolumeRow", -60, "Music volume", stepper("MusicVolumeRow", "MusicVolumeDown", "MusicVolumeUp", "Value")),
+        setting_row("EffectsVolumeRow", -130, "Effects volume", stepper("EffectsVolumeRow", "EffectsVolumeDown", "EffectsVolumeUp", "Value")),
+        back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40))], active=True)
+    link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250: pill_button(
+        name, pos, w, 60, label, color, down, calls((mm, "MainMenu", call)), font=22)
+    credits = menu_page("CreditsPage", 720, 580, "Credits", [
+        body("Text", (0, 110), 660, 150,
+             "Raje Run is made by Orlu Games.\nDesign, code, pictures, sounds: the Raje Run team.\n"
+             "Built on SDL2, Box2D, Bullet and SQLite.\nThank you for playing!", size=23),
+        text("Follow", rect(size=(640, 34), pos=(0, 8)), "Follow us", size=24, color=GOLD, bold=True),
+        link("Facebook", (-140, -62), "Our page", "Fb"), link("Twitter", (140, -62), "Short news", "TweterUse"),
+        link("Pictures", (-140, -132), "Pictures", "Googlepluse"), link("MoreGames", (140, -132), "Our games", "MoreGamesFun")],
+        calls((mm, "MainMenu", "CreditFunBack")))
+    info = menu_page("InfoPage", 720, 560, "About the game", [
+        body("Text", (0, 100), 640, 150,
+             "Raje runs by himself: you time his jumps, strikes, blocks and ducks.\nWin a level to open the next; "
+             "a fast run earns up to three stars.", size=24),
+        link("GamePage", (-140, -10), "Game page", "FacebookUse"), link("Wallpapers", (140, -10), "Wallpapers", "FBWallpaper"),
+        link("Valtry", (-140, -80), "Try Valtry", "Valtry", GREEN, GREEN_DOWN),
+        link("Developer", (140, -80), "Developer", "MoreGames"),
+        link("Rate", (-140, -150), "Rate us", "RateUs", ORANGE, ORANGE_DOWN),
+        link("Feedback", (140, -150), "Feedback mail", "EmailUs", ORANGE, ORANGE_DOWN)],
+        calls((mm, "MainMenu", "InfoPageBack")))
+    kids = menu_page("KidsPage", 640, 460, "For kids", [
+        body("Text", (0, 60), 560, 110, "Draw and colour Raje and his friends.", size=26),
+        link("Draw", (0, -40), "Start drawing", "KidsDraw", GREEN, GREEN_DOWN, w=320)],
+        calls((mm, "MainMenu", "KidsFunBack")))
+    mardani = menu_page("MardaniPage", 640, 480, "More stories", [
+        body("Text", (0, 90), 560, 90, "Songs and tales from Raje's homeland.", size=26),
+        link("Devi", (0, 0), "Devi pooja", "DeviAarti", GREEN, GREEN_DOWN, w=320),
+        link("Zorv", (0, -74), "Zorv jayanti", "Zorvjayanti", GREEN, GREEN_DOWN, w=320)],
+        calls((mm, "MainMenu", "MardaniFunBack")))
+    other = menu_page("OtherGamePage", 640, 480, "Another game", [
+        body("Text", (0, 90), 560, 100, "Friends of ours made a new game: give it a try!", size=26),
+        link("GetIt", (0, 0), "Get it", "QXnewgame", GREEN, GREEN_DOWN, w=320),
+        link("TheirGames", (0, -74), "More of their games", "pomdrefunFun", w=320)],
+        calls((mm, "MainMenu", "QXnewgameFunBack")))
+    exit_page = page("ExitPage", 560, 340, "Leave the game?", "#ffffff", [
+        body("Text", (0, 40), 480, 60, "Your progress is kept.", size=26),
+        pill_button("Yes", (-120, -80), 200, 70, "Yes", RED, RED_DOWN, calls((mm, "MainMenu", "ExitPageYes")), font=28),
+        pill_button("No", (120, -80), 200, 70, "No", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "ExitPageNo")), font=28,
+                    keys="Submit")])
+    chooser = page("CharacterPage", 680, 500, "Choose your hero", "#ffffff", [
+        button_at("Raje", rect(size=(240, 200), pos=(-150, 30)), ORANGE, ORANGE_DOWN,
+                  calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 1)), [
+            text("Name", rect(size=(220, 60), pos=(0, 30)), "Raje", size=36, bold=True),
+            text("About", rect(size=(220, 60), pos=(0, -40)), "The sword hero", size=22, color=[1, 1, 1, 0.9])],
+                  panel_sprite(240, 200, 30)),
+        button_at("Jenny", rect(size=(240, 200), pos=(150, 30)), BLUE, BLUE_DOWN,
+                  calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 2)), [
+            text("Name", rect(size=(220, 60), pos=(0, 30)), "Jenny", size=36, bold=True),
+            text("About", rect(size=(220, 60), pos=(0, -40)), "The quick scout", size=22, color=[1, 1, 1, 0.9])],
+                  panel_sprite(240, 200, 30)),
+        pill_button("Continue", (0, -150), 300, 70, "Continue", GREEN, GREEN_DOWN,
+                    calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False)])
+    chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
+                                      panel="Canvas/CharacterPage", propelman="Raje", jenny="Jenny", title="Canvas/TitlePanel"))
+    popup = page("CoinsPopup", 520, 360, "Your coins", GOLD, [
+        ui("Count", rect(size=(400, 60), pos=(0, 40)), comp("Text", text="0", fontSize=44, color="#ffffff",
+                                                            alignment="middleCenter", bold=True, raycastTarget=False),
+           comp("CoinController")),
+        pill_button("EarnCoins", (0, -50), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
+                    font=24),
+        pill_button("Close", (0, -130), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+                    font=24)], active=True)
+    popup["components"].append(comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
+                                    coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
+    left = [round_icon(n, (90, 250 - i * 130), 96, label, c, d, cl, anchor=(0, 0.5), glyph=g)
+            for i, (n, label, g, c, d, cl) in enumerate([
+                ("SettingsButton", "Settings", "\u2699", GREY, GREY_DOWN, calls((mm, "MainMenu", "settingGame"))),
+                ("HeroButton", "Hero", "\u265e", ORANGE, ORANGE_DOWN, calls(("Canvas/CharacterPage", None, "SetActive", True),
+                                                                       ("Canvas/TitlePanel", None, "SetActive", False))),
+                ("CreditsButton", "Credits", "\u265b", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "CreditFun"))),
+                ("InfoButton", "About", "i", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "InfoPageFun")))])]
+    right = [round_icon(n, (-90, 250 - i * 130), 96, label, c, d, cl, anchor=(1, 0.5), glyph=g)
+             for i, (n, label, g, c, d, cl) in enumerate([
+                 ("KidsButton", "Kids", "\u270e", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "KidsFun"))),
+                 ("StoriesButton", "Stories", "\u266b", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "MardaniFun"))),
+                 ("OtherGameButton", "New game", "\u271a", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "QXnewgameFun"))),
+                 ("RateButton", "Rate", "\u2605", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "RateUs")))])]
+    bottom = [
+        pill_button("Share", (-170, 40), 220, 60, "Share", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "shareScreenshot")),
+                    anchor=(0.5, 0), font=24),
+        pill_button("Feedback", (70, 40), 220, 60, "Feedback", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "EmailUs")),
+                    anchor=(0.5, 0), font=24)]
+    coins = button_at("Coins", rect(anchor=(0.5, 1), size=(170, 54), pos=(0, -230)), [0.03, 0.06, 0.12, 0.72],
+                      [0.2, 0.3, 0.5, 0.9], calls(("Canvas/CoinsPopup", "DisplayPopup", "ShowPanel")), [
+        image("Coin", rect(anchor=(0, 0.5), size=(30, 30), pos=(30, 0)), "ui_coin"),
+        ui("Count", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(100, 54), pos=(56, 0)),
+           comp("Text", text="0", fontSize=26, color="#ffffff", alignment="middleLeft", bold=True, raycastTarget=False),
+           comp("CoinController"))], panel_sprite(170, 54, 27))
+    play = pill_button("Play", (0, 20), 380, 100, "Play", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")), font=46,
+                       keys="Submit")
+    quick = pill_button("QuickStart", (0, -90), 380, 70, "Quick start: Level 1-1", BLUE, BLUE_DOWN,
+                        calls(("QuickStart", "LoadingScreen", "loadLevel")), font=24)
+    loading = loading_overlay("QuickLoading", with_pool=False)
     put_scene("MainMenu", [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("LockLevel", None, [comp("LockLevel")]),
-        obj("Menu", None, [comp("BootScene")]),
-        menu_camera(),
-        obj("Raje", (-4.6, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
+        obj("PreforaScript", None, [comp("PreforaScript", levelSelectionScreen="Canvas", levelSelectionPanel="Canvas/Play")]),
+        music_object(),
+        obj("AudioManager", None, [comp("AudioSource", clip="sword", playOnAwake=False),
+                                   comp("AudioManager", audioSource="AudioManager", audioClips=["sword"])]),
+        obj("QuickStart", None, [comp("LoadingScreen", levelToLoad="Level1.1", ls="Canvas/QuickLoading",
+                                      background="Canvas/QuickLoading/Backdrop", ptext="Canvas/QuickLoading/Backdrop/Percent",
+                                      progressBar="Canvas/QuickLoading/Backdrop/Bar/Fill")]),
+        camera(),
+        obj("Raje", (-3.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
                                          sortingLayer="Character")], scale=[1.3, 1.3, 1]),
-        obj("Soldier", (4.8, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
+        obj("Jenny", (-5.0, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
+                                          sortingLayer="Character")], scale=[1.05, 1.05, 1]),
+        obj("Soldier", (4.6, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
                                            sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
-        menu_canvas("Raje Run", "A sword hero's dash through the hills", [
-            pill_button("Play", (0, 30), 360, 90, "Play", GREEN, GREEN_DOWN, load_call("World"), font=40),
-            pill_button("Continue", (0, -80), 360, 74, "Quick start: Level 1-1", BLUE, BLUE_DOWN, load_call("Level1.1"), font=26)])])
+        canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
+               [chooser, settings, credits, info, kids, mardani, other, popup, exit_page, loading]),
+        # After the pages, so that the switches on the settings page start (and
+        # the music with them) before the menu hides its pages.
+        obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
+                       comp("MainMenu", settingpage="Canvas/SettingsPage", CreditPage="Canvas/CreditsPage",
+                            InfoPage="Canvas/InfoPage", KidsPage="Canvas/KidsPage", MardaniPage="Canvas/MardaniPage",
+                            QXnewgamePage="Canvas/OtherGamePage", ExitPage="Canvas/ExitPage"),
+                       comp("SettingsPage", music="MusicBG",
+                            fullScreenText="Canvas/SettingsPage/Panel/FullRow/Toggle/Value",
+                            musicVolumeText="Canvas/SettingsPage/Panel/MusicVolumeRow/Value",
+                            effectsVolumeText="Canvas/SettingsPage/Panel/EffectsVolumeRow/Value")])])
+
+
+def loading_overlay(name, with_pool=True):
+    pictures = []
+    if with_pool:
+        shots = [("Picture1", "bg_far", "Raje's hills at dawn", [1, 1, 1, 1]),
+                 ("Picture2", "bg_hills", "The long road to the fort", [1, 0.9, 0.75, 1]),
+                 ("Picture3", "bg_far", "Evening over the valley", [1, 0.7, 0.55, 1]),
+                 ("Picture4", "bg_hills", "Night falls on the ridge", [0.55, 0.6, 0.9, 1])]
+        for pname, sp, caption, tint in shots:
+            pictures.append(image(pname, rect(anchor=(0.5, 0.5), size=(860, 350), pos=(-20, 105)), sp, tint, active=False,
+                                  children=[image("Caption", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(860, 50)), None,
+                                                  [0, 0, 0, 0.5], children=[
+                                      text("Text", rect(size=(840, 50)), caption, size=24, bold=True)])]))
+    kids = pictures + [
+        text("LoadingText", rect(anchor=(0.5, 0.5), size=(600, 50), pos=(0, -125)), "Loading...", size=34, bold=True),
+        text("Percent", rect(anchor=(0.5, 0.5), size=(600, 44), pos=(0, -175)), "Loading... 0%", size=28, color=GOLD),
+        # The bar fills upwards, a gauge beside the picture.
+        image("Bar", rect(anchor=(0.5, 0.5), pivot=(0.5, 0.5), size=(40, 350), pos=(455, 105)), panel_sprite(40, 350, 20),
+              [0.1, 0.14, 0.22, 1], children=[
+            image("Fill", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0.5, 0), size=(-10, -10)), panel_sprite(30, 340, 15), GREEN)]),
+        text("Tip", rect(anchor=(0.5, 0.5), size=(900, 36), pos=(0, -235)), "Tip: a sword strike takes Raje safely through a saw.",
+             size=20, color=SOFT)]
+    return ui(name, fill(), children=[image("Backdrop", fill(), None, [0.04, 0.06, 0.1, 1], catch=True, children=kids,
+                                            active=False)])
+
+
+LEVEL_PAGE_W = 1100
+
+
+def main_world_page():
     buttons = []
-    for i in range(3):
-        buttons.append(pill_button("Level%d" % (i + 1), ((i - 1) * 260, 10), 220, 150, "1-%d" % (i + 1), ORANGE, ORANGE_DOWN,
-                                   load_call("Level1.%d" % (i + 1)), font=48))
-    buttons.append(pill_button("Back", (0, -160), 260, 70, "Main menu", GREY, GREY_DOWN, load_call("MainMenu"), font=28))
+    for i in range(10):
+        n = i + 1
+        x = (i % 5 - 2) * 200
+        y = 70 if i < 5 else -130
+        path = "Canvas/MainWorldPage/Level%d" % n
+        stars = [image("Star%d" % (k + 1), rect(size=(34, 34), pos=((k - 1) * 38, -62)), "ui_star_off") for k in range(3)]
+        kids = [text("Number", rect(size=(150, 80), pos=(0, 10)), str(n), size=52, bold=True),
+                image("LockedLevel%d" % n, rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 0.9],
+                      children=[text("Lock", rect(size=(150, 60), pos=(0, 10)), "Locked", size=24, bold=True,
+                                     color=[1, 1, 1, 0.85])]),
+                text("Soon", rect(size=(150, 30), pos=(0, -30)), "soon", size=20, color=GOLD, bold=True)] + stars
+        lb = comp("LevelButton", world=1, level=n, lockMarker=path + "/LockedLevel%d" % n, soonMarker=path + "/Soon",
+                  star1=path + "/Star1", star2=path + "/Star2", star3=path + "/Star3", starOn="ui_star_on", starOff="ui_star_off")
+        buttons.append(button_at("Level%d" % n, rect(size=(150, 150), pos=(x, y)), ORANGE, ORANGE_DOWN,
+                                 calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
+                                 panel_sprite(150, 150, 30), extra=[lb]))
+    return ui("MainWorldPage", fill(), children=[
+        heading("Raje's World")] + buttons,
+        active=False)
+
+
+KITS = [(1, 4, "Defender"), (5, 8, "Patta warrior"), (9, 12, "Crawler"), (13, 16, "Climber"), (17, 20, "Runner"),
+        (21, 24, "Rider"), (25, 27, "Archery"), (28, 30, "Platformer")]
+
+
+def kit_of(n):
+    for a, b, name in KITS:
+        if a <= n <= b:
+            return name
+    return ""
+
+
+def flat_page():
+    screens = []
+    for p in range(3):
+        buttons = []
+        for i in range(10):
+            n = p * 10 + i + 1
+            x = (i % 5 - 2) * 200
+            y = 40 if i < 5 else -150
+            buttons.append(button_at("Flat%d" % n, rect(size=(160, 150), pos=(x, y)), BLUE, BLUE_DOWN,
+                                     calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "%dFinal" % n)), [
+                text("Number", rect(size=(160, 70), pos=(0, 18)), str(n), size=48, bold=True),
+                text("Kit", rect(size=(160, 30), pos=(0, -40)), kit_of(n), size=18, color=[1, 1, 1, 0.85])],
+                panel_sprite(160, 150, 30)))
+        screens.append(ui("Screen%d" % (p + 1), fill(), children=buttons, active=p == 0))
+    tabs = []
+    names = ["World one", "World two", "World three"]
+    for p in range(3):
+        show = [("Canvas/FlatPage/Screen%d" % (k + 1), None, "SetActive", k == p) for k in range(3)]
+        tabs.append(pill_button("World%d" % (p + 1), ((p - 1) * 250, 230), 230, 60, names[p], GREEN, GREEN_DOWN, calls(*show),
+                                font=24, interactable=p == 0))
+    return ui("FlatPage", fill(), children=[
+        heading("The flat series", y=-124)] + tabs +
+        screens, active=False)
+
+
+STORY = [("RajePanel", "Raje", "The hero: a young swordsman who runs to warn the fort before the raiders reach it."),
+         ("JennyPanel", "Jenny", "Raje's friend and scout, quick with a rope and quicker with a joke."),
+         ("PropelmanPanel", "Propelman", "A tinkerer whose flying machines carry news across the valley."),
+         ("SoldiersPanel", "The soldiers", "The raiders' foot soldiers patrol the roads; time a jump or a strike."),
+         ("HoundsPanel", "The hounds", "Fast and low, they chase anyone who runs. Jump them early."),
+         ("BatsPanel", "The bats", "They sleep in the caves and swoop when the torches pass."),
+         ("CrocodilesPanel", "The crocodiles", "The river's guards: never stand still near the water."),
+         ("DefenderPanel", "The defender", "Holds the gate alone, striking left and right until help arrives."),
+         ("PattaPanel", "The patta warrior", "Fights with the long gauntlet sword of the old stories."),
+         ("ClimberPanel", "The climber", "Scales the fort walls at night, dodging the traps on the way."),
+         ("RiderPanel", "The rider", "Drives the supply cart over the hills; mind the fuel."),
+         ("CreatorPanel", "The makers", "Orlu Games, a small team who love old tales and fast games.")]
+
+
+def characters_page():
+    buttons = []
+    for i, (field, name, _) in enumerate(STORY):
+        x = (i % 4 - 1.5) * 250
+        y = 90 - (i // 4) * 110
+        buttons.append(pill_button(field.replace("Panel", "Button"), (x, y), 230, 86, name, ORANGE, ORANGE_DOWN,
+                                   calls(("LevelSelect", "LevelSelectScript", field)), font=22))
+    return ui("CharactersPage", fill(), children=[
+        heading("The story's people")] + buttons,
+        active=False)
+
+
+def info_panels():
+    out = []
+    for field, name, about in STORY:
+        out.append(page(field, 620, 380, name, GOLD, [
+            body("Text", (0, 20), 540, 160, about, size=26),
+            pill_button("Back", (0, -130), 220, 64, "Back", GREY, GREY_DOWN, calls(("LevelSelect", "LevelSelectScript", field + "Back")),
+                        font=26)]))
+    return out
+
+
+def pack_page():
+    def card(name, pos, title, sub, color, down, click, interactable=True):
+        return button_at(name, rect(size=(230, 250), pos=pos), color, down, click, [
+            text("Title", rect(size=(214, 70), pos=(0, 40)), title, size=28, bold=True),
+            text("Sub", rect(size=(214, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
+            panel_sprite(230, 250, 36), interactable=interactable)
+    row1 = ui("Packs1", fill(), children=[
+        card("World1Pack", (-375, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
+             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu"))),
+        card("Pack2", (-125, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False),
+        card("Pack3", (125, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False),
+        card("Pack4", (375, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False)])
+    row2 = ui("Packs2", fill(), active=False, children=[
+        card("FlatPack", (-150, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
+             calls(("Selectors/Flat", "LevelSelector", "SwitchMenu"))),
+        card("StoryPack", (150, 0), "The story", "Who is who", BLUE, BLUE_DOWN,
+             calls(("Selectors/Story", "LevelSelector", "SwitchMenu")))])
+    arrows = [
+        round_icon("Arrow1", (70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", True),
+                                                                    ("Canvas/LevelStage/Packs2", None, "SetActive", False)),
+                   anchor=(0, 0.5), glyph="<"),
+        round_icon("Arrow2", (-70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", False),
+                                                                     ("Canvas/LevelStage/Packs2", None, "SetActive", True)),
+                   anchor=(1, 0.5), glyph=">")]
+    return ui("LevelStage", fill(), children=[
+        heading("Choose a pack"),
+        row1, row2]), arrows
+
+
+def world_map():
+    stage, arrows = pack_page()
+    flat = flat_page()
+    world_page = main_world_page()
+    chars = characters_page()
+    back = pill_button("BackButton", (110, -60), 180, 64, "Back", GREY, GREY_DOWN,
+                       calls(("LevelSelect", "LevelSelectScript", "BackLevel"),
+                             ("Canvas/CharactersPage", None, "SetActive", False)), anchor=(0, 1), font=26)
+    home = pill_button("HomeButton", (110, -60), 180, 64, "Home", BLUE, BLUE_DOWN,
+                       calls(("LevelSelect", "LevelSelectScript", "HomeGo")), anchor=(0, 1), font=26)
+    head = image("MapTitle", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(460, 90), pos=(0, -20)), panel_sprite(460, 90),
+                 [0.05, 0.09, 0.18, 0.66], children=[text("Title", rect(size=(460, 90)), "World map", size=48, bold=True)])
+    panel_fields = {field: "Canvas/" + field for field, _, _ in STORY}
+    select = comp("LevelSelectScript", levelScreens=[], LevelStage="Canvas/LevelStage", LevelPack5="Canvas/MainWorldPage",
+                  LevelPack6="Canvas/FlatPage", BackButton="Canvas/BackButton", HomeButton="Canvas/HomeButton",
+                  loadingText="Canvas/Loading/Backdrop/LoadingText", background="Canvas/Loading/Backdrop",
+                  ptext="Canvas/Loading/Backdrop/Percent", progressBar="Canvas/Loading/Backdrop/Bar/Fill",
+                  Arrow1="Canvas/Arrow1", Arrow2="Canvas/Arrow2",
+                  objectPool=["Canvas/Loading/Backdrop/Picture%d" % i for i in range(1, 5)], **panel_fields)
+    manager = comp("LevelManagerNew", World2="Canvas/FlatPage/World2", World3="Canvas/FlatPage/World3",
+                   levelScreens=["Canvas/FlatPage/Screen%d" % i for i in range(1, 4)],
+                   buttons=["Canvas/FlatPage/Screen%d/Flat%d" % ((n - 1) // 10 + 1, n) for n in range(1, 31)])
+
+    def selector(name, panel, hide, extra=None):
+        c = comp("LevelSelector", LevelSelectionPanel=panel, PanelToHide=hide, BackButton="Canvas/BackButton",
+                 HomeButton="Canvas/HomeButton", Arrow1="Canvas/Arrow1", Arrow2="Canvas/Arrow2")
+        return obj(name, None, [c])
+    selectors = obj("Selectors", None, None, [
+        selector("MainWorld", "Canvas/MainWorldPage", "Canvas/LevelStage"),
+        selector("Flat", "Canvas/FlatPage", "Canvas/LevelStage"),
+        selector("Story", "Canvas/CharactersPage", "Canvas/LevelStage")])
+    # The flat series' page opens on its first ten levels.
+    flat_pack = stage["children"][2]["children"][0]
+    for c in flat_pack["components"]:
+        if c["type"] == "Button":
+            c["onClick"] += calls(("Canvas/FlatPage/Screen1", None, "SetActive", True))
     put_scene("World", [
         obj("SaveManager", None, [comp("SaveManager")]),
-        obj("Menu", None, [comp("BootScene")]),
-        menu_camera(),
-        menu_canvas("World 1", "Choose a level", buttons)])
+        obj("LevelSettings", None, [comp("LockLevel"), comp("timescale1")]),
+        obj("LevelSelect", None, [comp("AudioSource", clip="click", playOnAwake=False), select]),
+        obj("FlatLevels", None, [manager]),
+        selectors,
+        camera(),
+        canvas([head, stage, world_page, flat, chars] + arrows + [back, home] + info_panels() +
+               [loading_overlay("Loading")])])
+
+
+def menus():
+    boot_scene()
+    title_splash()
+    main_menu()
+    world_map()
 
 
 # ---------------------------------------------------------------- main

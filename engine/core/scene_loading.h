@@ -71,6 +71,8 @@ public:
   bool isDone() const { return done_; }
   bool failed() const { return failed_; }
   const std::string& sceneName() const { return scene_; }
+  // Built and waiting for the switch at the end of this frame.
+  bool ready() const;
 
 private:
   friend class SceneLoading;

@@ -164,7 +164,10 @@ int runHeadless(Engine& engine, int frames, const DesktopOptions& options) {
   if (render && options.screenshotFrame > 0) render->requestScreenshot(options.screenshotFrame, options.screenshotFile);
   int limit = frames;
   if (limit < 0 && options.maxFrames > 0) limit = options.maxFrames;
-  for (int i = 0; (limit < 0 || i < limit) && !engine.quitRequested(); ++i) runOneFrame(engine, 1.0f / 60.0f);
+  // A replay steps by the recorded frame times, so a recording made in a window plays back the same.
+  Input* input = engine.subsystem<Input>();
+  for (int i = 0; (limit < 0 || i < limit) && !engine.quitRequested(); ++i)
+    runOneFrame(engine, input && input->replaying() ? input->replayFrameTime() : 1.0f / 60.0f);
   return 0;
 }
 

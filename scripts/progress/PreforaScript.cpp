@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "progress/GameScreenStatus.h"
 #include "progress/ProgressKeys.h"
+#include "progress/StoreReset.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void PreforaScript::DecreaseScore() {
   showScore();
 }
 
-void PreforaScript::ClearPP() { prefs().deleteAll(); }
+void PreforaScript::ClearPP() { progress::resetWholeStore(prefs()); }
 
 void PreforaScript::showScore() {
   if (scoreText) scoreText->text = std::to_string(playerScore);

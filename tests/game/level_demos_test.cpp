@@ -1,7 +1,7 @@
 // The shipped levels as a player meets them: the recorded demos replayed on
 // the real content folder (a fall into a gap ending the run, and a
-// three-star win of each level with its unlocks), the boot scene's hand-over,
-// the menu placeholders' buttons, and the content check of the whole folder.
+// three-star win of each level with its unlocks), the splash chain from the
+// first scene, a few menu buttons, and the content check of the whole folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +21,6 @@
 #include "engine/ui/text.h"
 #include "flow/Goal.h"
 #include "heroes/main/Controls.h"
-#include "menus/BootScene.h"
 #include "menus/WinStars.h"
 #include "persistence/SaveManager.h"
 #include "progress/CurrentLevel.h"
@@ -182,21 +181,31 @@ TEST_F(ShippedContent, OneFallIntoLavaCostsTheThirdStar) {
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1") << "a pit costs time, not the life";
 }
 
-TEST_F(ShippedContent, BootKeepsTheServicesAndHandsOverToTheFirstLevel) {
+TEST_F(ShippedContent, BootKeepsTheServicesAndRunsTheSplashesIntoTheMenu) {
   ASSERT_TRUE(eng().loadScene(0));
   frames(3);
-  EXPECT_EQ(eng().activeScene().name(), "Level1.1");
+  EXPECT_EQ(eng().activeScene().name(), "Boot") << "the studio splash shows first";
   ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
   EXPECT_EQ(Orlu::Data::SaveManager::Instance->object().name(), "SaveManager");
-  // The level's own copies of the long-lived objects gave way to Boot's.
+  // The lock flags of a fresh install exist once Boot has run.
+  EXPECT_TRUE(eng().prefs().hasKey(ProgressKeys::levelLock(1, 2)));
+  EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f) << "the game runs at its normal speed";
+  // Six seconds of game time on the studio splash, four on the title.
+  int frame = 3;
+  for (; frame < 60 * 12 && eng().activeScene().name() == "Boot"; ++frame) frames(1);
+  EXPECT_EQ(eng().activeScene().name(), "LogoShow");
+  EXPECT_NEAR(frame / 60.0 * 1.09, 6.0, 0.05);
+  int title = frame;
+  for (; frame < 60 * 12 && eng().activeScene().name() == "LogoShow"; ++frame) frames(1);
+  EXPECT_EQ(eng().activeScene().name(), "MainMenu");
+  EXPECT_NEAR((frame - title) / 60.0 * 1.09, 4.0, 0.05);
+  frames(2);
+  // The menu's own copies of the long-lived objects gave way to Boot's.
   int saveManagers = 0;
   eng().forEachObject([&](engine::Object& o) {
     if (o.getComponent<Orlu::Data::SaveManager>() && !o.destroyRequested()) ++saveManagers;
   });
   EXPECT_EQ(saveManagers, 1);
-  // The lock flags of a fresh install exist once Boot has run.
-  EXPECT_TRUE(eng().prefs().hasKey(ProgressKeys::levelLock(1, 2)));
-  EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f) << "the level starts at the normal speed";
 }
 
 struct MenuCase {
@@ -220,23 +229,20 @@ TEST_P(MenuButtons, LeadSomewhere) {
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
                          ::testing::Values(MenuCase{"MainMenu", "Play", "World"},
-                                           MenuCase{"MainMenu", "Continue", "Level1.1"},
-                                           MenuCase{"World", "Level1", "Level1.1"},
-                                           MenuCase{"World", "Level2", "Level1.2"},
-                                           MenuCase{"World", "Level3", "Level1.3"},
-                                           MenuCase{"World", "Back", "MainMenu"}),
+                                           MenuCase{"World", "HomeButton", "MainMenu"}),
                          [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
 
 TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
   ASSERT_TRUE(eng().loadScene("MainMenu"));
   frames(2);
-  auto* menu = eng().find("Menu")->getComponent<BootScene>();
-  ASSERT_NE(menu, nullptr);
   engine::Log::clear();
-  menu->LoadScene("Level1.4");
+  click("Canvas/KidsButton");
+  frames(1);
+  click("Canvas/KidsPage/Panel/Draw");
   frames(2);
-  EXPECT_TRUE(engine::Log::contains("Level1.4"));
+  EXPECT_TRUE(engine::Log::contains("KidsDraw"));
   EXPECT_EQ(eng().activeScene().name(), "MainMenu");
+  EXPECT_TRUE(shown("Canvas/KidsPage")) << "the page stays, so the player can go back";
 }
 
 TEST_F(ShippedContent, ContentFolderPassesTheCheck) {

@@ -1,0 +1,151 @@
+// The game as a new player starts it: the recorded demos from launch and from
+// the world map replayed on the shipped content, with the preference store in
+// a data folder of its own so that a restart can be checked too.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/desktop.h"
+#include "engine/render/render.h"
+#include "engine/store/user_prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "heroes/main/Controls.h"
+#include "progress/CurrentLevel.h"
+#include "progress/ProgressKeys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
+
+class FromLaunch : public ::testing::Test {
+protected:
+  FromLaunch() {
+    char tmpl[] = "/tmp/launch-test-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    data_ = tmpl;
+    engine::Log::clear();
+    engine::Log::setEcho(false);
+    start();
+  }
+  ~FromLaunch() override {
+    eng_.reset();
+    fs::remove_all(data_);
+    engine::Log::setEcho(true);
+  }
+  // A fresh run of the game on the same data folder.
+  void start() {
+    eng_.reset();
+    Controls::move = 1;
+    CurrentLevel::instance = nullptr;
+    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+    eng_->setPrefs(engine::openUserPrefs("raje-run", data_.string()));
+    // What the screen shows is read as each frame is drawn.
+    auto* render = engine::Render::of(*eng_);
+    render->useOffscreen(320, 180);
+    render->addOverlay([this](engine::Painter&) { watch(); });
+  }
+  engine::Engine& eng() { return *eng_; }
+
+  void watch() {
+    const std::string& scene = eng().activeScene().name();
+    if (scene.empty()) return;  // before the first scene is in
+    if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    engine::Object* o = eng().find("Canvas/Loading/Backdrop/Percent");
+    if (!o) return;
+    const std::string& t = o->getComponent<engine::Text>()->text;
+    if (percents.empty() || percents.back() != t) percents.push_back(t);
+  }
+
+  // Replays a demo to its end, as `game --replay` does.
+  void replay(const std::string& demo) {
+    auto* input = eng().subsystem<engine::Input>();
+    std::string scene = input->startReplay(kContent / "demos" / demo);
+    ASSERT_TRUE(eng().loadScene(scene)) << scene;
+    // Recorded in a window: each frame takes the time it took then.
+    for (int i = 0; i < 60 * 120 && !eng().quitRequested(); ++i) engine::runOneFrame(eng(), input->replayFrameTime());
+    ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), 1.0f / 60.0f);
+  }
+  bool shown(const std::string& path) {
+    engine::Object* o = eng().find(path);
+    return o && o->activeInHierarchy();
+  }
+
+  fs::path data_;
+  std::unique_ptr<engine::Engine> eng_;
+  std::vector<std::string> scenes;
+  std::vector<std::string> percents;
+};
+
+TEST_F(FromLaunch, SplashMenuSettingsMapAndTheFirstLevelAndTheSettingsSurviveARestart) {
+  replay("launch.rec");
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "LogoShow", "MainMenu", "World", "Level1.1"}));
+  ASSERT_GE(percents.size(), 3u);
+  EXPECT_EQ(percents.front(), "Loading... 0%");
+  EXPECT_EQ(percents.back(), "Loading... 100%");
+  for (size_t i = 1; i < percents.size(); ++i)
+    EXPECT_GT(std::stoi(percents[i].substr(11)), std::stoi(percents[i - 1].substr(11))) << percents[i];
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::sound), 1);
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::music), 1);
+
+  start();
+  ASSERT_TRUE(eng().loadScene(0));
+  frames(60 * 10);
+  ASSERT_EQ(eng().activeScene().name(), "MainMenu");
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::sound), 1);
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::music), 1);
+  auto* settings = eng().find("Canvas/SettingsButton")->getComponent<engine::Button>();
+  settings->pointerDown();
+  settings->pointerUp(true);
+  frames(2);
+  ASSERT_TRUE(shown("Canvas/SettingsPage"));
+  EXPECT_TRUE(shown("Canvas/SettingsPage/Panel/SoundRow/Sound/Off"));
+  EXPECT_FALSE(shown("Canvas/SettingsPage/Panel/SoundRow/Sound/On"));
+  EXPECT_TRUE(shown("Canvas/SettingsPage/Panel/MusicRow/Music/Off"));
+  std::string heard;
+  for (auto& p : engine::Audio::of(eng())->played()) heard += p.clip + " on " + p.object + "\n";
+  EXPECT_TRUE(heard.empty()) << "with both switches off nothing is heard:\n" << heard;
+}
+
+TEST_F(FromLaunch, WithTheSwitchesOnTheMenuPlaysItsMusic) {
+  ASSERT_TRUE(eng().loadScene("MainMenu"));
+  frames(3);
+  EXPECT_EQ(engine::Audio::of(eng())->playCount("music"), 1);
+  EXPECT_FALSE(shown("Canvas/SettingsPage")) << "the page itself starts hidden";
+}
+
+TEST_F(FromLaunch, AFlatLevelFromTheMapIsWonAndItsWinPageOpensTheNextLevel) {
+  replay("World-flat-win.rec");
+  EXPECT_EQ(scenes, (std::vector<std::string>{"World", "Level1Final", "World"}));
+  EXPECT_EQ(percents.back(), "Loading... 100%");
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(2)), 1);
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::currentLevel), 2);
+  EXPECT_TRUE(engine::Log::contains("Level2Final")) << "the next level is not built yet";
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(3)), 0) << "one win opens one level";
+  // Back on the map, level 2 of the series can be pressed.
+  frames(2);
+  auto* second = eng().find("Canvas/FlatPage/Screen1/Flat2");
+  if (!second) {
+    // The series' page is closed on arrival; its buttons are found hidden.
+    eng().forEachObject([&](engine::Object& o) {
+      if (o.name() == "Flat2") second = &o;
+    });
+  }
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->getComponent<engine::Button>()->isInteractable());
+}
+
+}  // namespace
