@@ -287,7 +287,7 @@ def flat_level_one():
 
 def button_at(name, r, color, pressed, click, children, sprite_name=None, keys=None, interactable=True, active=None,
               extra=None):
-    b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.35, 0.38, 0.44, 0.75], onClick=click)
+    b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.42, 0.45, 0.52, 0.96], onClick=click)
     if not interactable:
         b["interactable"] = False
     c = comp("Image", sprite=sprite_name) if sprite_name else comp("Image")
