@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <stdexcept>
+
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -19,8 +21,10 @@ Component::~Component() { killToken(); }
 Transform& Component::transform() const { return object_->transform(); }
 
 Engine& Component::engine() const {
-  Engine* e = object_ ? object_->engine() : nullptr;
-  return e ? *e : *Engine::current();
+  Engine* e = object_ ? object_->home() : nullptr;
+  if (!e) throw std::logic_error(typeName() + (object_ ? " on '" + object_->name() + "'" : std::string()) +
+                                 " belongs to no engine");
+  return *e;
 }
 
 Time& Component::time() const { return engine().time(); }

@@ -245,7 +245,7 @@ void Event::invoke() const {
       const OpInfo* op = ti->op(c.call);
       if (!op) break;
       Component* target = comp.get();
-      if (Engine* e = Engine::current())
+      if (Engine* e = o->home())
         e->guard(*target, c.call.c_str(), [&] { op->call(*target, c.arg); });
       else
         op->call(*target, c.arg);
