@@ -20,11 +20,9 @@ Component::~Component() { killToken(); }
 
 Transform& Component::transform() const { return object_->transform(); }
 
-Engine& Component::engine() const {
-  Engine* e = object_ ? object_->home() : nullptr;
-  if (!e) throw std::logic_error(typeName() + (object_ ? " on '" + object_->name() + "'" : std::string()) +
-                                 " belongs to no engine");
-  return *e;
+void Component::noEngine() const {
+  throw std::logic_error(typeName() + (object_ ? " on '" + object_->name() + "'" : std::string()) +
+                         " belongs to no engine");
 }
 
 Time& Component::time() const { return engine().time(); }

@@ -200,6 +200,11 @@ inline Handle<Transform>::Handle(Transform* t) { reset(t); }
 inline void Handle<Transform>::reset(Transform* t) { obj_.reset(t ? &t->object() : nullptr); }
 inline Transform* Handle<Transform>::get() const { return obj_ ? &obj_->transform() : nullptr; }
 
+inline Engine& Component::engine() const {
+  if (Engine* e = object_ ? object_->home() : nullptr) return *e;
+  noEngine();
+}
+
 template <class T>
 T* Component::getComponent() const {
   return object_->getComponent<T>();
