@@ -286,6 +286,7 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
       return nullptr;
     }
     o = std::make_unique<Object>(name);
+    o->setHome(&engine_);
   }
   o->setName(name);
   ++built_;

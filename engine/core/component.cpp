@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <stdexcept>
+
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -18,9 +20,9 @@ Component::~Component() { killToken(); }
 
 Transform& Component::transform() const { return object_->transform(); }
 
-Engine& Component::engine() const {
-  Engine* e = object_ ? object_->engine() : nullptr;
-  return e ? *e : *Engine::current();
+void Component::noEngine() const {
+  throw std::logic_error(typeName() + (object_ ? " on '" + object_->name() + "'" : std::string()) +
+                         " belongs to no engine");
 }
 
 Time& Component::time() const { return engine().time(); }

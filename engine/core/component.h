@@ -54,6 +54,7 @@ public:
 
   Object& object() const { return *object_; }
   Transform& transform() const;
+  // The engine of the component's object, the one holding it or building it.
   Engine& engine() const;
   Time& time() const;
   Prefs& prefs() const;
@@ -106,6 +107,8 @@ public:
   uint32_t hookMask() const { return hookMask_; }
 
 private:
+  [[noreturn]] void noEngine() const;
+
   friend class Object;
   friend class Engine;
   friend class ObjectStore;

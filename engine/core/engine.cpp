@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+int g_alive = 0;
 
 struct SubsystemEntry {
   std::string name;
@@ -54,6 +55,7 @@ Engine::Engine(EngineOptions options)
       prefs_(std::make_unique<MemoryPrefs>()) {
   previous_ = g_current;
   g_current = this;
+  if (g_alive++ == 0) PerEngineStatics::resetAll();
   auto factories = subsystemFactories();
   std::stable_sort(factories.begin(), factories.end(),
                    [](auto& a, auto& b) { return placeOf(a.name) < placeOf(b.name); });
@@ -72,6 +74,7 @@ Engine::~Engine() {
   commitPrefs();
   subsystems_.clear();
   loading_.clearTemplates();
+  if (--g_alive == 0) PerEngineStatics::resetAll();
   g_current = previous_;
 }
 

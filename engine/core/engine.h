@@ -24,6 +24,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/objects.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/project_files.h"
 #include "engine/core/registry.h"

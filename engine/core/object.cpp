@@ -178,7 +178,13 @@ void Object::propagateActive(bool becameActive) {
 
 void Object::attachTo(Engine* e) {
   engine_ = e;
+  home_ = e;
   for (auto& c : children_) c->attachTo(e);
+}
+
+void Object::setHome(Engine* e) {
+  home_ = e;
+  for (auto& c : children_) c->setHome(e);
 }
 
 Component* Object::getComponent(std::type_index type) const {
@@ -191,6 +197,7 @@ Object& Object::adoptChild(std::unique_ptr<Object> child) {
   Object& ref = *child;
   ref.parent_ = this;
   ref.scene_ = nullptr;
+  if (!ref.home_ && home_) ref.setHome(home_);
   children_.push_back(std::move(child));
   return ref;
 }

@@ -94,7 +94,13 @@ public:
   Object* parent() const { return parent_; }
   const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
   Scene* scene() const;
+  // The engine whose scenes hold the object (none while it is being built or copied).
   Engine* engine() const { return engine_; }
+  // The engine the object belongs to: the one that holds it, or the one
+  // building or copying it for its scenes. Components reach the engine here.
+  Engine* home() const { return engine_ ? engine_ : home_; }
+  // Marks the object and everything below it as made for `e`.
+  void setHome(Engine* e);
   bool destroyRequested() const { return destroyRequested_; }
   // The path of names from the root, joined with '/'.
   std::string path() const;
@@ -131,6 +137,7 @@ private:
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots
   Engine* engine_ = nullptr;
+  Engine* home_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -192,6 +199,11 @@ T& Object::addComponent(A&&... args) {
 inline Handle<Transform>::Handle(Transform* t) { reset(t); }
 inline void Handle<Transform>::reset(Transform* t) { obj_.reset(t ? &t->object() : nullptr); }
 inline Transform* Handle<Transform>::get() const { return obj_ ? &obj_->transform() : nullptr; }
+
+inline Engine& Component::engine() const {
+  if (Engine* e = object_ ? object_->home() : nullptr) return *e;
+  noEngine();
+}
 
 template <class T>
 T* Component::getComponent() const {

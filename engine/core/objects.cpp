@@ -147,9 +147,10 @@ Object& ObjectStore::create(const std::string& name, Object* parent) {
 }
 
 namespace {
-std::unique_ptr<Object> copyTree(const Object& src, Remap& r,
+std::unique_ptr<Object> copyTree(Engine& home, const Object& src, Remap& r,
                                  std::vector<std::pair<const Component*, Component*>>& pairs) {
   auto o = std::make_unique<Object>(src.name());
+  o->setHome(&home);
   o->setTag(src.tag());
   o->setLayer(src.layer());
   o->setActive(src.activeSelf());
@@ -170,7 +171,7 @@ std::unique_ptr<Object> copyTree(const Object& src, Remap& r,
     pairs.emplace_back(c.get(), copy.get());
     o->addComponent(std::move(copy));
   }
-  for (auto& ch : src.children()) o->adoptChild(copyTree(*ch, r, pairs));
+  for (auto& ch : src.children()) o->adoptChild(copyTree(home, *ch, r, pairs));
   return o;
 }
 }  // namespace
@@ -178,7 +179,7 @@ std::unique_ptr<Object> copyTree(const Object& src, Remap& r,
 std::unique_ptr<Object> ObjectStore::copyDetached(const Object& original) {
   Remap r;
   std::vector<std::pair<const Component*, Component*>> pairs;
-  auto copy = copyTree(original, r, pairs);
+  auto copy = copyTree(engine_, original, r, pairs);
   for (auto& [src, dst] : pairs)
     for (auto& f : src->typeInfo()->fields) f.copy(*src, *dst, r);
   return copy;

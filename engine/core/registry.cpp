@@ -268,7 +268,7 @@ void Event::invoke() const {
     Component* target = c.receiver.get();
     if (!target || !c.op || target->destroyRequested()) continue;
     const OpInfo* op = c.op;
-    if (Engine* e = target->object().engine())
+    if (Engine* e = target->object().home())
       e->guard(*target, c.call.c_str(), [&] { op->call(*target, c.arg); });
     else
       op->call(*target, c.arg);

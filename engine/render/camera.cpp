@@ -57,11 +57,6 @@ Basis basisOf(const Camera& c) {
 
 }  // namespace
 
-Camera* Camera::main() {
-  Engine* e = Engine::current();
-  return e ? main(*e) : nullptr;
-}
-
 Camera* Camera::main(Engine& e) {
   for (Object* o : e.findObjectsWithTag("MainCamera"))
     if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;

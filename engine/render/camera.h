@@ -40,8 +40,7 @@ public:
   // Layers this camera draws (all by default).
   LayerMask cullingMask{0xffffffffu};
 
-  // The enabled camera on the active object tagged "MainCamera", or null.
-  static Camera* main();
+  // The enabled camera on the active object tagged "MainCamera" in `e`, or null.
   static Camera* main(Engine& e);
 
   // Size of the target in pixels (the window, the offscreen picture, or

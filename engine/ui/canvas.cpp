@@ -20,8 +20,7 @@ const Registration<CanvasScaler> kScaler("CanvasScaler", [](auto& t) {
 });
 
 Vec2 screenOf(const Component& c) {
-  Engine* e = c.object().engine();
-  if (!e) e = Engine::current();
+  Engine* e = c.object().home();
   Ui* ui = e ? e->subsystem<Ui>() : nullptr;
   return ui ? ui->screenSize() : Vec2{1280, 720};
 }

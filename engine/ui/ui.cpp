@@ -30,7 +30,7 @@ void visit(const Object& o, const UiFrame& frame, Vec2 canvasSize, float sf, std
   for (auto& child : o.children()) {
     if (!child->activeSelf() || child->destroyRequested()) continue;
     if (auto* nested = child->getComponent<Canvas>(); nested && nested->enabled()) {
-      UiFrame root = rootFrame(nested, child->engine());
+      UiFrame root = rootFrame(nested, child->home());
       float nsf = nested->scaleFactor();
       visit(*child, root, {root.local.w, root.local.h}, nsf, gs, rects, scales);
     } else {

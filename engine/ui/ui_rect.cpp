@@ -47,7 +47,7 @@ Rect UiRect::canvasRect() const { return frameOf(object()).canvasRect(); }
 Rect UiRect::screenRect() const {
   const Canvas* c = nullptr;
   UiFrame f = frameOf(object(), &c);
-  UiFrame root = rootFrame(c, object().engine());
+  UiFrame root = rootFrame(c, object().home());
   return canvasToScreen(f.canvasRect(), {root.local.w, root.local.h}, c ? c->scaleFactor() : 1.0f);
 }
 
@@ -79,7 +79,6 @@ UiFrame rootFrame(const Canvas* canvas, Engine* e) {
     Vec2 s = canvas->size();
     f.local = {0, 0, s.x, s.y};
   } else {
-    if (!e) e = Engine::current();
     Ui* ui = e ? e->subsystem<Ui>() : nullptr;
     Vec2 s = ui ? ui->screenSize() : Vec2{1280, 720};
     f.local = {0, 0, s.x, s.y};
@@ -124,7 +123,7 @@ UiFrame frameOf(const Object& obj, const Canvas** canvasOut) {
     chain.push_back(o);
   }
   if (canvasOut) *canvasOut = canvas;
-  UiFrame f = rootFrame(canvas, obj.engine());
+  UiFrame f = rootFrame(canvas, obj.home());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = childFrame(f, **it);
   return f;
 }

@@ -3,6 +3,7 @@
 #include "engine/anim/animator_component.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/per_engine.h"
 #include "engine/ui/text.h"
 #include "flow/GoalProgress.h"
 #include "persistence/SaveManager.h"
@@ -136,6 +137,9 @@ void LevelGoal<Traits>::UnlockLevels(int stars) {
 
 template class LevelGoal<GoalTraits>;
 template class LevelGoal<GoalKidTraits>;
+// Put back to empty, not to a copy: a template's static may be made after this.
+const engine::PerEngine kGoalInstanceReset(LevelGoal<GoalTraits>::instance, {});
+const engine::PerEngine kGoalKidInstanceReset(LevelGoal<GoalKidTraits>::instance, {});
 
 namespace {
 

@@ -6,12 +6,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 #include "persistence/SaveHelper.h"
 
 namespace Orlu::Data {
 
 engine::Handle<SaveManager> SaveManager::Instance;
+const engine::PerEngine kSaveManagerInstanceReset(SaveManager::Instance);
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "persistence/SetProfileValues.h"
 
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 
 namespace Orlu::Data {
 
 engine::Handle<SetProfileValues> SetProfileValues::instance;
+const engine::PerEngine kSetProfileValuesInstanceReset(SetProfileValues::instance);
 
 namespace {
 engine::Registration<SetProfileValues> registration("SetProfileValues", [](auto& t) {

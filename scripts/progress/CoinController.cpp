@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/registry.h"
 #include "engine/ui/text.h"
@@ -10,7 +11,9 @@
 #include "progress/ProgressKeys.h"
 
 int32_t CoinController::coinCount = 0;
+const engine::PerEngine kCoinControllerCoinCountReset(CoinController::coinCount);
 int32_t CoinController::coinsLeft = 0;
+const engine::PerEngine kCoinControllerCoinsLeftReset(CoinController::coinsLeft);
 
 namespace {
 engine::Registration<CoinController> registration("CoinController", [](auto&) {});

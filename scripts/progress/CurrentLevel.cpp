@@ -1,8 +1,10 @@
 #include "progress/CurrentLevel.h"
 
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 
 engine::Handle<CurrentLevel> CurrentLevel::instance;
+const engine::PerEngine kCurrentLevelInstanceReset(CurrentLevel::instance);
 
 namespace {
 

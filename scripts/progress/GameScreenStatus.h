@@ -13,6 +13,7 @@ public:
   static void setPreviousScreen(std::optional<std::string> name) { previous_ = std::move(name); }
 
 private:
+  friend struct GameScreenStatusReset;
   static inline std::optional<std::string> current_;
   static inline std::optional<std::string> previous_;
 };

@@ -2,11 +2,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 #include "services/AdRewardHook.h"
 
 engine::Handle<AdvoraExample> AdvoraExample::instance;
+const engine::PerEngine kAdvoraExampleInstanceReset(AdvoraExample::instance);
 std::shared_ptr<engine::BannerView> AdvoraExample::bannerView;
+const engine::PerEngine kAdvoraExampleBannerViewReset(AdvoraExample::bannerView);
 
 namespace {
 

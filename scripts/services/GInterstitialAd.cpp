@@ -1,9 +1,11 @@
 #include "services/GInterstitialAd.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 
 engine::Handle<GInterstitialAd> GInterstitialAd::instance;
+const engine::PerEngine kGInterstitialAdInstanceReset(GInterstitialAd::instance);
 
 namespace {
 engine::Registration<GInterstitialAd> registration("GInterstitialAd", [](auto& t) {

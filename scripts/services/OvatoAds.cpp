@@ -1,10 +1,12 @@
 #include "services/OvatoAds.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 #include "services/AdRewardHook.h"
 
 engine::Handle<OvatoAds> OvatoAds::instance;
+const engine::PerEngine kOvatoAdsInstanceReset(OvatoAds::instance);
 
 namespace {
 engine::Registration<OvatoAds> registration("OvatoAds", [](auto& t) {

@@ -220,3 +220,47 @@ TEST(Scenes, BackgroundLoadSpreadsOverFramesWithProgress) {
 }
 
 }  // namespace
+
+// ---- one engine per run, no global one -----------------------------------------
+
+namespace {
+
+int gRunCounter = 5;
+const engine::PerEngine kRunCounterReset(gRunCounter);
+Object* gLastMade = nullptr;
+const engine::PerEngine kLastMadeReset(gLastMade);
+
+TEST(PerEngine, TheGamesStaticsStartAfreshWithAnEngineAndAreClearedByTheLast) {
+  gRunCounter = 9;
+  {
+    Engine e(testing_support::coreOptions());
+    EXPECT_EQ(gRunCounter, 5) << "left from an earlier run";
+    gRunCounter = 7;
+    gLastMade = &e.createObject("made");
+    {
+      // A second engine beside the first leaves the running one's values alone.
+      Engine nested(testing_support::coreOptions());
+      EXPECT_EQ(gRunCounter, 7);
+    }
+    EXPECT_EQ(gRunCounter, 7);
+    EXPECT_NE(gLastMade, nullptr);
+  }
+  EXPECT_EQ(gRunCounter, 5);
+  EXPECT_EQ(gLastMade, nullptr) << "points into an engine that is gone";
+}
+
+TEST(PerEngine, AComponentReachesTheEngineOfItsObjectWhileBeingCopiedOrBuilt) {
+  Engine a(testing_support::coreOptions());
+  Engine b(testing_support::coreOptions());  // the last made, and so the global one
+  Object& original = a.createObject("original");
+  original.addComponent<Probe>();
+  auto copy = a.copyDetached(original);
+  ASSERT_NE(copy->getComponent<Probe>(), nullptr);
+  EXPECT_EQ(&copy->getComponent<Probe>()->engine(), &a);
+  // A tree made by hand for no engine says so rather than reaching some other one.
+  Object loose("loose");
+  Probe& p = loose.addComponent<Probe>();
+  EXPECT_THROW(p.engine(), std::logic_error);
+}
+
+}  // namespace

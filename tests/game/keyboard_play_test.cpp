@@ -18,16 +18,12 @@ namespace fs = std::filesystem;
 class KeyboardPlay : public ::testing::Test {
 protected:
   KeyboardPlay() {
-    Controls::move = 1;
-    Controls::yakit = 265;
-    CurrentLevel::instance = nullptr;
     engine::Log::setEcho(false);
     eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{fs::path(GAME_SOURCE_DIR) / "content", true, false});
     input_ = eng_->subsystem<engine::Input>();
   }
   ~KeyboardPlay() override {
     eng_.reset();
-    CurrentLevel::instance = nullptr;
     engine::Log::setEcho(true);
   }
   bool shown(const std::string& path) {

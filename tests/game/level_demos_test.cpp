@@ -36,16 +36,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ShippedContent : public ::testing::Test {
 protected:
   ShippedContent() {
-    Controls::move = 1;
-    Controls::yakit = 265;
-    CurrentLevel::instance = nullptr;
     engine::Log::clear();
     engine::Log::setEcho(false);
     eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
   }
   ~ShippedContent() override {
     eng_.reset();
-    CurrentLevel::instance = nullptr;
     engine::Log::setEcho(true);
   }
 

@@ -1,7 +1,7 @@
 // A headless engine over a content folder of its own: the real hero skeleton
 // and two sounds copied in, a small build list, and scenes and templates that
-// each test writes as JSON. Puts back the statics that the game's classes
-// keep across scenes, so tests do not leak into one another.
+// each test writes as JSON. The statics that the game's classes keep across
+// scenes start afresh with every engine, so tests do not leak into one another.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -70,17 +70,12 @@ protected:
     writeTemplate("Soldier", {{"name", "Soldier"}});
     writeTemplate("Hound", {{"name", "Hound"}});
 
-    Controls::move = 1;
-    Controls::yakit = 265;
-    CoinController::coinCount = 0;
-    CurrentLevel::instance = nullptr;
     engine::Random::seed(7);
     engine::Log::clear();
     eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{dir_, true, false});
   }
   ~LevelFixture() override {
     eng_.reset();
-    CurrentLevel::instance = nullptr;
     fs::remove_all(dir_);
   }
 

@@ -28,8 +28,6 @@ protected:
     char tmpl[] = "/tmp/progress-test-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
     dir_ = tmpl;
-    GameScreenStatus::setPreviousScreen(std::nullopt);
-    GameScreenStatus::setCurrentScreen(std::nullopt);
     engine::Log::clear();
     eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{dir_, true, false});
   }

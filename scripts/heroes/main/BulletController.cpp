@@ -3,11 +3,13 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/registry.h"
 #include "engine/ui/text.h"
 #include "progress/ProgressKeys.h"
 
 int32_t BulletController::bulletCount = 0;
+const engine::PerEngine kBulletControllerBulletCountReset(BulletController::bulletCount);
 
 namespace {
 constexpr const char* kBulletCountKey = ProgressKeys::bulletCount;

@@ -3,6 +3,7 @@
 #include "engine/anim/skeleton_animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/per_engine.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/trail_renderer.h"
@@ -14,8 +15,11 @@
 #include "services/AdvoraExample.h"
 
 float Controls::move = 1;
+const engine::PerEngine kControlsMoveReset(Controls::move);
 float Controls::yakit = 265;
+const engine::PerEngine kControlsYakitReset(Controls::yakit);
 engine::Handle<engine::SkeletonAnimation> Controls::skeletonAnimation;
+const engine::PerEngine kControlsSkeletonAnimationReset(Controls::skeletonAnimation);
 
 namespace {
 
