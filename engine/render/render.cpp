@@ -167,6 +167,17 @@ void Render::removeOverlay(int id) {
                   overlays_.end());
 }
 
+int Render::addCameraPass(CameraPass fn) {
+  int id = nextOverlay_++;
+  cameraPasses_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Render::removeCameraPass(int id) {
+  cameraPasses_.erase(std::remove_if(cameraPasses_.begin(), cameraPasses_.end(), [id](const auto& p) { return p.first == id; }),
+                      cameraPasses_.end());
+}
+
 static std::vector<DrawItem> collect(const Render& render, Engine& engine, const Camera& camera) {
   std::vector<DrawItem> items;
   int defaultLayer = std::max(render.sortingLayerIndex("Default"), 0);
@@ -223,6 +234,13 @@ void Render::drawScene(Painter& p) {
     p.setClip(px);
     if (cam->clearFlags == CameraClear::SolidColor) p.clearRect(px, cam->backgroundColor);
     WorldView view(p, *cam, w, h);
+    for (const auto& [id, pass] : cameraPasses_) {
+      try {
+        pass(view);
+      } catch (const std::exception& e) {
+        Log::error(std::string("drawing a camera pass failed: ") + e.what());
+      }
+    }
     for (const DrawItem& item : collect(*this, engine(), *cam)) {
       if (item.renderer) {
         Renderer* r = item.renderer;

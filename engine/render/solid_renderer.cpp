@@ -1,0 +1,202 @@
+#include "engine/render/solid_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/painter.h"
+#include "engine/render/render.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+template <>
+struct FieldCodec<SolidShape> {
+  static void read(SolidShape& v, const Json& j, BindContext&) {
+    if (j == "box") v = SolidShape::Box;
+    else if (j == "cylinder") v = SolidShape::Cylinder;
+    else if (j == "disc") v = SolidShape::Disc;
+    else if (j == "cone") v = SolidShape::Cone;
+    else throw FieldError("expected \"box\", \"cylinder\", \"disc\" or \"cone\", got " + j.dump());
+  }
+  static void copy(const SolidShape& s, SolidShape& d, const Remap&) { d = s; }
+};
+
+template <class T>
+void SolidRenderer::describe(T& t) {
+  t.field("shape", &SolidRenderer::shape)
+      .field("size", &SolidRenderer::size)
+      .field("center", &SolidRenderer::center)
+      .field("axis", &SolidRenderer::axis)
+      .field("color", &SolidRenderer::color)
+      .field("rings", &SolidRenderer::rings)
+      .field("segments", &SolidRenderer::segments)
+      .field("backdrop", &SolidRenderer::backdrop)
+      .validate([](SolidRenderer& s, BindContext& ctx) {
+        if (s.axis < 0 || s.axis > 2) ctx.error("axis must be 0, 1 or 2");
+        if (s.segments < 3 || s.segments > 64) ctx.error("segments must lie between 3 and 64");
+      });
+}
+
+namespace {
+
+const Registration<SolidRenderer> kSolidReg("SolidRenderer", [](auto& t) { SolidRenderer::describe(t); });
+
+// Light from above, a little from the left and from the viewer's side.
+const Vec3 kLight = Vec3{-0.35f, 0.8f, -0.5f}.normalized();
+constexpr float kAmbient = 0.5f;
+
+Color lit(Color c, float shade) {
+  return {std::min(1.0f, c.r * shade), std::min(1.0f, c.g * shade), std::min(1.0f, c.b * shade), c.a};
+}
+
+// Emits the triangles of one solid through a small sink that projects,
+// culls and lights them.
+struct Sink {
+  const WorldView& view;
+  const Transform& t;
+  std::vector<SolidTriangle>& out;
+  Vec3 camPos;
+  float nearPlane;
+  float bias = 0;  // depth key offset, for rings drawn over their disc
+  bool twoSided = false;
+  bool flatKey = false;  // every triangle keyed at the solid's centre (coplanar rings)
+  float centreKey = 0;
+
+  void tri(Vec3 la, Vec3 lb, Vec3 lc, Color c) {
+    Vec3 a = t.transformPoint(la), b = t.transformPoint(lb), d = t.transformPoint(lc);
+    float za = view.depthOf(a), zb = view.depthOf(b), zc = view.depthOf(d);
+    if (za < nearPlane || zb < nearPlane || zc < nearPlane) return;
+    Vec3 n = (b - a).cross(d - a);
+    float len = n.length();
+    if (len < 1e-9f) return;
+    n = n / len;
+    float facing = n.dot(a - camPos);
+    if (facing > 0) {
+      if (!twoSided) return;
+      n = -n;
+    }
+    float shade = kAmbient + (1 - kAmbient) * std::max(0.0f, n.dot(kLight));
+    float key = flatKey ? centreKey : (za + zb + zc) / 3;
+    out.push_back({view.toPixel(a), view.toPixel(b), view.toPixel(d), lit(c, shade), key - bias});
+  }
+  void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
+    tri(a, b, c, col);
+    tri(a, c, d, col);
+  }
+};
+
+// The local frame of an axis: `u` and `v` across it, `w` along it.
+void axisFrame(int axis, Vec3& u, Vec3& v, Vec3& w) {
+  if (axis == 0) { u = {0, 1, 0}; v = {0, 0, 1}; w = {1, 0, 0}; }
+  else if (axis == 2) { u = {1, 0, 0}; v = {0, 1, 0}; w = {0, 0, 1}; }
+  else { u = {0, 0, 1}; v = {1, 0, 0}; w = {0, 1, 0}; }
+}
+
+void emitBox(Sink& s, const SolidRenderer& r) {
+  Vec3 h = r.size * 0.5f, c = r.center;
+  auto p = [&](float x, float y, float z) { return c + Vec3{x * h.x, y * h.y, z * h.z}; };
+  // Each face wound so that its normal points out.
+  s.quad(p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1), r.color);  // -z
+  s.quad(p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), p(-1, -1, 1), r.color);      // +z
+  s.quad(p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), p(-1, -1, -1), r.color);  // -x
+  s.quad(p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), r.color);      // +x
+  s.quad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), r.color);      // +y
+  s.quad(p(-1, -1, 1), p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), r.color);  // -y
+}
+
+void emitRound(Sink& s, const SolidRenderer& r) {
+  Vec3 u, v, w;
+  axisFrame(r.axis, u, v, w);
+  float radius = r.size.x * 0.5f;
+  float half = (r.shape == SolidShape::Disc) ? 0 : r.size.y * 0.5f;
+  int n = std::clamp(r.segments, 3, 64);
+  auto rim = [&](int i, float rad, float along) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    return r.center + u * (std::cos(a) * rad) + v * (std::sin(a) * rad) + w * along;
+  };
+  Vec3 top = r.center + w * half, bottom = r.center - w * half;
+  if (r.shape == SolidShape::Disc) {
+    s.twoSided = true;
+    s.flatKey = true;
+    s.centreKey = s.view.depthOf(s.t.transformPoint(r.center));
+    size_t bands = r.rings.empty() ? 1 : r.rings.size();
+    for (size_t k = 0; k < bands; ++k) {
+      float rad = radius * (1 - static_cast<float>(k) / static_cast<float>(bands));
+      Color col = r.rings.empty() ? r.color : r.rings[k];
+      s.bias = 1e-3f * static_cast<float>(k);
+      for (int i = 0; i < n; ++i) s.tri(r.center, rim(i, rad, 0), rim(i + 1, rad, 0), col);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (r.shape == SolidShape::Cylinder) {
+      s.quad(rim(i, radius, -half), rim(i + 1, radius, -half), rim(i + 1, radius, half), rim(i, radius, half), r.color);
+      s.tri(top, rim(i, radius, half), rim(i + 1, radius, half), r.color);
+    } else {
+      s.tri(rim(i, radius, -half), rim(i + 1, radius, -half), top, r.color);
+    }
+    s.tri(bottom, rim(i + 1, radius, -half), rim(i, radius, -half), r.color);
+  }
+}
+
+class SolidPass : public Subsystem {
+public:
+  explicit SolidPass(Engine& e) : Subsystem(e) {
+    if (Render* r = Render::of(e)) {
+      render_ = r;
+      id_ = r->addCameraPass([this](const WorldView& view) { draw(view); });
+    }
+  }
+  ~SolidPass() override {
+    if (render_) render_->removeCameraPass(id_);
+  }
+
+private:
+  void draw(const WorldView& view) {
+    collectSolids(engine(), view, triangles_);
+    if (triangles_.empty()) return;
+    vertices_.clear();
+    indices_.clear();
+    for (const SolidTriangle& t : triangles_) {
+      int base = static_cast<int>(vertices_.size());
+      vertices_.push_back({t.a, t.color, {}});
+      vertices_.push_back({t.b, t.color, {}});
+      vertices_.push_back({t.c, t.color, {}});
+      indices_.push_back(base);
+      indices_.push_back(base + 1);
+      indices_.push_back(base + 2);
+    }
+    view.painter.fillTriangles(vertices_, indices_);
+  }
+
+  Render* render_ = nullptr;
+  int id_ = 0;
+  std::vector<SolidTriangle> triangles_;
+  std::vector<PaintVertex> vertices_;
+  std::vector<int> indices_;
+};
+
+const SubsystemRegistration kSolidPassReg(61, [](Engine& e) { return std::make_unique<SolidPass>(e); });
+
+}  // namespace
+
+void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTriangle>& out) {
+  out.clear();
+  const Camera& cam = view.camera;
+  Vec3 camPos = cam.transform().position();
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t start = out.size();
+    for (SolidRenderer* r : engine.findObjectsOfType<SolidRenderer>()) {
+      if (!r->enabled() || r->backdrop != (pass == 0) || !cam.cullingMask.contains(r->object().layer())) continue;
+      Sink s{view, r->transform(), out, camPos, cam.nearClipPlane};
+      if (r->shape == SolidShape::Box) emitBox(s, *r);
+      else emitRound(s, *r);
+    }
+    std::stable_sort(out.begin() + static_cast<long>(start), out.end(),
+                     [](const SolidTriangle& a, const SolidTriangle& b) { return a.depth > b.depth; });
+  }
+}
+
+}  // namespace engine
