@@ -65,7 +65,18 @@ struct DrawItem {
 
 }  // namespace
 
-Render::Render(Engine& e) : Subsystem(e), sortingLayers_(readSortingLayers(e.contentDir())) {}
+static std::vector<std::function<Render::CameraPass(Engine&)>>& passKinds() {
+  static std::vector<std::function<Render::CameraPass(Engine&)>> kinds;
+  return kinds;
+}
+
+Render::CameraPassRegistration::CameraPassRegistration(std::function<CameraPass(Engine&)> make) {
+  passKinds().push_back(std::move(make));
+}
+
+Render::Render(Engine& e) : Subsystem(e), sortingLayers_(readSortingLayers(e.contentDir())) {
+  for (auto& make : passKinds()) addCameraPass(make(e));
+}
 
 Render::~Render() {
   painter_.reset();

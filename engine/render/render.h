@@ -66,6 +66,11 @@ public:
   using CameraPass = std::function<void(const WorldView&)>;
   int addCameraPass(CameraPass fn);
   void removeCameraPass(int id);
+  // Declares a pass that every drawing subsystem makes for itself when it
+  // is made (the pass owns what it keeps, and lives as long as the subsystem).
+  struct CameraPassRegistration {
+    explicit CameraPassRegistration(std::function<CameraPass(Engine&)> make);
+  };
 
   // ---- sorting layers (content/layers.json "sortingLayers"; "Default" always exists)
   // -1 for a name that is not listed.

@@ -64,22 +64,62 @@ struct Sink {
   bool flatKey = false;  // every triangle keyed at the solid's centre (coplanar rings)
   float centreKey = 0;
 
+  Rect guard;  // pixels: far outside the target, still small enough to fill safely
+
   void tri(Vec3 la, Vec3 lb, Vec3 lc, Color c) {
     Vec3 a = t.transformPoint(la), b = t.transformPoint(lb), d = t.transformPoint(lc);
-    float za = view.depthOf(a), zb = view.depthOf(b), zc = view.depthOf(d);
-    if (za < nearPlane || zb < nearPlane || zc < nearPlane) return;
     Vec3 n = (b - a).cross(d - a);
     float len = n.length();
     if (len < 1e-9f) return;
     n = n / len;
-    float facing = n.dot(a - camPos);
-    if (facing > 0) {
+    if (n.dot(a - camPos) > 0) {
       if (!twoSided) return;
       n = -n;
     }
     float shade = kAmbient + (1 - kAmbient) * std::max(0.0f, n.dot(kLight));
-    float key = flatKey ? centreKey : (za + zb + zc) / 3;
-    out.push_back({view.toPixel(a), view.toPixel(b), view.toPixel(d), lit(c, shade), key - bias});
+    Color col = lit(c, shade);
+    // Cut away what lies before the near plane...
+    Vec3 in[3] = {a, b, d};
+    Vec3 cut[4];
+    int m = 0;
+    float keySum = 0;
+    for (int i = 0; i < 3; ++i) {
+      Vec3 p = in[i], q = in[(i + 1) % 3];
+      float zp = view.depthOf(p), zq = view.depthOf(q);
+      if (zp >= nearPlane) cut[m++] = p;
+      if ((zp >= nearPlane) != (zq >= nearPlane)) cut[m++] = p + (q - p) * ((nearPlane - zp) / (zq - zp));
+    }
+    if (m < 3) return;
+    for (int i = 0; i < m; ++i) keySum += view.depthOf(cut[i]);
+    float key = flatKey ? centreKey : keySum / static_cast<float>(m);
+    // ...then, on the screen, what lies far outside it (huge pixel values
+    // from points just past the near plane are not filled reliably).
+    Vec2 poly[12], next[12];
+    int k = 0;
+    for (int i = 0; i < m; ++i) poly[k++] = view.toPixel(cut[i]);
+    auto clip = [&](auto inside, auto cross) {
+      int r = 0;
+      for (int i = 0; i < k && r < 11; ++i) {
+        Vec2 p = poly[i], q = poly[(i + 1) % k];
+        bool ip = inside(p), iq = inside(q);
+        if (ip) next[r++] = p;
+        if (ip != iq && r < 12) next[r++] = cross(p, q);
+      }
+      k = r;
+      std::copy(next, next + r, poly);
+    };
+    auto atX = [](float x) {
+      return [x](Vec2 p, Vec2 q) { return Vec2{x, p.y + (q.y - p.y) * ((x - p.x) / (q.x - p.x))}; };
+    };
+    auto atY = [](float y) {
+      return [y](Vec2 p, Vec2 q) { return Vec2{p.x + (q.x - p.x) * ((y - p.y) / (q.y - p.y)), y}; };
+    };
+    float x0 = guard.x, x1 = guard.x + guard.w, y0 = guard.y, y1 = guard.y + guard.h;
+    clip([x0](Vec2 p) { return p.x >= x0; }, atX(x0));
+    if (k >= 3) clip([x1](Vec2 p) { return p.x <= x1; }, atX(x1));
+    if (k >= 3) clip([y0](Vec2 p) { return p.y >= y0; }, atY(y0));
+    if (k >= 3) clip([y1](Vec2 p) { return p.y <= y1; }, atY(y1));
+    for (int i = 1; i + 1 < k; ++i) out.push_back({poly[0], poly[i], poly[i + 1], col, key - bias});
   }
   void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
     tri(a, b, c, col);
@@ -141,44 +181,36 @@ void emitRound(Sink& s, const SolidRenderer& r) {
   }
 }
 
-class SolidPass : public Subsystem {
-public:
-  explicit SolidPass(Engine& e) : Subsystem(e) {
-    if (Render* r = Render::of(e)) {
-      render_ = r;
-      id_ = r->addCameraPass([this](const WorldView& view) { draw(view); });
-    }
-  }
-  ~SolidPass() override {
-    if (render_) render_->removeCameraPass(id_);
-  }
+// What the pass keeps from frame to frame, so that drawing allocates nothing
+// once the buffers have grown to the scene's size.
+struct SolidPass {
+  Engine& engine;
+  std::vector<SolidTriangle> triangles;
+  std::vector<PaintVertex> vertices;
+  std::vector<int> indices;
 
-private:
   void draw(const WorldView& view) {
-    collectSolids(engine(), view, triangles_);
-    if (triangles_.empty()) return;
-    vertices_.clear();
-    indices_.clear();
-    for (const SolidTriangle& t : triangles_) {
-      int base = static_cast<int>(vertices_.size());
-      vertices_.push_back({t.a, t.color, {}});
-      vertices_.push_back({t.b, t.color, {}});
-      vertices_.push_back({t.c, t.color, {}});
-      indices_.push_back(base);
-      indices_.push_back(base + 1);
-      indices_.push_back(base + 2);
+    collectSolids(engine, view, triangles);
+    if (triangles.empty()) return;
+    vertices.clear();
+    indices.clear();
+    for (const SolidTriangle& t : triangles) {
+      int base = static_cast<int>(vertices.size());
+      vertices.push_back({t.a, t.color, {}});
+      vertices.push_back({t.b, t.color, {}});
+      vertices.push_back({t.c, t.color, {}});
+      indices.push_back(base);
+      indices.push_back(base + 1);
+      indices.push_back(base + 2);
     }
-    view.painter.fillTriangles(vertices_, indices_);
+    view.painter.fillTriangles(vertices, indices);
   }
-
-  Render* render_ = nullptr;
-  int id_ = 0;
-  std::vector<SolidTriangle> triangles_;
-  std::vector<PaintVertex> vertices_;
-  std::vector<int> indices_;
 };
 
-const SubsystemRegistration kSolidPassReg(61, [](Engine& e) { return std::make_unique<SolidPass>(e); });
+const Render::CameraPassRegistration kSolidPassReg([](Engine& e) -> Render::CameraPass {
+  auto pass = std::make_shared<SolidPass>(SolidPass{e, {}, {}, {}});
+  return [pass](const WorldView& view) { pass->draw(view); };
+});
 
 }  // namespace
 
@@ -186,11 +218,14 @@ void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTrian
   out.clear();
   const Camera& cam = view.camera;
   Vec3 camPos = cam.transform().position();
+  float w = static_cast<float>(view.painter.width()), h = static_cast<float>(view.painter.height());
+  const Rect guard{-w, -h, 3 * w, 3 * h};
   for (int pass = 0; pass < 2; ++pass) {
     size_t start = out.size();
     for (SolidRenderer* r : engine.findObjectsOfType<SolidRenderer>()) {
       if (!r->enabled() || r->backdrop != (pass == 0) || !cam.cullingMask.contains(r->object().layer())) continue;
       Sink s{view, r->transform(), out, camPos, cam.nearClipPlane};
+      s.guard = guard;
       if (r->shape == SolidShape::Box) emitBox(s, *r);
       else emitRound(s, *r);
     }
