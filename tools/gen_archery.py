@@ -159,7 +159,8 @@ def scenery():
         part("Lane", (2, 0.005, 0.2), [solid("box", (26, 0.01, 2.2), [0.55, 0.5, 0.36, 1], backdrop=True)]),
         part("Hills", (4, 6, 36), [solid("box", (140, 16, 1), [0.55, 0.72, 0.62, 1], backdrop=True)]),
         part("Stand", (BOW[0], BOW[1] / 2 - 0.45, 0.3), [solid("cylinder", (0.14, BOW[1] - 0.9, 0), [0.3, 0.22, 0.14, 1], segments=8)]),
-        part("AimWall", (0, 10, AIM_WALL_Z), [comp("BoxCollider3D", size=[400, 200, 0.1])]),
+        # Thick, so that rays never slip through it; its face is at AIM_WALL_Z.
+        part("AimWall", (0, 10, AIM_WALL_Z + 0.5), [comp("BoxCollider3D", size=[200, 100, 1])]),
     ]
 
 

@@ -49,8 +49,8 @@ protected:
     c.orthographic = false;
     c.fieldOfView = 45;
     Object& wall = eng().createObject("AimWall");
-    wall.transform().setPosition({0, 0, kWallZ});
-    wall.addComponent<engine::BoxCollider3D>().setSize({400, 400, 0.1f});
+    wall.transform().setPosition({0, 0, kWallZ + 0.5f});
+    wall.addComponent<engine::BoxCollider3D>().setSize({200, 100, 1});
     arrowsParent = &eng().createObject("Arrows");
   }
   ~RangeFixture() override {
