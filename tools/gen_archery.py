@@ -19,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_levels as G  # noqa: E402
+import gen_menus as M  # noqa: E402
 
 ROOT = G.ROOT
 MANIFEST = "tools/level_plans/archery.txt"
@@ -208,18 +209,15 @@ HOWTO = {
 }
 
 
-def decide(op, scene):
-    """A call of the flat series' end-screen handlers."""
-    return [] if os.environ.get("NO_DECIDER") else [("LevelDecider", "LevelDeciderScript", op, scene)]
-
-
-def pages(scene, next_scene, bow_kind, goal):
+def pages(scene, number, bow_kind, goal):
+    """The pause and how-to-play pages of the range, and the flat series' own
+    win and lose pages, placed from their templates."""
     pause = G.page("PausePage", 520, 430, "Paused", "#ffffff", [
         G.pill_button("Resume", (0, 50), 320, 74, "Resume", G.GREEN, G.GREEN_DOWN, calls(("Range", "ArcheryRange", "Resume")), keys="Submit"),
         G.pill_button("Restart", (0, -40), 320, 74, "Restart", G.ORANGE, G.ORANGE_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("WinScreenRetry", scene))),
-        G.pill_button("Home", (0, -130), 320, 74, "Main menu", G.BLUE, G.BLUE_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("LooseScreenMainMenu", "MainMenu")))])
+                      calls(("Range", "ArcheryRange", "Resume"), ("LevelDecider", "LevelDeciderScript", "LooseScreenRetry", scene))),
+        G.pill_button("Home", (0, -130), 320, 74, "Level map", G.BLUE, G.BLUE_DOWN,
+                      calls(("Range", "ArcheryRange", "Resume"), ("LevelDecider", "LevelDeciderScript", "LooseScreenMainMenu", "World")))])
     howto = G.page("HowToPage", 680, 560, "How to play", "#ffc83d", [
         text("Line1", rect(size=(600, 150), pos=(0, 90)), HOWTO[bow_kind], size=26),
         text("Line2", rect(size=(600, 90), pos=(0, -20)),
@@ -227,22 +225,8 @@ def pages(scene, next_scene, bow_kind, goal):
              size=22, color=[0.8, 0.86, 0.95, 1]),
         G.pill_button("Close", (0, -200), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls(("Range", "ArcheryRange", "CloseHowTo")),
                       keys="Submit+back")])
-    win = G.page("WinPage", 620, 540, "Range cleared!", "#ffc83d", [
-        text("Message", rect(size=(560, 60), pos=(0, 90)), "Every target you needed is down.", size=26, color=[0.8, 0.86, 0.95, 1]),
-        G.pill_button("Next", (0, -20), 340, 80, "Next level", G.GREEN, G.GREEN_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("WinScreenNextLevel", next_scene)),
-                      font=32, keys="Submit"),
-        G.pill_button("Retry", (-90, -130), 170, 66, "Retry", G.ORANGE, G.ORANGE_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("WinScreenRetry", scene)), font=26),
-        G.pill_button("Home", (90, -130), 170, 66, "Menu", G.BLUE, G.BLUE_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("WinScreenMainMenu", "MainMenu")), font=26)])
-    over = G.page("GameOverPage", 560, 400, "Out of arrows", "#ff6b6b", [
-        text("Message", rect(size=(480, 60), pos=(0, 60)), "Not enough targets came down.", size=26, color=[0.85, 0.88, 0.95, 1]),
-        G.pill_button("Restart", (0, -40), 320, 74, "Try again", G.GREEN, G.GREEN_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("LooseScreenRetry", scene)), keys="Submit"),
-        G.pill_button("Home", (0, -130), 320, 74, "Main menu", G.BLUE, G.BLUE_DOWN,
-                      calls(("Range", "ArcheryRange", "Resume"), *decide("LooseScreenMainMenu", "MainMenu")))])
-    return [pause, howto, win, over]
+    win, lose, _owner = M.flat_pages(number)
+    return [pause, howto, win, lose]
 
 
 LEVELS = [  # scene, number, next scene, bows (kind, quiver, shown), targets to win
@@ -261,17 +245,18 @@ def level(scene, number, next_scene, bows, goal):
     bow_paths = [b["name"] for b in bow_objs]
     shown_kind = [k for k, _, s in bows if s][0]
     range_comps = [comp("ArcheryRange", bows=bow_paths, targetsToWin=goal, scoreText="Canvas/Hud/Stats/ScoreText",
-                        quiverText="Canvas/Hud/Stats/QuiverText", winPage="Canvas/WinPage", losePage="Canvas/GameOverPage",
+                        quiverText="Canvas/Hud/Stats/QuiverText", winPage="Canvas/WinPage", losePage="Canvas/LosePage",
                         pausePage="Canvas/PausePage", howToPage="Canvas/HowToPage", winDelay=1.0, lastArrowGrace=LAST_ARROW_GRACE,
                         rangeCamera="Main Camera", rangeHalfWidth=RANGE_HALF_WIDTH)]
     if selector:
         range_comps.append(comp("BowSelector", bows=bow_paths))
-    canvas = obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-                 [hud(number, selector)] + pages(scene, next_scene, shown_kind, goal))
+    canvas = obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
+                                  comp("AutoCanvasScalar")],
+                 [hud(number, selector)] + pages(scene, number, shown_kind, goal))
     objects = [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("TimeScale", None, [comp("timescale1")]),
-    ] + ([] if os.environ.get("NO_DECIDER") else [obj("LevelDecider", None, [comp("LevelDeciderScript")])]) + [
+        obj("LevelDecider", None, [comp("LevelDeciderScript")]),
         range_camera(),
         pool(),
         obj("Arrows", (0, 0, 0)),

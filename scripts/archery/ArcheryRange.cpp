@@ -5,9 +5,11 @@
 
 #include "archery/Bows.h"
 #include "archery/ObjectsPooler.h"
+#include "archery/RotateArrow.h"
 #include "archery/Target.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics3d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 
@@ -17,7 +19,7 @@ namespace {
 engine::Registration<ArcheryRange> registration("ArcheryRange", [](auto& t) { ArcheryRange::describe(t); });
 
 struct BowState {
-  bool found = false;
+  engine::Component* bow = nullptr;
   int quiver = 0;
   int loaded = 0;
 };
@@ -25,7 +27,7 @@ struct BowState {
 template <class B>
 bool readBow(const engine::Object& o, BowState& s) {
   if (auto* b = o.getComponent<B>()) {
-    s = {true, b->arrows, b->LoadedArrows()};
+    s = {b, b->arrows, b->LoadedArrows()};
     return true;
   }
   return false;
@@ -68,7 +70,7 @@ bool ArcheryRange::AllBowsEmpty() const {
   for (const auto& b : bows) {
     if (!b) continue;
     BowState s = bowState(*b);
-    if (s.found && (s.quiver > 0 || s.loaded > 0)) return false;
+    if (s.bow && (s.quiver > 0 || s.loaded > 0)) return false;
   }
   return true;
 }
@@ -122,6 +124,11 @@ void ArcheryRange::CountHits() {
     if (!w.counted && t->KnockedLoose()) {
       w.counted = true;
       ++score_;
+      // Knocked back and spinning as it drops, so that the hit shows.
+      if (auto* body = t->getComponent<engine::Body3D>()) {
+        body->addVelocityChange({1.6f, 1.2f, 0});
+        body->setAngularVelocity({0.4f, 0, -3.5f});
+      }
     }
   }
 }
@@ -182,6 +189,18 @@ engine::Routine ArcheryRange::EndAfter(float seconds, bool win) {
 
 void ArcheryRange::End(const engine::Handle<engine::Object>& page, bool win) {
   (win ? won_ : lost_) = true;
+  // The range is put away: the bows hand their loaded arrows back, and every
+  // arrow not stuck in a target goes back to the pool (or, if it was a
+  // fresh copy of its own, away).
+  for (const auto& b : bows)
+    if (b)
+      if (engine::Component* bow = bowState(*b).bow) bow->setEnabled(false);
+  ObjectsPooler* pool = ObjectsPooler::instance;
+  for (RotateArrow* a : engine().findObjectsOfType<RotateArrow>()) {
+    if (a->CollisionOccurred()) continue;
+    if (pool && pool->Owns(a->object())) pool->ReturnToPool(a->object());
+    else engine().destroy(&a->object());
+  }
   show(pausePage, false);
   show(howToPage, false);
   show(page, true);
