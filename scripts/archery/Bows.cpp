@@ -152,18 +152,14 @@ void Bow<Tr>::CreateArrow() {
 }
 
 template <class Tr>
-bool Bow<Tr>::PadAim(Vec2& screen) const {
+Vec2 Bow<Tr>::PadFinger() const {
   auto* input = engine().template subsystem<engine::Input>();
-  engine::Camera* cam = engine::Camera::main(engine());
-  if (!input || !cam) return false;
   Vec2 stick{input->padAxis(engine::PadAxis::LeftX), -input->padAxis(engine::PadAxis::LeftY)};
   Vec2 aim = stick.length() >= kPadDeadZone ? stick : padAim_;
   // The finger the stick stands for: behind the bow, as far as the trigger is pulled.
   float pull = std::clamp(input->padAxis(engine::PadAxis::RightTrigger), 0.0f, 1.0f);
-  Vec3 finger = transform().position() - Vec3{aim.normalized()} * (kFullDraw * pull);
-  Vec3 s = cam->worldToScreenPoint(finger);
-  screen = {s.x, s.y};
-  return true;
+  Vec3 bp = transform().position();
+  return Vec2{bp.x, bp.y} - aim.normalized() * (kFullDraw * pull);
 }
 
 template <class Tr>
@@ -196,11 +192,9 @@ void Bow<Tr>::onUpdate() {
     if (stick.length() >= kPadDeadZone) padAim_ = stick;
     bool trigger = input->padAxis(engine::PadAxis::RightTrigger) >= kPadTriggerDown;
     if (trigger) {
-      Vec2 padScreen;
-      if (PadAim(padScreen)) {
-        PlayOnce(stringPull, stringPullSoundPlayed);
-        PrepareArrowAt(padScreen);
-      }
+      PlayOnce(stringPull, stringPullSoundPlayed);
+      if (!arrowShot) AimAt(PadFinger());
+      arrowPrepared = true;
       padDrawing_ = true;
     } else if (padDrawing_) {
       padDrawing_ = false;
@@ -233,9 +227,16 @@ template <class Tr>
 void Bow<Tr>::PrepareArrowAt(Vec2 screen) {
   auto* physics = engine().template subsystem<engine::Physics3D>();
   engine::Camera* cam = engine::Camera::main(engine());
-  if (physics && cam && engine::raycastFromCamera(*physics, *cam, screen, kRayLength, rayHit, &mouseRay1) && !arrowShot) {
-    posX = rayHit.point.x;
-    posY = rayHit.point.y;
+  if (physics && cam && engine::raycastFromCamera(*physics, *cam, screen, kRayLength, rayHit, &mouseRay1) && !arrowShot)
+    AimAt({rayHit.point.x, rayHit.point.y});
+  arrowPrepared = true;
+}
+
+template <class Tr>
+void Bow<Tr>::AimAt(Vec2 finger) {
+  {
+    posX = finger.x;
+    posY = finger.y;
     Vec3 bp = transform().position();
     Vec2 d{bp.x - posX, bp.y - posY};
     float angle = std::atan2(d.y, d.x) * 57.29578f;
@@ -251,7 +252,6 @@ void Bow<Tr>::PrepareArrowAt(Vec2 screen) {
       }
     }
   }
-  arrowPrepared = true;
 }
 
 template <class Tr>

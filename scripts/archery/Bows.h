@@ -137,7 +137,9 @@ private:
   void HandBack(engine::Object& arrow);
   void Launch(engine::Object& arrow, engine::Vec3 velocity);
   void PlayOnce(const engine::Asset<engine::AudioClip>& clip, bool& played);
-  bool PadAim(engine::Vec2& screen) const;
+  engine::Vec2 PadFinger() const;
+  // Turns and draws the bow for a finger at a point of the range's plane.
+  void AimAt(engine::Vec2 finger);
 
   engine::CameraRay mouseRay1;
   engine::RaycastHit3D rayHit;
