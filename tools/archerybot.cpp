@@ -5,6 +5,7 @@
 // "over" looses every arrow weakly into the ground until the lose page shows.
 //
 //   archerybot --scene Level25Final --out content/demos/Level25Final-win.rec [--mode win|over] [--content DIR]
+//              [--size 800x1280]   (plays on a screen of that shape, for looking at phones)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "engine/physics/physics3d.h"
 #include "engine/platform/desktop.h"
 #include "engine/render/camera.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui_rect.h"
 
 namespace {
@@ -86,20 +88,21 @@ bool aimAngle(float dx, float dy, float& degrees) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: archerybot --scene NAME --out FILE [--mode win|over] [--content DIR]\n");
+  std::fprintf(stderr, "usage: archerybot --scene NAME --out FILE [--mode win|over] [--content DIR] [--size WxH]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scene, out, mode = "win", content;
+  std::string scene, out, mode = "win", content, size = "1280x720";
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--scene") scene = argv[i + 1];
     else if (a == "--out") out = argv[i + 1];
     else if (a == "--mode") mode = argv[i + 1];
     else if (a == "--content") content = argv[i + 1];
+    else if (a == "--size") size = argv[i + 1];
     else return usage();
   }
   if (scene.empty() || out.empty() || (mode != "win" && mode != "over")) return usage();
@@ -110,6 +113,10 @@ int main(int argc, char** argv) {
   opts.echoLog = false;
   engine::Engine e(opts);
   auto* input = e.subsystem<engine::Input>();
+  int w = 0, h = 0;
+  if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) return usage();
+  if (auto* render = engine::Render::of(e); render && (w != 1280 || h != 720)) render->useOffscreen(w, h);
+  if (input) input->setWindowSize(w, h);
   if (!input || !e.loadScene(scene)) {
     std::fprintf(stderr, "archerybot: cannot load %s\n", scene.c_str());
     return 2;

@@ -91,9 +91,9 @@ def arrow_template(name, shaft, fletch):
         comp("CapsuleCollider3D", center=[0.55, 0, 0], radius=0.05, height=0.9, direction=0),
         comp("RotateArrow", deactivateTime=ARROW_LIFE, targetHit="hit"),
         comp("AudioSource", playOnAwake=False),
-        solid("cylinder", (0.045, 0.8, 0), shaft, center=(0.5, 0, 0), axis=0, segments=6),
-        solid("cone", (0.11, 0.14, 0), [0.75, 0.78, 0.82, 1], center=(0.97, 0, 0), axis=0, segments=6),
-        solid("box", (0.18, 0.12, 0.012), fletch, center=(0.2, 0, 0))], tag="Arrow"))
+        solid("cylinder", (0.06, 0.8, 0), shaft, center=(0.5, 0, 0), axis=0, segments=6),
+        solid("cone", (0.13, 0.16, 0), [0.75, 0.78, 0.82, 1], center=(0.97, 0, 0), axis=0, segments=6),
+        solid("box", (0.2, 0.14, 0.015), fletch, center=(0.2, 0, 0))], tag="Arrow"))
 
 
 def bow_arrow_template():
@@ -108,13 +108,14 @@ def bow_arrow_template():
 
 
 def target_template():
-    rings = [[0.96, 0.96, 0.94, 1], [0.12, 0.12, 0.14, 1], [0.2, 0.5, 0.9, 1], [0.88, 0.2, 0.18, 1], [1, 0.8, 0.15, 1]]
+    wood = [0.62, 0.44, 0.24, 1]
+    rings = [wood, [0.96, 0.96, 0.94, 1], [0.12, 0.12, 0.14, 1], [0.2, 0.5, 0.9, 1], [0.88, 0.2, 0.18, 1], [1, 0.8, 0.15, 1]]
     put_json("content/templates/Target.json", obj("Target", (0, 0, 0), [
         comp("Body3D", isKinematic=True, mass=2),
         comp("BoxCollider3D", size=[1.4, 1.4, 0.3]),
         comp("Target", deactivateTime=TARGET_LIFE),
-        solid("cylinder", (1.55, 0.26, 0), [0.62, 0.44, 0.24, 1], axis=2, segments=20),
-        solid("disc", (1.4, 0, 0), [1, 1, 1, 1], center=(0, 0, -0.135), axis=2, rings=rings, segments=20)],
+        # The face (the base towards the range's front) painted with the rings.
+        solid("cylinder", (1.6, 0.26, 0), wood, axis=2, rings=rings, segments=20)],
         tag="Target"))
 
 
@@ -155,8 +156,9 @@ def spawners():
 
 def scenery():
     return [
-        part("Ground", (2, -0.5, 8), [comp("BoxCollider3D", size=[90, 1, 40]),
-                                      solid("box", (90, 1, 40), [0.36, 0.62, 0.3, 1], backdrop=True)], ),
+        # Long towards the viewer too: on portrait screens the camera stands far back.
+        part("Ground", (2, -0.5, -10), [comp("BoxCollider3D", size=[160, 1, 100]),
+                                        solid("box", (160, 1, 100), [0.36, 0.62, 0.3, 1], backdrop=True)], ),
         part("Lane", (2, 0.005, 0.2), [solid("box", (26, 0.01, 2.2), [0.55, 0.5, 0.36, 1], backdrop=True)]),
         part("Hills", (4, 6, 36), [solid("box", (140, 16, 1), [0.55, 0.72, 0.62, 1], backdrop=True)]),
         part("Stand", (BOW[0], BOW[1] / 2 - 0.45, 0.3), [solid("cylinder", (0.14, BOW[1] - 0.9, 0), [0.3, 0.22, 0.14, 1], segments=8)]),
@@ -231,7 +233,7 @@ def pages(scene, number, bow_kind, goal):
 
 LEVELS = [  # scene, number, next scene, bows (kind, quiver, shown), targets to win
     ("Level25Final", 25, "Level26Final", [("SingleArrow", 12, True)], 5),
-    ("Level26Final", 26, "Level27Final", [("MultipleArrow", 24, True)], 6),
+    ("Level26Final", 26, "Level27Final", [("MultipleArrow", 30, True)], 6),
     ("Level27Final", 27, "Level28Final", [("BowArrow", 6, False), ("MultipleArrow", 12, False), ("TripleArrow", 24, True)], 8),
 ]
 

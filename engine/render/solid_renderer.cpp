@@ -177,7 +177,17 @@ void emitRound(Sink& s, const SolidRenderer& r) {
     } else {
       s.tri(rim(i, radius, -half), rim(i + 1, radius, -half), top, r.color);
     }
-    s.tri(bottom, rim(i + 1, radius, -half), rim(i, radius, -half), r.color);
+    if (r.rings.empty()) s.tri(bottom, rim(i + 1, radius, -half), rim(i, radius, -half), r.color);
+  }
+  if (r.rings.empty()) return;
+  // The base painted with rings (a target's face): one depth for the whole
+  // face, each ring a little nearer than the one around it.
+  s.flatKey = true;
+  s.centreKey = s.view.depthOf(s.t.transformPoint(bottom));
+  for (size_t k = 0; k < r.rings.size(); ++k) {
+    float rad = radius * (1 - static_cast<float>(k) / static_cast<float>(r.rings.size()));
+    s.bias = 1e-3f * static_cast<float>(k);
+    for (int i = 0; i < n; ++i) s.tri(bottom, rim(i + 1, rad, -half), rim(i, rad, -half), r.rings[k]);
   }
 }
 

@@ -25,7 +25,8 @@ public:
   Vec3 center;
   int axis = 1;  // 0 x, 1 y, 2 z: the axis of a cylinder, cone (tip at +) or disc (its facing)
   Color color = Color::white();
-  // A disc's rings from the rim inwards, each an equal share of the radius.
+  // Rings from the rim inwards, each an equal share of the radius: a disc's
+  // face, or a cylinder's base (the end towards -axis), as on a target.
   std::vector<Color> rings;
   int segments = 16;
   bool backdrop = false;
