@@ -158,7 +158,9 @@ BENCHMARK(RangeFramePhysics)->Unit(benchmark::kMillisecond);
 BENCHMARK(RangeFrameDrawn)->Unit(benchmark::kMillisecond);
 
 // A triple bow shooting as fast as it reloads, each volley a drag and a
-// release; allocations are counted from the second second on.
+// release, from the sixth second on. What a shot costs is what the frames
+// make beyond the same frames with the bow left alone (the engine's own
+// frame work allocates a little every frame, shots or not).
 void ShotAllocations(benchmark::State& state) {
   Range r(150);
   Object& o = r.eng->createObject("Bow");
@@ -184,10 +186,17 @@ void ShotAllocations(benchmark::State& state) {
   };
   for (int i = 0; i < 60 * 5; ++i) frame();  // the pool's copies have all been round once
   long long before = gAllocations.load(), shotsBefore = shots;
-  for (auto _ : state) frame();
+  int frames = 0;
+  for (auto _ : state) frame(), ++frames;
   long long made = gAllocations.load() - before, shot = shots - shotsBefore;
+  // The same number of frames with nobody at the bow.
+  for (int i = 0; i < 60 * 5; ++i) engine::runOneFrame(*r.eng, kFrame);
+  long long idleBefore = gAllocations.load();
+  for (int i = 0; i < frames; ++i) engine::runOneFrame(*r.eng, kFrame);
+  long long idle = gAllocations.load() - idleBefore;
   state.counters["shots"] = static_cast<double>(shot);
-  state.counters["allocs_per_shot"] = shot ? static_cast<double>(made) / static_cast<double>(shot) : 0.0;
+  state.counters["allocs_per_frame_idle"] = frames ? static_cast<double>(idle) / frames : 0.0;
+  state.counters["allocs_per_shot"] = shot ? static_cast<double>(made - idle) / static_cast<double>(shot) : 0.0;
 }
 BENCHMARK(ShotAllocations)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

@@ -115,7 +115,7 @@ def target_template():
         comp("BoxCollider3D", size=[1.4, 1.4, 0.3]),
         comp("Target", deactivateTime=TARGET_LIFE),
         # The face (the base towards the range's front) painted with the rings.
-        solid("cylinder", (1.6, 0.26, 0), wood, axis=2, rings=rings, segments=20)],
+        solid("cylinder", (1.6, 0.26, 0), wood, axis=2, rings=rings, segments=16)],
         tag="Target"))
 
 

@@ -53,9 +53,22 @@ Color lit(Color c, float shade) {
 
 // Emits the triangles of one solid through a small sink that projects,
 // culls and lights them.
+// An object's placement as one affine map, found once per solid rather
+// than walking the hierarchy for every corner.
+struct Placement {
+  Vec3 origin, x, y, z;
+  explicit Placement(const Transform& t) {
+    origin = t.transformPoint({});
+    x = t.transformPoint({1, 0, 0}) - origin;
+    y = t.transformPoint({0, 1, 0}) - origin;
+    z = t.transformPoint({0, 0, 1}) - origin;
+  }
+  Vec3 transformPoint(Vec3 p) const { return origin + x * p.x + y * p.y + z * p.z; }
+};
+
 struct Sink {
   const WorldView& view;
-  const Transform& t;
+  const Placement& t;
   std::vector<SolidTriangle>& out;
   Vec3 camPos;
   float nearPlane;
@@ -184,10 +197,19 @@ void emitRound(Sink& s, const SolidRenderer& r) {
   // face, each ring a little nearer than the one around it.
   s.flatKey = true;
   s.centreKey = s.view.depthOf(s.t.transformPoint(bottom));
-  for (size_t k = 0; k < r.rings.size(); ++k) {
-    float rad = radius * (1 - static_cast<float>(k) / static_cast<float>(r.rings.size()));
+  // Each ring an annulus, the last a disc: every pixel of the face is filled once.
+  const size_t m = r.rings.size();
+  for (size_t k = 0; k < m; ++k) {
+    float outer = radius * (1 - static_cast<float>(k) / static_cast<float>(m));
+    float inner = radius * (1 - static_cast<float>(k + 1) / static_cast<float>(m));
     s.bias = 1e-3f * static_cast<float>(k);
-    for (int i = 0; i < n; ++i) s.tri(bottom, rim(i + 1, rad, -half), rim(i, rad, -half), r.rings[k]);
+    for (int i = 0; i < n; ++i) {
+      if (k + 1 == m) {
+        s.tri(bottom, rim(i + 1, outer, -half), rim(i, outer, -half), r.rings[k]);
+      } else {
+        s.quad(rim(i + 1, inner, -half), rim(i + 1, outer, -half), rim(i, outer, -half), rim(i, inner, -half), r.rings[k]);
+      }
+    }
   }
 }
 
@@ -234,7 +256,8 @@ void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTrian
     size_t start = out.size();
     for (SolidRenderer* r : engine.findObjectsOfType<SolidRenderer>()) {
       if (!r->enabled() || r->backdrop != (pass == 0) || !cam.cullingMask.contains(r->object().layer())) continue;
-      Sink s{view, r->transform(), out, camPos, cam.nearClipPlane};
+      Placement place(r->transform());
+      Sink s{view, place, out, camPos, cam.nearClipPlane};
       s.guard = guard;
       if (r->shape == SolidShape::Box) emitBox(s, *r);
       else emitRound(s, *r);

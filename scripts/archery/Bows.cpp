@@ -49,7 +49,6 @@ void Bow<Tr>::describe(T& t) {
       .field("arrowSwoosh", &Bow::arrowSwoosh)
       .field("arrows", &Bow::arrows);
   if constexpr (Tr::kLaunch == Launch::FreshBody) t.field("arrowTemplate", &Bow::arrowTemplate);
-  if constexpr (Tr::kLaunch == Launch::OneAfterAnother) t.routine("Shoot", &Bow::Shoot);
 }
 
 template <class Tr>
@@ -77,7 +76,10 @@ void Bow<Tr>::onEnable() {
 
 template <class Tr>
 void Bow<Tr>::onDisable() {
-  if constexpr (Tr::kStopRoutinesWhenDisabled) stopAllRoutines();
+  if constexpr (Tr::kStopRoutinesWhenDisabled) {
+    stopAllRoutines();
+    volleyNext_ = -1;
+  }
   int handed = 0;
   for (auto& h : arrow3) {
     if (Object* a = h.get()) {
@@ -172,6 +174,10 @@ void Bow<Tr>::PlayOnce(const engine::Asset<engine::AudioClip>& clip, bool& playe
 
 template <class Tr>
 void Bow<Tr>::onUpdate() {
+  if (volleyNext_ >= 0) {
+    volleyWait_ -= time().deltaTime;
+    if (volleyWait_ <= 1e-6f) ShootNext();
+  }
   timer += time().deltaTime;
   if (timer > Tr::kReload && arrowShot) CreateArrow();
 
@@ -179,7 +185,7 @@ void Bow<Tr>::onUpdate() {
   // Frozen (paused, or a page is up): the bow takes no aim.
   if (input && engine().timeScale() > 0) {
     Vec2 screen = input->pointerScreenPosition();
-    engine::Camera* cam = engine::Camera::main(engine());
+    engine::Camera* cam = MainCamera();
     float w = cam ? cam->pixelWidth() : 1280, h = cam ? cam->pixelHeight() : 720;
     bool claimed = input->pointerClaimed(0);
     if (input->pointerHeld(0) && !claimed && inAimZone(Tr::kZone, screen, w, h)) {
@@ -226,7 +232,7 @@ void Bow<Tr>::PrepareArrow() {
 template <class Tr>
 void Bow<Tr>::PrepareArrowAt(Vec2 screen) {
   auto* physics = engine().template subsystem<engine::Physics3D>();
-  engine::Camera* cam = engine::Camera::main(engine());
+  engine::Camera* cam = MainCamera();
   if (physics && cam && engine::raycastFromCamera(*physics, *cam, screen, kRayLength, rayHit, &mouseRay1) && !arrowShot)
     AimAt({rayHit.point.x, rayHit.point.y});
   arrowPrepared = true;
@@ -263,8 +269,7 @@ void Bow<Tr>::Launch(Object& arrow, Vec3 velocity) {
   body->addVelocityChange(velocity);
   auto* ra = arrow.getComponent<RotateArrow>();
   if (!ra) return;
-  if constexpr (Tr::kAfter == AfterLaunch::DeactivateRoutine) ra->startRoutine("Deactivate");
-  else if constexpr (Tr::kAfter == AfterLaunch::Disable) ra->Disable();
+  if constexpr (Tr::kAfter == AfterLaunch::Remove) ra->Disable();
 }
 
 template <class Tr>
@@ -280,7 +285,7 @@ void Bow<Tr>::ShootArrow() {
       Launch(*a, Quat::euler({e.x, e.y, e.z + fan}) * Vec3{length * kTopSpeed, 0, 0});
     }
   } else if constexpr (Tr::kLaunch == Launch::OneAfterAnother) {
-    startRoutine(Shoot(), "Shoot");
+    Shoot();
   } else {
     Object* a = arrow3[0].get();
     if (a && !a->getComponent<engine::Body3D>()) {
@@ -296,17 +301,35 @@ void Bow<Tr>::ShootArrow() {
 }
 
 template <class Tr>
-engine::Routine Bow<Tr>::Shoot() {
+void Bow<Tr>::Shoot() {
   Vec3 e = transform().eulerAngles();
-  Vec3 launch = Quat::euler(e) * Vec3{length * kTopSpeed, 0, 0};
-  for (int i = 0; i < kVolley; ++i) {
-    if (Object* a = arrow3[i].get()) {
-      arrow3[i].reset();
-      Launch(*a, launch);
-    }
-    if (i + 1 < kVolley) co_await engine::wait(kVolleyGap);
+  volleyLaunch_ = Quat::euler(e) * Vec3{length * kTopSpeed, 0, 0};
+  volleyNext_ = 0;
+  ShootNext();
+}
+
+template <class Tr>
+void Bow<Tr>::ShootNext() {
+  if (Object* a = arrow3[volleyNext_].get()) {
+    arrow3[volleyNext_].reset();
+    Launch(*a, volleyLaunch_);
   }
-  arrowShot = true;
+  if (++volleyNext_ < kVolley) {
+    volleyWait_ = kVolleyGap;
+  } else {
+    volleyNext_ = -1;
+    arrowShot = true;
+  }
+}
+
+template <class Tr>
+engine::Camera* Bow<Tr>::MainCamera() {
+  engine::Camera* c = camera_.get();
+  if (!c || !c->isActiveAndEnabled()) {
+    c = engine::Camera::main(engine());
+    camera_.reset(c);
+  }
+  return c;
 }
 
 template <class Tr>

@@ -37,8 +37,8 @@ enum class Launch {
   OneAfterAnother,  // 0.1 s apart, all along the first arrow's launch vector
   FreshBody,        // the arrow gets its rigid body as it leaves
 };
-// What each launched arrow is told.
-enum class AfterLaunch { DeactivateRoutine, Disable, Nothing };
+// What each launched arrow is told: to go back to the pool after its time, or nothing.
+enum class AfterLaunch { Remove, Nothing };
 
 // Whether a screen point (pixels, origin bottom-left) lies in a zone.
 bool inAimZone(AimZone zone, engine::Vec2 screen, float width, float height);
@@ -56,7 +56,7 @@ struct SingleArrowTraits {
   static constexpr bool kClampAngle = true;
   static constexpr float kMinAngle = -60, kMaxAngle = 30;
   static constexpr Launch kLaunch = Launch::Together;
-  static constexpr AfterLaunch kAfter = AfterLaunch::DeactivateRoutine;
+  static constexpr AfterLaunch kAfter = AfterLaunch::Remove;
   static constexpr float kReload = 0.25f;
   static constexpr bool kStopRoutinesWhenDisabled = false;
 };
@@ -78,7 +78,6 @@ struct TripleArrowTraits : SingleArrowTraits {
   static constexpr float kLoadAngle = -5, kLoadFan = 5;
   static constexpr float kLaunchFan = 5;
   static constexpr bool kClampAngle = false;
-  static constexpr AfterLaunch kAfter = AfterLaunch::Disable;
 };
 
 struct BowArrowTraits : SingleArrowTraits {
@@ -130,9 +129,13 @@ public:
   template <class T> static void describe(T& t);
 
 protected:
-  engine::Routine Shoot();
+  // The multiple bow's volley: the first arrow now, the others 0.1 s apart,
+  // all along one launch vector (a countdown in the frame update).
+  void Shoot();
 
 private:
+  void ShootNext();
+  engine::Camera* MainCamera();
   engine::Object* TakeArrow();
   void HandBack(engine::Object& arrow);
   void Launch(engine::Object& arrow, engine::Vec3 velocity);
@@ -157,6 +160,10 @@ private:
   bool padReleased_ = false;
   bool started_ = false;
   engine::Vec2 padAim_{1, 0};
+  engine::Handle<engine::Camera> camera_;
+  int volleyNext_ = -1;  // the next arrow of a volley under way, or -1
+  float volleyWait_ = 0;
+  engine::Vec3 volleyLaunch_;
 };
 
 }  // namespace archery

@@ -1,5 +1,7 @@
 #include "archery/ObjectsPooler.h"
 
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics3d.h"
@@ -63,11 +65,19 @@ engine::Object* ObjectsPooler::MakeCopy(size_t entry) {
   return &copy;
 }
 
+namespace {
+// Whether `name` is `entry` + "(Clone)", without making the joined text.
+bool isCopyOf(const std::string& name, const std::string& entry) {
+  static constexpr std::string_view kSuffix = "(Clone)";
+  return name.size() == entry.size() + kSuffix.size() && name.compare(0, entry.size(), entry) == 0 &&
+         std::string_view(name).substr(entry.size()) == kSuffix;
+}
+}  // namespace
+
 engine::Object* ObjectsPooler::GetPooledObject(const std::string& entryName) {
-  const std::string key = entryName + "(Clone)";
   for (const auto& h : pooledObjectList) {
     engine::Object* o = h.get();
-    if (o && !o->destroyRequested() && !o->activeInHierarchy() && o->name() == key) return o;
+    if (o && !o->destroyRequested() && !o->activeInHierarchy() && isCopyOf(o->name(), entryName)) return o;
   }
   for (size_t i = 0; i < pooledObjectEntries.size(); ++i) {
     if (i >= prototypes_.size() || !prototypes_[i] || prototypes_[i]->name() != entryName) continue;

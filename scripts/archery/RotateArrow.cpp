@@ -1,5 +1,6 @@
 #include "archery/RotateArrow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "archery/ObjectsPooler.h"
@@ -13,9 +14,20 @@ engine::Registration<RotateArrow> registration("RotateArrow", [](auto& t) { Rota
 
 void RotateArrow::onEnable() { collisionOccurred = false; }
 
-void RotateArrow::onDisable() { stopAllRoutines(); }
+void RotateArrow::onDisable() {
+  stopAllRoutines();
+  removeIn_ = -1;
+}
 
 void RotateArrow::onUpdate() {
+  if (removeIn_ >= 0) {
+    removeIn_ -= time().deltaTime;
+    if (removeIn_ <= 0) {
+      removeIn_ = -1;
+      Deactivate();
+      return;
+    }
+  }
   auto* body = getComponent<engine::Body3D>();
   if (!body) return;
   engine::Vec3 v = body->velocity();
@@ -43,10 +55,11 @@ void RotateArrow::onCollisionEnter3D(const engine::Contact3D& c) {
   if (auto* tb = c.object->getComponent<engine::Body3D>()) tb->setIsKinematic(false);
 }
 
-void RotateArrow::Disable() { startRoutine(Deactivate(), "Deactivate"); }
+void RotateArrow::Disable() {
+  if (object().activeInHierarchy()) removeIn_ = std::max(deactivateTime, 0.0f);
+}
 
-engine::Routine RotateArrow::Deactivate() {
-  co_await engine::wait(deactivateTime);
+void RotateArrow::Deactivate() {
   bow.reset();
   if (ObjectsPooler* pool = ObjectsPooler::instance) {
     pool->ReturnToPool(object());

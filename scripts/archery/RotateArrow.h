@@ -16,9 +16,11 @@ public:
   float deactivateTime = 8;
 
   void setBow(engine::Object* _bow) { bow.reset(_bow); }
-  // Starts the removal: back to the pool `deactivateTime` seconds from now.
+  // Starts the removal: back to the pool `deactivateTime` seconds of game
+  // time from now. Switching the arrow off cancels it, as it would a routine.
   void Disable();
   bool CollisionOccurred() const { return collisionOccurred; }
+  bool Removing() const { return removeIn_ >= 0; }
 
   void onEnable() override;
   void onUpdate() override;
@@ -30,10 +32,13 @@ public:
         .field("bow", &RotateArrow::bow)
         .field("targetHit", &RotateArrow::targetHit)
         .field("deactivateTime", &RotateArrow::deactivateTime)
-        .routine("Deactivate", &RotateArrow::Deactivate);
+        .op("Disable", &RotateArrow::Disable);
   }
 
 private:
-  engine::Routine Deactivate();
+  // Kept as a countdown rather than a coroutine: an arrow is shot many times
+  // a minute, and a countdown costs no allocation.
+  void Deactivate();
   bool collisionOccurred = false;
+  float removeIn_ = -1;
 };
