@@ -113,6 +113,24 @@ TEST_F(RangeFixture, SpawnerPutsUpATargetEveryIntervalAndEachLeavesAfterItsLifet
   EXPECT_TRUE(first->activeInHierarchy());
 }
 
+TEST_F(RangeFixture, ASpawnerWithNoFreeTargetSkipsItsRoundAndCarriesOn) {
+  makePool({{{"Target"}, 1, false}});
+  Object& s = eng().createObject("Spawner");
+  auto& spawner = s.addComponent<TargetSpawner>();
+  spawner.spawnTime = 0.5f;
+  frames(1);
+  seconds(0.6f);
+  Object* only = spawner.LastTarget();
+  ASSERT_NE(only, nullptr);
+  seconds(1.5f);  // three rounds with the only target still up
+  EXPECT_EQ(spawner.LastTarget(), only);
+  EXPECT_EQ(inUse("Target"), 1);
+  ObjectsPooler::instance->ReturnToPool(*only);
+  seconds(0.5f);
+  EXPECT_TRUE(only->activeInHierarchy()) << "put up again once it is free";
+  EXPECT_EQ(only->parent(), &s);
+}
+
 TEST_F(RangeFixture, ATargetGoesBackToThePoolAfterItsLifetimeEveryTimeItIsPutUp) {
   ObjectsPooler& pool = makePool({{{"Target"}, 1, false}});
   for (int round = 0; round < 2; ++round) {
