@@ -91,8 +91,8 @@ def arrow_template(name, shaft, fletch):
         comp("CapsuleCollider3D", center=[0.55, 0, 0], radius=0.05, height=0.9, direction=0),
         comp("RotateArrow", deactivateTime=ARROW_LIFE, targetHit="hit"),
         comp("AudioSource", playOnAwake=False),
-        solid("cylinder", (0.06, 0.8, 0), shaft, center=(0.5, 0, 0), axis=0, segments=6),
-        solid("cone", (0.13, 0.16, 0), [0.75, 0.78, 0.82, 1], center=(0.97, 0, 0), axis=0, segments=6),
+        solid("cylinder", (0.06, 0.8, 0), shaft, center=(0.5, 0, 0), axis=0, segments=5),
+        solid("cone", (0.13, 0.16, 0), [0.75, 0.78, 0.82, 1], center=(0.97, 0, 0), axis=0, segments=4),
         solid("box", (0.2, 0.14, 0.015), fletch, center=(0.2, 0, 0))], tag="Arrow"))
 
 
