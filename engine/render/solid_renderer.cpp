@@ -197,19 +197,20 @@ void emitRound(Sink& s, const SolidRenderer& r) {
   // face, each ring a little nearer than the one around it.
   s.flatKey = true;
   s.centreKey = s.view.depthOf(s.t.transformPoint(bottom));
-  // Each ring an annulus, the last a disc: every pixel of the face is filled once.
+  // Each ring a disc laid over the one around it, with as many sides as its
+  // size needs: far fewer triangles than annuli, which is what the software
+  // filler pays for.
   const size_t m = r.rings.size();
   for (size_t k = 0; k < m; ++k) {
-    float outer = radius * (1 - static_cast<float>(k) / static_cast<float>(m));
-    float inner = radius * (1 - static_cast<float>(k + 1) / static_cast<float>(m));
+    float share = 1 - static_cast<float>(k) / static_cast<float>(m);
+    float rad = radius * share;
+    int sides = std::max(10, static_cast<int>(std::lround(static_cast<float>(n) * share)));
+    auto at = [&](int i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+      return r.center + u * (std::cos(a) * rad) + v * (std::sin(a) * rad) - w * half;
+    };
     s.bias = 1e-3f * static_cast<float>(k);
-    for (int i = 0; i < n; ++i) {
-      if (k + 1 == m) {
-        s.tri(bottom, rim(i + 1, outer, -half), rim(i, outer, -half), r.rings[k]);
-      } else {
-        s.quad(rim(i + 1, inner, -half), rim(i + 1, outer, -half), rim(i, outer, -half), rim(i, inner, -half), r.rings[k]);
-      }
-    }
+    for (int i = 0; i < sides; ++i) s.tri(bottom, at(i + 1), at(i), r.rings[k]);
   }
 }
 
