@@ -247,7 +247,7 @@ def level(scene, number, next_scene, bows, goal):
     bow_paths = [b["name"] for b in bow_objs]
     shown_kind = [k for k, _, s in bows if s][0]
     range_comps = [comp("ArcheryRange", bows=bow_paths, targetsToWin=goal, scoreText="Canvas/Hud/Stats/ScoreText",
-                        quiverText="Canvas/Hud/Stats/QuiverText", winPage="Canvas/WinPage", losePage="Canvas/LosePage",
+                        quiverText="Canvas/Hud/Stats/QuiverText", winPage="Canvas/WinPage", losePage="Canvas/LosePage", loseMessage="Canvas/LosePage/Panel/Message",
                         pausePage="Canvas/PausePage", howToPage="Canvas/HowToPage", winDelay=1.0, lastArrowGrace=LAST_ARROW_GRACE,
                         rangeCamera="Main Camera", rangeHalfWidth=RANGE_HALF_WIDTH)]
     if selector:

@@ -203,6 +203,9 @@ void ArcheryRange::End(const engine::Handle<engine::Object>& page, bool win) {
   }
   show(pausePage, false);
   show(howToPage, false);
+  if (!win)
+    ShowText(loseMessage, "Out of arrows with " + std::to_string(score_) + " of " + std::to_string(targetsToWin) +
+                              " targets down.");
   show(page, true);
   engine::Log::info(win ? "range cleared" : "the quiver is empty");
   engine().setTimeScale(0);

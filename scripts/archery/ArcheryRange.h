@@ -25,6 +25,8 @@ public:
   engine::Handle<engine::Object> quiverText;
   engine::Handle<engine::Object> winPage;
   engine::Handle<engine::Object> losePage;
+  // The lose page's message, told how far the player got (optional).
+  engine::Handle<engine::Object> loseMessage;
   engine::Handle<engine::Object> pausePage;
   engine::Handle<engine::Object> howToPage;
   // Seconds of game time from the deciding hit to the win page.
@@ -60,6 +62,7 @@ public:
         .field("quiverText", &ArcheryRange::quiverText)
         .field("winPage", &ArcheryRange::winPage)
         .field("losePage", &ArcheryRange::losePage)
+        .field("loseMessage", &ArcheryRange::loseMessage)
         .field("pausePage", &ArcheryRange::pausePage)
         .field("howToPage", &ArcheryRange::howToPage)
         .field("winDelay", &ArcheryRange::winDelay)

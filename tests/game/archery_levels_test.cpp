@@ -115,7 +115,12 @@ TEST_P(ArcheryDemo, EndsOnItsPageAndOpensTheNextLevelOnlyOnAWin) {
       EXPECT_EQ(textOf("Canvas/Hud/Stats/ScoreText"),
                 "Hits " + std::to_string(ArcheryRange::instance->Score()) + " / " +
                     std::to_string(ArcheryRange::instance->targetsToWin));
-      if (!c.win) EXPECT_EQ(textOf("Canvas/Hud/Stats/QuiverText"), "Arrows 0");
+      if (!c.win) {
+        EXPECT_EQ(textOf("Canvas/Hud/Stats/QuiverText"), "Arrows 0");
+        EXPECT_EQ(textOf("Canvas/LosePage/Panel/Message"),
+                  "Out of arrows with " + std::to_string(ArcheryRange::instance->Score()) + " of " +
+                      std::to_string(ArcheryRange::instance->targetsToWin) + " targets down.");
+      }
       expectArrowsPutAway();
     }
   }
