@@ -48,7 +48,6 @@ public:
   // Every copy made, in the order made (tests, the range's score keeping).
   std::vector<engine::Object*> PooledObjects() const;
   size_t PooledCount() const { return pooledObjectList.size(); }
-  const std::vector<PoolEntry>& Entries() const { return pooledObjectEntries; }
   void SetEntries(std::vector<PoolEntry> entries) { pooledObjectEntries = std::move(entries); }
 
   void onCreate() override;

@@ -20,7 +20,6 @@ public:
   // time from now. Switching the arrow off cancels it, as it would a routine.
   void Disable();
   bool CollisionOccurred() const { return collisionOccurred; }
-  bool Removing() const { return removeIn_ >= 0; }
 
   void onEnable() override;
   void onUpdate() override;
