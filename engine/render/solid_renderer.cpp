@@ -72,12 +72,11 @@ struct Sink {
   std::vector<SolidTriangle>& out;
   Vec3 camPos;
   float nearPlane;
+  Rect guard;  // pixels: far outside the target, still small enough to fill safely
   float bias = 0;  // depth key offset, for rings drawn over their disc
   bool twoSided = false;
   bool flatKey = false;  // every triangle keyed at the solid's centre (coplanar rings)
   float centreKey = 0;
-
-  Rect guard;  // pixels: far outside the target, still small enough to fill safely
 
   void tri(Vec3 la, Vec3 lb, Vec3 lc, Color c) {
     Vec3 a = t.transformPoint(la), b = t.transformPoint(lb), d = t.transformPoint(lc);
@@ -258,8 +257,7 @@ void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTrian
     for (SolidRenderer* r : engine.findObjectsOfType<SolidRenderer>()) {
       if (!r->enabled() || r->backdrop != (pass == 0) || !cam.cullingMask.contains(r->object().layer())) continue;
       Placement place(r->transform());
-      Sink s{view, place, out, camPos, cam.nearClipPlane};
-      s.guard = guard;
+      Sink s{view, place, out, camPos, cam.nearClipPlane, guard};
       if (r->shape == SolidShape::Box) emitBox(s, *r);
       else emitRound(s, *r);
     }

@@ -70,7 +70,9 @@ TEST_P(AimZones, OnlyAPressInTheBowsZoneAimsAndShoots) {
   input().releasePointer();
   seconds(0.3f);
   EXPECT_EQ(flying().size(), c.aims ? static_cast<size_t>(volley(c.kind)) : 0u);
-  if (!c.aims) EXPECT_EQ(bow.loaded(), volley(c.kind)) << "the loaded volley stays on the bow";
+  if (!c.aims) {
+    EXPECT_EQ(bow.loaded(), volley(c.kind)) << "the loaded volley stays on the bow";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
