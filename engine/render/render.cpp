@@ -60,7 +60,18 @@ struct DrawItem {
 
 }  // namespace
 
-Render::Render(Engine& e) : Subsystem(e), sortingLayers_(readSortingLayers(e.project().layersFile())) {}
+static std::vector<std::function<Render::CameraPass(Engine&)>>& passKinds() {
+  static std::vector<std::function<Render::CameraPass(Engine&)>> kinds;
+  return kinds;
+}
+
+Render::CameraPassRegistration::CameraPassRegistration(std::function<CameraPass(Engine&)> make) {
+  passKinds().push_back(std::move(make));
+}
+
+Render::Render(Engine& e) : Subsystem(e), sortingLayers_(readSortingLayers(e.project().layersFile())) {
+  for (auto& make : passKinds()) addCameraPass(make(e));
+}
 
 Render::~Render() {
   painter_.reset();
@@ -162,6 +173,17 @@ void Render::removeOverlay(int id) {
                   overlays_.end());
 }
 
+int Render::addCameraPass(CameraPass fn) {
+  int id = nextOverlay_++;
+  cameraPasses_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Render::removeCameraPass(int id) {
+  cameraPasses_.erase(std::remove_if(cameraPasses_.begin(), cameraPasses_.end(), [id](const auto& p) { return p.first == id; }),
+                      cameraPasses_.end());
+}
+
 static std::vector<DrawItem> collect(const Render& render, Engine& engine, const Camera& camera) {
   std::vector<DrawItem> items;
   int defaultLayer = std::max(render.sortingLayerIndex("Default"), 0);
@@ -218,6 +240,13 @@ void Render::drawScene(Painter& p) {
     p.setClip(px);
     if (cam->clearFlags == CameraClear::SolidColor) p.clearRect(px, cam->backgroundColor);
     WorldView view(p, *cam, w, h);
+    for (const auto& [id, pass] : cameraPasses_) {
+      try {
+        pass(view);
+      } catch (const std::exception& e) {
+        Log::error(std::string("drawing a camera pass failed: ") + e.what());
+      }
+    }
     for (const DrawItem& item : collect(*this, engine(), *cam)) {
       if (item.renderer) {
         Renderer* r = item.renderer;

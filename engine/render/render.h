@@ -22,6 +22,7 @@ namespace engine {
 
 class Camera;
 class Renderer;
+struct WorldView;
 
 class Render : public Subsystem {
 public:
@@ -60,6 +61,16 @@ public:
   using Overlay = std::function<void(Painter&)>;
   int addOverlay(Overlay fn, int order = 0);
   void removeOverlay(int id);
+  // Drawn for every camera after it clears and before its sorted renderers
+  // (the shaded 3D solids draw here, in their own depth order).
+  using CameraPass = std::function<void(const WorldView&)>;
+  int addCameraPass(CameraPass fn);
+  void removeCameraPass(int id);
+  // Declares a pass that every drawing subsystem makes for itself when it
+  // is made (the pass owns what it keeps, and lives as long as the subsystem).
+  struct CameraPassRegistration {
+    explicit CameraPassRegistration(std::function<CameraPass(Engine&)> make);
+  };
 
   // ---- sorting layers (content/layers.json "sortingLayers"; "Default" always exists)
   // -1 for a name that is not listed.
@@ -96,6 +107,7 @@ private:
   Painter* current_ = nullptr;  // while a frame is being drawn
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
+  std::vector<std::pair<int, CameraPass>> cameraPasses_;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots_;
   bool drewThisFrame_ = false;
 };

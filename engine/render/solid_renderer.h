@@ -1,0 +1,50 @@
+// Shaded solids for the perspective (archery) camera: boxes, cylinders,
+// discs and cones in the object's space, lit by one fixed light. Every solid
+// a camera sees is cut into triangles and drawn far to near (a painter's
+// depth order per triangle) before the camera's sorted renderers, so lines
+// and sprites come over them. Backdrop solids (ground, walls) go first,
+// beneath everything else, whatever their depth.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+enum class SolidShape { Box, Cylinder, Disc, Cone };
+
+class SolidRenderer : public Component {
+public:
+  SolidShape shape = SolidShape::Box;
+  // Box: the whole extents. Cylinder and cone: x the diameter, y the length
+  // along `axis`. Disc: x the diameter.
+  Vec3 size{1, 1, 1};
+  Vec3 center;
+  int axis = 1;  // 0 x, 1 y, 2 z: the axis of a cylinder, cone (tip at +) or disc (its facing)
+  Color color = Color::white();
+  // Rings from the rim inwards, each an equal share of the radius: a disc's
+  // face, or a cylinder's base (the end towards -axis), as on a target.
+  std::vector<Color> rings;
+  int segments = 16;
+  bool backdrop = false;
+
+  template <class T> static void describe(T& t);
+};
+
+// One lit triangle ready to draw: pixel corners, colour and its depth key.
+struct SolidTriangle {
+  Vec2 a, b, c;
+  Color color;
+  float depth;
+};
+
+struct WorldView;
+
+// Cuts every visible solid of the view's camera into triangles, far first.
+// `out` is reused from frame to frame.
+void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTriangle>& out);
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// Shaded solids through a perspective camera: nearer solids cover farther
+// ones whatever order they were made in, backdrops stay beneath, a target's
+// rings all show, and a solid reaching behind the camera is cut, not lost.
+#include <vector>
+
+#include "engine/render/solid_renderer.h"
+#include "render_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class SolidTest : public render_test::RenderFixture {
+protected:
+  Camera& perspective() {
+    Camera& c = camera();
+    c.orthographic = false;
+    c.fieldOfView = 60;
+    return c;
+  }
+  SolidRenderer& solid(const char* name, SolidShape shape, Vec3 at, Vec3 size, Color color) {
+    Object& o = engine_->createObject(name);
+    o.transform().setPosition(at);
+    auto& s = o.addComponent<SolidRenderer>();
+    s.shape = shape;
+    s.size = size;
+    s.color = color;
+    return s;
+  }
+  // Which channel of the pixel is strongest: 'r', 'g' or 'b' ('-' for a grey).
+  char dominant(int x, int y) {
+    Color c = render_->pixel(x, y);
+    if (c.r > c.g + 0.2f && c.r > c.b + 0.2f) return 'r';
+    if (c.g > c.r + 0.2f && c.g > c.b + 0.2f) return 'g';
+    if (c.b > c.r + 0.2f && c.b > c.g + 0.2f) return 'b';
+    return '-';
+  }
+};
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+
+TEST_F(SolidTest, TheNearerSolidCoversTheFartherWhicheverWasMadeFirst) {
+  perspective();
+  for (bool nearFirst : {true, false}) {
+    std::vector<Object*> made;
+    auto add = [&](bool near) {
+      SolidRenderer& s = near ? solid("near", SolidShape::Box, {0, 0, -2}, {1, 1, 1}, kRed)
+                              : solid("far", SolidShape::Box, {0, 0, 4}, {6, 6, 1}, kBlue);
+      made.push_back(&s.object());
+    };
+    add(nearFirst);
+    add(!nearFirst);
+    render_->drawNow();
+    EXPECT_EQ(dominant(render_test::kW / 2, render_test::kH / 2), 'r') << (nearFirst ? "near made first" : "far made first");
+    EXPECT_EQ(dominant(render_test::kW / 2 + 25, render_test::kH / 2), 'b') << "the far box shows around the near one";
+    for (Object* o : made) engine_->destroy(o);
+    engine_->runFrames(1);
+  }
+}
+
+TEST_F(SolidTest, ABackdropStaysBeneathEvenWhereItIsNearer) {
+  perspective();
+  solid("ball", SolidShape::Box, {0, 0, 3}, {1, 1, 1}, kRed);
+  solid("ground", SolidShape::Box, {0, 0, 0}, {40, 40, 0.2f}, kGreen).backdrop = true;
+  render_->drawNow();
+  EXPECT_EQ(dominant(render_test::kW / 2, render_test::kH / 2), 'r');
+  EXPECT_EQ(dominant(20, 20), 'g');
+}
+
+TEST_F(SolidTest, ATargetsFaceShowsEveryRing) {
+  perspective();
+  auto& face = solid("target", SolidShape::Cylinder, {0, 0, 0}, {4, 0.3f, 0}, Color{0.5f, 0.5f, 0.5f, 1});
+  face.axis = 2;
+  face.segments = 24;
+  face.rings = {kRed, kGreen, kBlue};
+  render_->drawNow();
+  // The camera is 10 units back: the face's radius of 2 is about 35 pixels.
+  const float perUnit = render_test::kH / (2 * 10.0f * std::tan(30 * kDegToRad));
+  const int cx = render_test::kW / 2, cy = render_test::kH / 2;
+  EXPECT_EQ(dominant(cx, cy), 'b');
+  EXPECT_EQ(dominant(cx + static_cast<int>(1.0f * perUnit), cy), 'g');
+  EXPECT_EQ(dominant(cx + static_cast<int>(1.7f * perUnit), cy), 'r');
+  EXPECT_EQ(dominant(cx, cy - static_cast<int>(1.7f * perUnit)), 'r');
+}
+
+TEST_F(SolidTest, ASolidReachingBehindTheCameraIsCutAtTheNearPlane) {
+  perspective();
+  // A long floor from behind the camera to far ahead, seen from above it.
+  solid("floor", SolidShape::Box, {0, -2, 20}, {10, 0.1f, 80}, kGreen);
+  render_->drawNow();
+  EXPECT_EQ(dominant(render_test::kW / 2, render_test::kH - 3), 'g') << "the floor reaches the bottom of the picture";
+  EXPECT_EQ(dominant(render_test::kW / 2, 5), '-') << "and not above the horizon";
+}
+
+}  // namespace
