@@ -18,16 +18,17 @@
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
 
-template <class Member> class CrystalsOf : public engine::Component {
+template <class Member>
+class CrystalsOf : public engine::Component {
 public:
   using Hero = typename Member::Hero;
 
   engine::Handle<engine::AudioSource> bling;
 
   void onCreate() override;
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
-  Hero *hero() const { return player.get(); }
+  Hero* hero() const { return player.get(); }
 
 private:
   engine::Handle<Hero> player;

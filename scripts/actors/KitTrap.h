@@ -14,30 +14,27 @@
 #include "engine/core/registry.h"
 #include "flow/LevelManager.h"
 
-template <class Kit> class KitTrapOf : public engine::Component {
+template <class Kit>
+class KitTrapOf : public engine::Component {
 public:
   engine::Handle<engine::AudioSource> EndSound;
   int damageToGive = 1;
 
-  void onCreate() override {
-    thelevelManager = engine().template findObjectOfType<LevelManagerOf<Kit>>();
-  }
-  void onTriggerEnter2D(const engine::Contact2D &contact) override {
-    if (!contact.compareTag("PlayerEnmmyhit"))
-      return;
+  void onCreate() override { thelevelManager = engine().template findObjectOfType<LevelManagerOf<Kit>>(); }
+  void onTriggerEnter2D(const engine::Contact2D& contact) override {
+    if (!contact.compareTag("PlayerEnmmyhit")) return;
     pickup::playSound(*this, EndSound);
     Kit::trapHit();
-    if (thelevelManager)
-      thelevelManager->HurtPlayer(damageToGive);
+    if (thelevelManager) thelevelManager->HurtPlayer(damageToGive);
   }
 
 private:
   engine::Handle<LevelManagerOf<Kit>> thelevelManager;
 };
 
-template <class Kit> engine::Registration<KitTrapOf<Kit>> registerKitTrap() {
+template <class Kit>
+engine::Registration<KitTrapOf<Kit>> registerKitTrap() {
   using T = KitTrapOf<Kit>;
-  return engine::Registration<T>(Kit::trapName, [](auto &t) {
-    t.field("EndSound", &T::EndSound).field("damageToGive", &T::damageToGive);
-  });
+  return engine::Registration<T>(
+      Kit::trapName, [](auto& t) { t.field("EndSound", &T::EndSound).field("damageToGive", &T::damageToGive); });
 }

@@ -13,12 +13,12 @@
 #include "engine/core/handle.h"
 
 struct SwitchPanel {
-  const char *field;
-  bool shownAfter; // shown on contact (hidden before), else the reverse
+  const char* field;
+  bool shownAfter;  // shown on contact (hidden before), else the reverse
 };
 
 struct ObjectHitActivateMember {
-  static constexpr const char *name = "ObjectHitActivate";
+  static constexpr const char* name = "ObjectHitActivate";
   static constexpr bool panelsOptional = true;
   static constexpr std::array<SwitchPanel, 5> panels{{{"ObjectPanel1", true},
                                                       {"ObjectPanel2", true},
@@ -27,7 +27,7 @@ struct ObjectHitActivateMember {
                                                       {"ObjectPanel5", true}}};
 };
 struct ObjectHitDeactivateMember {
-  static constexpr const char *name = "ObjectHitDeactivate";
+  static constexpr const char* name = "ObjectHitDeactivate";
   static constexpr bool panelsOptional = true;
   static constexpr std::array<SwitchPanel, 5> panels{{{"ObjectPanel1", false},
                                                       {"ObjectPanel2", false},
@@ -37,29 +37,27 @@ struct ObjectHitDeactivateMember {
 };
 // Three shown, two hidden: the riding levels' gates.
 struct HorseObjectHitActivateMember {
-  static constexpr const char *name = "HorseObjectHitActivate";
+  static constexpr const char* name = "HorseObjectHitActivate";
   static constexpr bool panelsOptional = false;
-  static constexpr std::array<SwitchPanel, 5> panels{
-      {{"ObjectPanel1", true},
-       {"ObjectPanel2", true},
-       {"ObjectPanel3", true},
-       {"DeObjectPanel4", false},
-       {"DeObjectPanel5", false}}};
+  static constexpr std::array<SwitchPanel, 5> panels{{{"ObjectPanel1", true},
+                                                      {"ObjectPanel2", true},
+                                                      {"ObjectPanel3", true},
+                                                      {"DeObjectPanel4", false},
+                                                      {"DeObjectPanel5", false}}};
 };
 struct GhorpadObjectHitActivateMember {
-  static constexpr const char *name = "GhorpadObjectHitActivate";
+  static constexpr const char* name = "GhorpadObjectHitActivate";
   static constexpr bool panelsOptional = false;
-  static constexpr std::array<SwitchPanel, 5> panels =
-      HorseObjectHitActivateMember::panels;
+  static constexpr std::array<SwitchPanel, 5> panels = HorseObjectHitActivateMember::panels;
 };
 struct HorseObjectHitDeactivateMember {
-  static constexpr const char *name = "HorseObjectHitDeactivate";
+  static constexpr const char* name = "HorseObjectHitDeactivate";
   static constexpr bool panelsOptional = false;
-  static constexpr std::array<SwitchPanel, 5> panels =
-      ObjectHitDeactivateMember::panels;
+  static constexpr std::array<SwitchPanel, 5> panels = ObjectHitDeactivateMember::panels;
 };
 
-template <class Member> class ObjectSwitchOf : public engine::Component {
+template <class Member>
+class ObjectSwitchOf : public engine::Component {
 public:
   engine::Handle<engine::AudioSource> bling;
   // Registered under the member's field names (DeObjectPanel4/5 for the
@@ -71,13 +69,11 @@ public:
   engine::Handle<engine::Object> ObjectPanel5;
 
   void onCreate() override;
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
-  static constexpr std::array<engine::Handle<engine::Object> ObjectSwitchOf::*,
-                              5>
-      panelFields{&ObjectSwitchOf::ObjectPanel1, &ObjectSwitchOf::ObjectPanel2,
-                  &ObjectSwitchOf::ObjectPanel3, &ObjectSwitchOf::ObjectPanel4,
-                  &ObjectSwitchOf::ObjectPanel5};
+  static constexpr std::array<engine::Handle<engine::Object> ObjectSwitchOf::*, 5> panelFields{
+      &ObjectSwitchOf::ObjectPanel1, &ObjectSwitchOf::ObjectPanel2, &ObjectSwitchOf::ObjectPanel3,
+      &ObjectSwitchOf::ObjectPanel4, &ObjectSwitchOf::ObjectPanel5};
 
 private:
   void setPanels(bool after);

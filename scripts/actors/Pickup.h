@@ -13,29 +13,23 @@
 namespace pickup {
 
 // Plays `source` unless the sound switch silences effects.
-inline void playSound(const engine::Component &c,
-                      const engine::Handle<engine::AudioSource> &source) {
-  if (source && c.prefs().getInt("SoundBoolean") == 0)
-    source->play();
+inline void playSound(const engine::Component& c, const engine::Handle<engine::AudioSource>& source) {
+  if (source && c.prefs().getInt("SoundBoolean") == 0) source->play();
 }
 
-inline void stopSound(const engine::Component &c,
-                      const engine::Handle<engine::AudioSource> &source) {
-  if (source && c.prefs().getInt("SoundBoolean") == 0)
-    source->stop();
+inline void stopSound(const engine::Component& c, const engine::Handle<engine::AudioSource>& source) {
+  if (source && c.prefs().getInt("SoundBoolean") == 0) source->stop();
 }
 
-inline void show(const engine::Handle<engine::Object> &o, bool on) {
-  if (o)
-    o->setActive(on);
+inline void show(const engine::Handle<engine::Object>& o, bool on) {
+  if (o) o->setActive(on);
 }
 
 // True for the first contact only.
 class FirstContact {
 public:
   bool take() {
-    if (taken_)
-      return false;
+    if (taken_) return false;
     taken_ = true;
     return true;
   }
@@ -45,4 +39,4 @@ private:
   bool taken_ = false;
 };
 
-} // namespace pickup
+}  // namespace pickup

@@ -7,14 +7,12 @@
 
 namespace {
 
-engine::Registration<Coin> coinRegistration("Coin", [](auto &) {});
-engine::Registration<CoinPickup> coinPickupRegistration("CoinPickup",
-                                                        [](auto &) {});
-engine::Registration<KeyPickup> keyRegistration("KeyPickup", [](auto &t) {
-  t.field("objectToDisable", &KeyPickup::objectToDisable)
-      .field("source", &KeyPickup::source);
+engine::Registration<Coin> coinRegistration("Coin", [](auto&) {});
+engine::Registration<CoinPickup> coinPickupRegistration("CoinPickup", [](auto&) {});
+engine::Registration<KeyPickup> keyRegistration("KeyPickup", [](auto& t) {
+  t.field("objectToDisable", &KeyPickup::objectToDisable).field("source", &KeyPickup::source);
 });
-engine::Registration<PowerCover> coverRegistration("PowerCover", [](auto &t) {
+engine::Registration<PowerCover> coverRegistration("PowerCover", [](auto& t) {
   t.field("bling", &PowerCover::bling)
       .field("shitcollider", &PowerCover::shitcollider)
       .field("Playercollider", &PowerCover::Playercollider)
@@ -27,35 +25,29 @@ engine::Registration<PowerCover> coverRegistration("PowerCover", [](auto &t) {
       .routine("shield", &PowerCover::shield);
 });
 
-} // namespace
+}  // namespace
 
-void Coin::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (contact.compareTag("Player"))
-    object().setActive(false);
+void Coin::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (contact.compareTag("Player")) object().setActive(false);
 }
 
-void CoinPickup::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (contact.compareTag("Player"))
-    engine().destroy(&object());
+void CoinPickup::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (contact.compareTag("Player")) engine().destroy(&object());
 }
 
-void KeyPickup::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (!contact.compareTag("Player") || !first.take())
-    return;
+void KeyPickup::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (!contact.compareTag("Player") || !first.take()) return;
   pickup::playSound(*this, source);
   pickup::show(objectToDisable, false);
   object().setActive(false);
 }
 
-void PowerCover::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (!contact.compareTag("Player"))
-    return;
+void PowerCover::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (!contact.compareTag("Player")) return;
   pickup::playSound(*this, bling);
-  if (PowerButton)
-    PowerButton->setInteractable(true);
+  if (PowerButton) PowerButton->setInteractable(true);
   // The power-up stays and can arm the button again; only its picture goes.
-  if (auto *r = getComponent<engine::Renderer>())
-    r->setEnabled(false);
+  if (auto* r = getComponent<engine::Renderer>()) r->setEnabled(false);
 }
 
 void PowerCover::setShielded(bool on) {
@@ -70,8 +62,7 @@ void PowerCover::setShielded(bool on) {
 void PowerCover::PowerBlockbtnShow() {
   startRoutine(shield(), "shield");
   setShielded(true);
-  if (PowerButton)
-    PowerButton->setInteractable(false);
+  if (PowerButton) PowerButton->setInteractable(false);
 }
 
 engine::Routine PowerCover::shield() {

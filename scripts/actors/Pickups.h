@@ -14,13 +14,13 @@ class Button;
 // Deactivates itself on the hero's first contact.
 class Coin : public engine::Component {
 public:
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 };
 
 // Destroys itself on the hero's first contact.
 class CoinPickup : public engine::Component {
 public:
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 };
 
 // Hides `objectToDisable` (a gate) and itself.
@@ -29,7 +29,7 @@ public:
   engine::Handle<engine::Object> objectToDisable;
   engine::Handle<engine::AudioSource> source;
 
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
 private:
   pickup::FirstContact first;
@@ -51,7 +51,7 @@ public:
   engine::Handle<engine::Object> Attack2visible;
   engine::Handle<engine::Object> duckBtn;
 
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
   void onDisable() override;
   void PowerBlockbtnShow();
   engine::Routine shield();

@@ -11,26 +11,27 @@
 #include "engine/core/handle.h"
 
 struct SlowmotionShort {
-  static constexpr const char *name = "Slowmotion";
+  static constexpr const char* name = "Slowmotion";
   static constexpr float duration = 3;
   static constexpr float timeScale = 0.3f;
 };
 struct SlowmotionBrief {
-  static constexpr const char *name = "SlowmotionM";
+  static constexpr const char* name = "SlowmotionM";
   static constexpr float duration = 1;
   static constexpr float timeScale = 0.3f;
 };
 struct SlowmotionLong {
-  static constexpr const char *name = "Slowmotionlong";
+  static constexpr const char* name = "Slowmotionlong";
   static constexpr float duration = 100;
   static constexpr float timeScale = 0.4f;
 };
 
-template <class Member> class SlowmotionOf : public engine::Component {
+template <class Member>
+class SlowmotionOf : public engine::Component {
 public:
   engine::Handle<engine::AudioSource> smotionsound;
 
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
   // The repeating tick, called by its name.
   void SpeedManager();
 
@@ -58,5 +59,5 @@ public:
   engine::Handle<engine::AudioSource> FlueSound;
   bool slowMotionEnabled = false;
 
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 };

@@ -19,7 +19,8 @@ namespace engine {
 class AudioSource;
 }
 
-template <class Kit> class KitGoalOf : public engine::Component {
+template <class Kit>
+class KitGoalOf : public engine::Component {
 public:
   using Hero = typename Kit::Hero;
   static constexpr double winPageDelay = 0.5;
@@ -30,13 +31,13 @@ public:
   void onCreate() override;
   void onStart() override;
   void onDisable() override;
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
   engine::Routine winPage();
   void RestartGame();
   void HomeGame();
 
-  Hero *hero() const { return player.get(); }
+  Hero* hero() const { return player.get(); }
   bool reached() const { return isAdShown; }
 
 private:

@@ -9,70 +9,70 @@
 
 namespace kitgoal {
 constexpr float kNormalTimeScale = 1.09f;
-} // namespace kitgoal
-
-template <class Kit> void KitGoalOf<Kit>::onCreate() {
-  if constexpr (Kit::goalFindsHeroAtCreation) {
-    if (Levelup)
-      Levelup->setActive(false);
-    player = engine().template findObjectOfType<Hero>();
-    isAdShown = false;
-  }
-}
-
-template <class Kit> void KitGoalOf<Kit>::onStart() {
-  if constexpr (!Kit::goalFindsHeroAtCreation) {
-    if (Levelup)
-      Levelup->setActive(false);
-    player = engine().template findObjectOfType<Hero>();
-    isAdShown = false;
-  }
-}
-
-template <class Kit> void KitGoalOf<Kit>::onDisable() { stopAllRoutines(); }
+}  // namespace kitgoal
 
 template <class Kit>
-void KitGoalOf<Kit>::onTriggerEnter2D(const engine::Contact2D &contact) {
+void KitGoalOf<Kit>::onCreate() {
+  if constexpr (Kit::goalFindsHeroAtCreation) {
+    if (Levelup) Levelup->setActive(false);
+    player = engine().template findObjectOfType<Hero>();
+    isAdShown = false;
+  }
+}
+
+template <class Kit>
+void KitGoalOf<Kit>::onStart() {
+  if constexpr (!Kit::goalFindsHeroAtCreation) {
+    if (Levelup) Levelup->setActive(false);
+    player = engine().template findObjectOfType<Hero>();
+    isAdShown = false;
+  }
+}
+
+template <class Kit>
+void KitGoalOf<Kit>::onDisable() {
+  stopAllRoutines();
+}
+
+template <class Kit>
+void KitGoalOf<Kit>::onTriggerEnter2D(const engine::Contact2D& contact) {
   auto interstitial = [] {
-    if (GInterstitialAd::instance)
-      GInterstitialAd::instance->ShowInterstitial();
+    if (GInterstitialAd::instance) GInterstitialAd::instance->ShowInterstitial();
   };
-  if constexpr (Kit::goalShowsInterstitials)
-    interstitial();
-  if (!contact.compareTag("PlayerEnmmyhit"))
-    return;
+  if constexpr (Kit::goalShowsInterstitials) interstitial();
+  if (!contact.compareTag("PlayerEnmmyhit")) return;
   if (!isAdShown) {
-    if constexpr (Kit::goalShowsInterstitials)
-      interstitial();
+    if constexpr (Kit::goalShowsInterstitials) interstitial();
     isAdShown = true;
   }
-  if (winSound && prefs().getInt("SoundBoolean") == 0)
-    winSound->play();
-  if (player)
-    Kit::goalReached(*player);
+  if (winSound && prefs().getInt("SoundBoolean") == 0) winSound->play();
+  if (player) Kit::goalReached(*player);
   startRoutine(winPage(), "winPage");
 }
 
-template <class Kit> engine::Routine KitGoalOf<Kit>::winPage() {
+template <class Kit>
+engine::Routine KitGoalOf<Kit>::winPage() {
   co_await engine::wait(winPageDelay);
   engine().setTimeScale(0);
-  if (Levelup)
-    Levelup->setActive(true);
+  if (Levelup) Levelup->setActive(true);
 }
 
-template <class Kit> void KitGoalOf<Kit>::RestartGame() {
+template <class Kit>
+void KitGoalOf<Kit>::RestartGame() {
   engine().setTimeScale(kitgoal::kNormalTimeScale);
   engine().loadScene(engine().activeScene().buildIndex());
 }
 
-template <class Kit> void KitGoalOf<Kit>::HomeGame() {
+template <class Kit>
+void KitGoalOf<Kit>::HomeGame() {
   engine().setTimeScale(kitgoal::kNormalTimeScale);
   engine().loadScene("MainMenu");
 }
 
-template <class Kit> engine::Registration<KitGoalOf<Kit>> registerKitGoal() {
+template <class Kit>
+engine::Registration<KitGoalOf<Kit>> registerKitGoal() {
   using G = KitGoalOf<Kit>;
-  return engine::Registration<G>(Kit::goalName, [](auto &t) {
+  return engine::Registration<G>(Kit::goalName, [](auto& t) {
     t.field("Levelup", &G::Levelup)
         .field("winSound", &G::winSound)
         .op("RestartGame", &G::RestartGame)

@@ -15,30 +15,31 @@ class Camera;
 // Each member of the family: its registered name and the viewport point it
 // holds its target at.
 struct CameraControllerTraits {
-  static constexpr const char *name = "CameraController";
+  static constexpr const char* name = "CameraController";
   static constexpr float viewportX = 0.2f;
   static constexpr float viewportY = 0.5f;
 };
 struct CameraControllerkidsTraits {
-  static constexpr const char *name = "CameraControllerkids";
+  static constexpr const char* name = "CameraControllerkids";
   static constexpr float viewportX = 0.2f;
   static constexpr float viewportY = 0.4f;
 };
 struct CameraControllermavlaTraits {
-  static constexpr const char *name = "CameraControllermavla";
+  static constexpr const char* name = "CameraControllermavla";
   static constexpr float viewportX = 0.2f;
   static constexpr float viewportY = 0.2f;
 };
 // The climbing and crawling levels run upward: the view keeps its column and
 // holds the hero centred, a third of the way up, with the way ahead in view.
 struct CameraControllerUpTraits {
-  static constexpr const char *name = "CameraControllerUp";
+  static constexpr const char* name = "CameraControllerUp";
   static constexpr float viewportX = 0.5f;
   static constexpr float viewportY = 0.3f;
   static constexpr bool holdsColumn = true;
 };
 
-template <class TraitsT> class ViewportFollower : public engine::Component {
+template <class TraitsT>
+class ViewportFollower : public engine::Component {
 public:
   using Traits = TraitsT;
   engine::Handle<engine::Transform> target;
@@ -48,7 +49,7 @@ public:
   engine::Vec3 smoothingVelocity() const { return velocity; }
 
 private:
-  engine::Camera *viewCamera() const;
+  engine::Camera* viewCamera() const;
 
   engine::Vec3 velocity{0, 0, 0};
 };

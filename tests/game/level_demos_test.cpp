@@ -42,8 +42,7 @@ protected:
     CurrentLevel::instance = nullptr;
     engine::Log::clear();
     engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(
-        engine::EngineOptions{kContent, true, false});
+    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
   }
   ~ShippedContent() override {
     eng_.reset();
@@ -51,40 +50,38 @@ protected:
     engine::Log::setEcho(true);
   }
 
-  engine::Engine &eng() { return *eng_; }
+  engine::Engine& eng() { return *eng_; }
 
   // Replays a demo from its first frame to its end, as `game --replay` does.
-  void replay(const std::string &demo) {
-    auto *input = eng().subsystem<engine::Input>();
+  void replay(const std::string& demo) {
+    auto* input = eng().subsystem<engine::Input>();
     ASSERT_NE(input, nullptr);
     std::string scene = input->startReplay(kContent / "demos" / demo);
     ASSERT_TRUE(eng().loadScene(scene)) << scene;
-    for (int i = 0; i < 60 * 150 && !eng().quitRequested(); ++i)
-      engine::runOneFrame(eng(), kFrame);
+    for (int i = 0; i < 60 * 150 && !eng().quitRequested(); ++i) engine::runOneFrame(eng(), kFrame);
     ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
     ASSERT_EQ(eng().activeScene().name(), scene) << "the demo left its scene";
   }
 
   void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine::runOneFrame(eng(), kFrame);
+    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
   }
 
-  bool shown(const std::string &path) {
-    engine::Object *o = eng().find(path);
+  bool shown(const std::string& path) {
+    engine::Object* o = eng().find(path);
     return o && o->activeInHierarchy();
   }
 
-  std::string textOf(const std::string &path) {
-    engine::Object *o = eng().find(path);
-    auto *t = o ? o->getComponent<engine::Text>() : nullptr;
+  std::string textOf(const std::string& path) {
+    engine::Object* o = eng().find(path);
+    auto* t = o ? o->getComponent<engine::Text>() : nullptr;
     return t ? t->text : "<no text at " + path + ">";
   }
 
-  void click(const std::string &path) {
-    engine::Object *o = eng().find(path);
+  void click(const std::string& path) {
+    engine::Object* o = eng().find(path);
     ASSERT_NE(o, nullptr) << path;
-    auto *b = o->getComponent<engine::Button>();
+    auto* b = o->getComponent<engine::Button>();
     ASSERT_NE(b, nullptr) << path;
     b->pointerDown();
     b->pointerUp(true);
@@ -99,8 +96,7 @@ TEST_F(ShippedContent, FallingIntoTheFirstGapEndsTheRun) {
   EXPECT_FALSE(shown("Canvas/WinPage"));
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 0");
   EXPECT_EQ(eng().timeScale(), 0.0f);
-  EXPECT_EQ(eng().findObjectOfType<Controls>(), nullptr)
-      << "the hero is hidden once the run is over";
+  EXPECT_EQ(eng().findObjectOfType<Controls>(), nullptr) << "the hero is hidden once the run is over";
   // Still frozen a second later: nothing runs on under the page.
   frames(60);
   EXPECT_EQ(eng().timeScale(), 0.0f);
@@ -109,36 +105,32 @@ TEST_F(ShippedContent, FallingIntoTheFirstGapEndsTheRun) {
 
 struct WinCase {
   int level;
-  const char *demo;
+  const char* demo;
 };
-void PrintTo(const WinCase &c, std::ostream *os) { *os << c.demo; }
+void PrintTo(const WinCase& c, std::ostream* os) { *os << c.demo; }
 
-class WinDemo : public ShippedContent,
-                public ::testing::WithParamInterface<WinCase> {};
+class WinDemo : public ShippedContent, public ::testing::WithParamInterface<WinCase> {};
 
 TEST_P(WinDemo, WinsWithThreeStarsAndOpensTheNextLevel) {
-  const WinCase &c = GetParam();
+  const WinCase& c = GetParam();
   replay(c.demo);
-  engine::Prefs &prefs = eng().prefs();
+  engine::Prefs& prefs = eng().prefs();
   EXPECT_EQ(prefs.getInt(ProgressKeys::levelLock(1, c.level + 1)), 1);
   EXPECT_EQ(prefs.getInt(ProgressKeys::levelOpened(1, c.level + 1)), 1);
   EXPECT_EQ(prefs.getInt(ProgressKeys::levelStars(1, c.level)), 3);
   ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
-  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.packSevenlevelUnlockedTill,
-            c.level + 1);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.packSevenlevelUnlockedTill, c.level + 1);
 
   ASSERT_TRUE(Goal::instance);
   EXPECT_TRUE(Goal::instance->levelComplete());
   EXPECT_LT(Goal::instance->elapsed(), 65.0f);
-  EXPECT_GT(Goal::instance->elapsed(), 45.0f)
-      << "a level is about a minute of running";
+  EXPECT_GT(Goal::instance->elapsed(), 45.0f) << "a level is about a minute of running";
   EXPECT_TRUE(shown("Canvas/WinPage"));
   EXPECT_EQ(eng().timeScale(), 0.0f);
-  auto *stars = eng().find("Canvas/WinPage")->getComponent<WinStars>();
+  auto* stars = eng().find("Canvas/WinPage")->getComponent<WinStars>();
   ASSERT_NE(stars, nullptr);
   EXPECT_EQ(stars->shown(), 3);
-  EXPECT_EQ(textOf("Canvas/WinPage/Panel/Time"),
-            "Time " + textOf("Canvas/Hud/Timer/Text"));
+  EXPECT_EQ(textOf("Canvas/WinPage/Panel/Time"), "Time " + textOf("Canvas/Hud/Timer/Text"));
 
   const std::string next = ProgressKeys::levelScene(1, c.level + 1);
   engine::Log::clear();
@@ -146,10 +138,8 @@ TEST_P(WinDemo, WinsWithThreeStarsAndOpensTheNextLevel) {
   EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
   if (c.level < 3) {
     EXPECT_TRUE(eng().loading()) << "the next level loads in the background";
-    EXPECT_EQ(eng().activeScene().name(), ProgressKeys::levelScene(1, c.level))
-        << "not switched at once";
-    for (int i = 0; i < 600 && eng().activeScene().name() != next; ++i)
-      frames(1);
+    EXPECT_EQ(eng().activeScene().name(), ProgressKeys::levelScene(1, c.level)) << "not switched at once";
+    for (int i = 0; i < 600 && eng().activeScene().name() != next; ++i) frames(1);
     EXPECT_EQ(eng().activeScene().name(), next);
     EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
   } else {
@@ -162,12 +152,9 @@ TEST_P(WinDemo, WinsWithThreeStarsAndOpensTheNextLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WinDemo,
-                         ::testing::Values(WinCase{1, "Level1.1-win.rec"},
-                                           WinCase{2, "Level1.2-win.rec"},
+                         ::testing::Values(WinCase{1, "Level1.1-win.rec"}, WinCase{2, "Level1.2-win.rec"},
                                            WinCase{3, "Level1.3-win.rec"}),
-                         [](const auto &info) {
-                           return "Level1_" + std::to_string(info.param.level);
-                         });
+                         [](const auto& info) { return "Level1_" + std::to_string(info.param.level); });
 
 // One fall into a lava pit sends Raje back to his checkpoint: the run is
 // still won, but too slowly for the third star, and the page says so.
@@ -177,26 +164,22 @@ TEST_F(ShippedContent, OneFallIntoLavaCostsTheThirdStar) {
   EXPECT_TRUE(Goal::instance->levelComplete());
   EXPECT_GE(Goal::instance->elapsed(), 65.0f);
   EXPECT_LT(Goal::instance->elapsed(), 70.0f);
-  engine::Prefs &prefs = eng().prefs();
+  engine::Prefs& prefs = eng().prefs();
   EXPECT_EQ(prefs.getInt(ProgressKeys::levelStars(1, 1)), 2);
   EXPECT_EQ(prefs.getInt(ProgressKeys::levelOpened(1, 2)), 1);
   EXPECT_EQ(prefs.getInt(ProgressKeys::levelLock(1, 2)), 1);
-  auto *stars = eng().find("Canvas/WinPage")->getComponent<WinStars>();
+  auto* stars = eng().find("Canvas/WinPage")->getComponent<WinStars>();
   ASSERT_NE(stars, nullptr);
   EXPECT_EQ(stars->shown(), 2);
-  auto spriteOf = [&](const std::string &star) {
-    auto *image = eng()
-                      .find("Canvas/WinPage/Panel/" + star)
-                      ->getComponent<engine::Image>();
+  auto spriteOf = [&](const std::string& star) {
+    auto* image = eng().find("Canvas/WinPage/Panel/" + star)->getComponent<engine::Image>();
     return image ? image->spriteName() : std::string();
   };
   EXPECT_EQ(spriteOf("star1"), "ui_star_on");
   EXPECT_EQ(spriteOf("star2"), "ui_star_on");
   EXPECT_EQ(spriteOf("star3"), "ui_star_off");
-  EXPECT_NE(textOf("Canvas/WinPage/Panel/Message").find("65 s"),
-            std::string::npos);
-  EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1")
-      << "a pit costs time, not the life";
+  EXPECT_NE(textOf("Canvas/WinPage/Panel/Message").find("65 s"), std::string::npos);
+  EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1") << "a pit costs time, not the life";
 }
 
 TEST_F(ShippedContent, BootKeepsTheServicesAndHandsOverToTheFirstLevel) {
@@ -207,31 +190,26 @@ TEST_F(ShippedContent, BootKeepsTheServicesAndHandsOverToTheFirstLevel) {
   EXPECT_EQ(Orlu::Data::SaveManager::Instance->object().name(), "SaveManager");
   // The level's own copies of the long-lived objects gave way to Boot's.
   int saveManagers = 0;
-  eng().forEachObject([&](engine::Object &o) {
-    if (o.getComponent<Orlu::Data::SaveManager>() && !o.destroyRequested())
-      ++saveManagers;
+  eng().forEachObject([&](engine::Object& o) {
+    if (o.getComponent<Orlu::Data::SaveManager>() && !o.destroyRequested()) ++saveManagers;
   });
   EXPECT_EQ(saveManagers, 1);
   // The lock flags of a fresh install exist once Boot has run.
   EXPECT_TRUE(eng().prefs().hasKey(ProgressKeys::levelLock(1, 2)));
-  EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f)
-      << "the level starts at the normal speed";
+  EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f) << "the level starts at the normal speed";
 }
 
 struct MenuCase {
-  const char *scene;
-  const char *button;
-  const char *leadsTo;
+  const char* scene;
+  const char* button;
+  const char* leadsTo;
 };
-void PrintTo(const MenuCase &c, std::ostream *os) {
-  *os << c.scene << "/" << c.button << " -> " << c.leadsTo;
-}
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.scene << "/" << c.button << " -> " << c.leadsTo; }
 
-class MenuButtons : public ShippedContent,
-                    public ::testing::WithParamInterface<MenuCase> {};
+class MenuButtons : public ShippedContent, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuButtons, LeadSomewhere) {
-  const MenuCase &c = GetParam();
+  const MenuCase& c = GetParam();
   ASSERT_TRUE(eng().loadScene(c.scene));
   frames(2);
   ASSERT_EQ(eng().activeScene().name(), c.scene);
@@ -240,22 +218,19 @@ TEST_P(MenuButtons, LeadSomewhere) {
   EXPECT_EQ(eng().activeScene().name(), c.leadsTo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menus, MenuButtons,
-    ::testing::Values(MenuCase{"MainMenu", "Play", "World"},
-                      MenuCase{"MainMenu", "Continue", "Level1.1"},
-                      MenuCase{"World", "Level1", "Level1.1"},
-                      MenuCase{"World", "Level2", "Level1.2"},
-                      MenuCase{"World", "Level3", "Level1.3"},
-                      MenuCase{"World", "Back", "MainMenu"}),
-    [](const auto &info) {
-      return std::string(info.param.scene) + "_" + info.param.button;
-    });
+INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
+                         ::testing::Values(MenuCase{"MainMenu", "Play", "World"},
+                                           MenuCase{"MainMenu", "Continue", "Level1.1"},
+                                           MenuCase{"World", "Level1", "Level1.1"},
+                                           MenuCase{"World", "Level2", "Level1.2"},
+                                           MenuCase{"World", "Level3", "Level1.3"},
+                                           MenuCase{"World", "Back", "MainMenu"}),
+                         [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
 
 TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
   ASSERT_TRUE(eng().loadScene("MainMenu"));
   frames(2);
-  auto *menu = eng().find("Menu")->getComponent<BootScene>();
+  auto* menu = eng().find("Menu")->getComponent<BootScene>();
   ASSERT_NE(menu, nullptr);
   engine::Log::clear();
   menu->LoadScene("Level1.4");
@@ -267,26 +242,20 @@ TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
 TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
   auto problems = engine::checkContent(eng());
   std::string all;
-  for (auto &p : problems)
-    all += p + "\n";
+  for (auto& p : problems) all += p + "\n";
   EXPECT_TRUE(problems.empty()) << all;
   ASSERT_GE(eng().buildList().size(), 6u);
   EXPECT_EQ(eng().buildList()[0], "Boot");
   EXPECT_EQ(eng().buildList()[1], "Level1.1");
 }
 
-// The level scenes are generated; a hand edit that the generator would undo is
-// caught here.
+// The level and menu scenes are generated; a hand edit that the generator would undo is caught here.
 TEST_F(ShippedContent, GeneratedLevelsMatchTheirGenerator) {
-  if (std::system("python3 --version > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no python3";
-  for (const char *generator : {"gen_levels.py", "gen_creep.py"}) {
-    std::string cmd =
-        "python3 '" +
-        (fs::path(GAME_SOURCE_DIR) / "tools" / generator).string() +
-        "' --check";
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  for (const char* generator : {"gen_levels.py", "gen_menus.py", "gen_creep.py"}) {
+    std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / generator).string() + "' --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/" << generator;
   }
 }
 
-} // namespace
+}  // namespace

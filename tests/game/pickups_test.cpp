@@ -25,9 +25,9 @@
 
 namespace Orlu::Data {
 struct SaveManagerAccess {
-  static void Load(SaveManager &m) { m.Load(); }
+  static void Load(SaveManager& m) { m.Load(); }
 };
-} // namespace Orlu::Data
+}  // namespace Orlu::Data
 
 namespace {
 
@@ -41,97 +41,76 @@ protected:
   PickupsTest() {
     namespace fs = std::filesystem;
     const fs::path content = fs::path(GAME_SOURCE_DIR) / "content";
-    fs::copy_file(content / "skeletons" / "climber.json",
-                  dir_ / "skeletons" / "climber.json");
-    fs::copy_file(content / "sounds" / "coin.wav",
-                  dir_ / "sounds" / "coin.wav");
+    fs::copy_file(content / "skeletons" / "climber.json", dir_ / "skeletons" / "climber.json");
+    fs::copy_file(content / "sounds" / "coin.wav", dir_ / "sounds" / "coin.wav");
     BulletController::bulletCount = 0;
   }
   ~PickupsTest() override { BulletController::bulletCount = 0; }
 
   // Active or not, by name or path.
-  engine::Object &object(const std::string &path) {
-    if (engine::Object *o = eng().find(path))
-      return *o;
-    engine::Object *found = nullptr;
-    eng().forEachObject([&](engine::Object &o) {
-      if (!found && o.name() == path && !o.destroyRequested())
-        found = &o;
+  engine::Object& object(const std::string& path) {
+    if (engine::Object* o = eng().find(path)) return *o;
+    engine::Object* found = nullptr;
+    eng().forEachObject([&](engine::Object& o) {
+      if (!found && o.name() == path && !o.destroyRequested()) found = &o;
     });
-    if (!found)
-      throw std::runtime_error("no object " + path);
+    if (!found) throw std::runtime_error("no object " + path);
     return *found;
   }
-  static Json save() {
-    return {{"name", "Save"},
-            {"components", Json::array({{{"type", "SaveManager"}}})}};
-  }
-  static Json sound(const std::string &name) {
+  static Json save() { return {{"name", "Save"}, {"components", Json::array({{{"type", "SaveManager"}}})}}; }
+  static Json sound(const std::string& name) {
     return {{"name", name},
-            {"components", Json::array({{{"type", "AudioSource"},
-                                         {"clip", "coin"},
-                                         {"playOnAwake", false}}})}};
+            {"components", Json::array({{{"type", "AudioSource"}, {"clip", "coin"}, {"playOnAwake", false}}})}};
   }
   static Json climber() {
     return {{"name", "Hero"},
             {"tag", "Player"},
             {"components",
-             Json::array({{{"type", "Body2D"}, {"gravityScale", 0}},
-                          {{"type", "SkeletonAnimation"},
-                           {"skeleton", "climber"},
-                           {"animation", "kelv climb"},
-                           {"loop", true}},
-                          {{"type", "Controls2"}, {"movespeed", 0}}})}};
+             Json::array(
+                 {{{"type", "Body2D"}, {"gravityScale", 0}},
+                  {{"type", "SkeletonAnimation"}, {"skeleton", "climber"}, {"animation", "kelv climb"}, {"loop", true}},
+                  {{"type", "Controls2"}, {"movespeed", 0}}})}};
   }
-  static Json panel(const std::string &name, bool active = true) {
-    return {{"name", name}, {"active", active}};
-  }
+  static Json panel(const std::string& name, bool active = true) { return {{"name", name}, {"active", active}}; }
 
-  int plays(const std::string &clip) {
-    return eng().subsystem<engine::Audio>()->playCount(clip);
-  }
-  bool shown(const std::string &path) { return object(path).activeSelf(); }
+  int plays(const std::string& clip) { return eng().subsystem<engine::Audio>()->playCount(clip); }
+  bool shown(const std::string& path) { return object(path).activeSelf(); }
 };
 
 // ---- crystals
 // ----------------------------------------------------------------
 
 struct CrystalCase {
-  const char *crystal;
-  const char *hero; // "main" or "climber"
+  const char* crystal;
+  const char* hero;  // "main" or "climber"
 };
-void PrintTo(const CrystalCase &c, std::ostream *os) { *os << c.crystal; }
+void PrintTo(const CrystalCase& c, std::ostream* os) { *os << c.crystal; }
 
-class CrystalMember : public PickupsTest,
-                      public ::testing::WithParamInterface<CrystalCase> {
+class CrystalMember : public PickupsTest, public ::testing::WithParamInterface<CrystalCase> {
 protected:
   int32_t heroCrystals() {
-    if (std::string(GetParam().hero) == "main")
-      return component<Controls>("Hero").crystals;
+    if (std::string(GetParam().hero) == "main") return component<Controls>("Hero").crystals;
     return component<Controls2>("Hero").crystals;
   }
-  engine::Component &crystal() {
-    for (auto &c : object("Crystal").components())
-      if (c->typeName() == GetParam().crystal)
-        return *c;
+  engine::Component& crystal() {
+    for (auto& c : object("Crystal").components())
+      if (c->typeName() == GetParam().crystal) return *c;
     throw std::runtime_error("no crystal");
   }
 };
 
 TEST_P(CrystalMember, CreditsTheSavedCoinsItsHeroAndTheGoldOnceThenGoes) {
-  const CrystalCase &c = GetParam();
-  load("Level1.1",
-       {save(), std::string(c.hero) == "main" ? hero() : climber(),
-        sound("Bling"),
-        zone("Crystal", {3, 0}, {{"type", c.crystal}, {"bling", "Bling"}})});
+  const CrystalCase& c = GetParam();
+  load("Level1.1", {save(), std::string(c.hero) == "main" ? hero() : climber(), sound("Bling"),
+                    zone("Crystal", {3, 0}, {{"type", c.crystal}, {"bling", "Bling"}})});
   eng().runFrames(1);
   ASSERT_TRUE(SaveManager::Instance);
   SaveManager::Instance->state.coins = 40;
   SaveManager::Instance->UpdateStats();
   CoinController::coinCount = 7;
 
-  engine::Object &heroBody = object("Hero");
-  engine::Component &pickup = crystal();
+  engine::Object& heroBody = object("Hero");
+  engine::Component& pickup = crystal();
   // Two of the hero's colliders entering in one step: one crystal, one credit.
   enter(pickup, heroBody);
   enter(pickup, heroBody);
@@ -149,12 +128,11 @@ TEST_P(CrystalMember, CreditsTheSavedCoinsItsHeroAndTheGoldOnceThenGoes) {
 }
 
 TEST_P(CrystalMember, OnlyTheHerosOwnObjectTakesIt) {
-  const CrystalCase &c = GetParam();
-  load("Level1.1", {save(), std::string(c.hero) == "main" ? hero() : climber(),
-                    zone("Crystal", {3, 0}, {{"type", c.crystal}})});
+  const CrystalCase& c = GetParam();
+  load("Level1.1",
+       {save(), std::string(c.hero) == "main" ? hero() : climber(), zone("Crystal", {3, 0}, {{"type", c.crystal}})});
   eng().runFrames(1);
-  for (const char *tag : {"PlayerEnmmyhit", "Enemy", "PlayerHit"})
-    enter(crystal(), tagged(tag));
+  for (const char* tag : {"PlayerEnmmyhit", "Enemy", "PlayerHit"}) enter(crystal(), tagged(tag));
   EXPECT_EQ(heroCrystals(), 0);
   EXPECT_EQ(SaveManager::Instance->state.coins, 0);
   eng().runFrames(1);
@@ -162,33 +140,26 @@ TEST_P(CrystalMember, OnlyTheHerosOwnObjectTakesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, CrystalMember,
-                         ::testing::Values(CrystalCase{"Crystals", "main"},
-                                           CrystalCase{"Crystals2", "climber"}),
-                         [](const auto &info) {
-                           return std::string(info.param.crystal);
-                         });
+                         ::testing::Values(CrystalCase{"Crystals", "main"}, CrystalCase{"Crystals2", "climber"}),
+                         [](const auto& info) { return std::string(info.param.crystal); });
 
 struct ScoreCase {
   int crystals;
-  const char *text;
+  const char* text;
 };
 
-class ScoreText : public PickupsTest,
-                  public ::testing::WithParamInterface<ScoreCase> {};
+class ScoreText : public PickupsTest, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(ScoreText, ShowsTheMainHerosCrystalsOverTheFixedTotal) {
-  load("Level1.1", {hero(),
-                    {{"name", "Score"},
-                     {"components", Json::array({{{"type", "Text"}},
-                                                 {{"type", "Score"}}})}}});
+  load("Level1.1",
+       {hero(), {{"name", "Score"}, {"components", Json::array({{{"type", "Text"}}, {{"type", "Score"}}})}}});
   component<Controls>("Hero").crystals = GetParam().crystals;
   eng().runFrames(1);
   EXPECT_EQ(component<engine::Text>("Score").text, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ScoreText,
-                         ::testing::Values(ScoreCase{0, "Crystals: 0 / 41"},
-                                           ScoreCase{12, "Crystals: 12 / 41"},
+                         ::testing::Values(ScoreCase{0, "Crystals: 0 / 41"}, ScoreCase{12, "Crystals: 12 / 41"},
                                            ScoreCase{42, "Crystals: 42 / 41"}));
 
 // ---- plain pickups
@@ -196,14 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, ScoreText,
 
 TEST_F(PickupsTest, KeyOpensItsGateOnceAndGoes) {
   load("Level1.1", {hero(), sound("Jingle"), panel("Gate"),
-                    zone("Key", {3, 0},
-                         {{"type", "KeyPickup"},
-                          {"objectToDisable", "Gate"},
-                          {"source", "Jingle"}})});
+                    zone("Key", {3, 0}, {{"type", "KeyPickup"}, {"objectToDisable", "Gate"}, {"source", "Jingle"}})});
   eng().runFrames(1);
   enter(component<KeyPickup>("Key"), tagged("PlayerEnmmyhit"));
   EXPECT_TRUE(shown("Gate")) << "only the hero's own object takes the key";
-  auto &key = component<KeyPickup>("Key");
+  auto& key = component<KeyPickup>("Key");
   enter(key, object("Hero"));
   enter(key, object("Hero"));
   EXPECT_FALSE(shown("Gate"));
@@ -214,10 +182,7 @@ TEST_F(PickupsTest, KeyOpensItsGateOnceAndGoes) {
 TEST_F(PickupsTest, KeySoundFollowsTheSoundSwitch) {
   prefs().setInt("SoundBoolean", 1);
   load("Level1.1", {hero(), sound("Jingle"), panel("Gate"),
-                    zone("Key", {3, 0},
-                         {{"type", "KeyPickup"},
-                          {"objectToDisable", "Gate"},
-                          {"source", "Jingle"}})});
+                    zone("Key", {3, 0}, {{"type", "KeyPickup"}, {"objectToDisable", "Gate"}, {"source", "Jingle"}})});
   eng().runFrames(1);
   enter(component<KeyPickup>("Key"), object("Hero"));
   EXPECT_FALSE(shown("Gate"));
@@ -241,13 +206,10 @@ TEST_F(PickupsTest, BulletPickupBringsBackTheRangedStrikeButton) {
   Json h = hero();
   h["fields"]["Controls"]["bulletButton"] = "RangedButton";
   load("Level1.1",
-       {h, panel("RangedButton"),
-        zone("Bullet", {3, 0},
-             {{"type", "BulletCoin"}, {"bulletButton", "RangedButton"}})});
+       {h, panel("RangedButton"), zone("Bullet", {3, 0}, {{"type", "BulletCoin"}, {"bulletButton", "RangedButton"}})});
   eng().runFrames(1);
-  ASSERT_FALSE(shown("RangedButton"))
-      << "no bullets at the start: the hero hides the button";
-  auto &bullet = component<BulletCoin>("Bullet");
+  ASSERT_FALSE(shown("RangedButton")) << "no bullets at the start: the hero hides the button";
+  auto& bullet = component<BulletCoin>("Bullet");
   enter(bullet, object("Hero"));
   enter(bullet, object("Hero"));
   EXPECT_EQ(BulletController::bulletCount, 1);
@@ -273,33 +235,29 @@ protected:
           panel("Ranged"),
           {{"name", "PowerButton"},
            {"components",
-            Json::array({{{"type", "UiRect"}},
-                         {{"type", "Image"}},
-                         {{"type", "Button"}, {"interactable", false}}})}},
+            Json::array({{{"type", "UiRect"}}, {{"type", "Image"}}, {{"type", "Button"}, {"interactable", false}}})}},
           {{"name", "Power"},
            {"position", {5, 0, 0}},
-           {"components",
-            Json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}},
-                         {{"type", "SpriteRenderer"}},
-                         {{"type", "PowerCover"},
-                          {"bling", "Bling"},
-                          {"shitcollider", "HurtBox"},
-                          {"Playercollider", "ShieldBox"},
-                          {"Playercover", "Cover"},
-                          {"PowerButton", "PowerButton"},
-                          {"Attack1visible", "Sword"},
-                          {"Attack2visible", "Ranged"},
-                          {"duckBtn", "Duck"}}})}}});
+           {"components", Json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}},
+                                       {{"type", "SpriteRenderer"}},
+                                       {{"type", "PowerCover"},
+                                        {"bling", "Bling"},
+                                        {"shitcollider", "HurtBox"},
+                                        {"Playercollider", "ShieldBox"},
+                                        {"Playercover", "Cover"},
+                                        {"PowerButton", "PowerButton"},
+                                        {"Attack1visible", "Sword"},
+                                        {"Attack2visible", "Ranged"},
+                                        {"duckBtn", "Duck"}}})}}});
     eng().runFrames(1);
   }
-  PowerCover &cover() { return component<PowerCover>("Power"); }
-  engine::Button &button() { return component<engine::Button>("PowerButton"); }
+  PowerCover& cover() { return component<PowerCover>("Power"); }
+  engine::Button& button() { return component<engine::Button>("PowerButton"); }
   // Shielded: cover and shielded collider on, the rest off.
   void expectShielded(bool on) {
     EXPECT_EQ(shown("ShieldBox"), on);
     EXPECT_EQ(shown("Cover"), on);
-    for (const char *o : {"Duck", "HurtBox", "Sword", "Ranged"})
-      EXPECT_EQ(shown(o), !on) << o;
+    for (const char* o : {"Duck", "HurtBox", "Sword", "Ranged"}) EXPECT_EQ(shown(o), !on) << o;
   }
 };
 
@@ -309,8 +267,7 @@ TEST_F(ShieldTest, PickupArmsTheButtonAndStaysForTheNextTouch) {
   EXPECT_FALSE(button().isInteractable());
   enter(cover(), object("Hero"));
   EXPECT_TRUE(button().isInteractable());
-  EXPECT_FALSE(cover().getComponent<engine::Renderer>()->enabled())
-      << "its picture goes";
+  EXPECT_FALSE(cover().getComponent<engine::Renderer>()->enabled()) << "its picture goes";
   EXPECT_TRUE(object("Power").activeSelf()) << "the power-up itself stays";
   expectShielded(false);
 }
@@ -324,14 +281,13 @@ TEST_F(ShieldTest, LastsEightSecondsOfGameTime) {
   EXPECT_FALSE(button().isInteractable());
   eng().runFrames(60 * 8 - 6);
   expectShielded(true);
-  eng().setTimeScale(0); // a pause holds it
+  eng().setTimeScale(0);  // a pause holds it
   eng().runFrames(120);
   expectShielded(true);
   eng().setTimeScale(1);
   eng().runFrames(12);
   expectShielded(false);
-  EXPECT_FALSE(button().isInteractable())
-      << "armed again only by another touch";
+  EXPECT_FALSE(button().isInteractable()) << "armed again only by another touch";
 }
 
 TEST_F(ShieldTest, SwitchedOffMidwayItLeavesTheShieldOn) {
@@ -348,20 +304,17 @@ TEST_F(ShieldTest, SwitchedOffMidwayItLeavesTheShieldOn) {
 // ------------------------------------------------------------------
 
 struct SwitchCase {
-  const char *type;
-  std::vector<const char *> fields; // the panel fields this scene sets
+  const char* type;
+  std::vector<const char*> fields;  // the panel fields this scene sets
   std::vector<bool> shownBefore;    // each set panel after creation
   std::vector<bool> shownAfter;     // and after a contact
 };
-void PrintTo(const SwitchCase &c, std::ostream *os) {
-  *os << c.type << " with " << c.fields.size() << " panels";
-}
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.type << " with " << c.fields.size() << " panels"; }
 
-class SwitchTest : public PickupsTest,
-                   public ::testing::WithParamInterface<SwitchCase> {};
+class SwitchTest : public PickupsTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchTest, PutsItsPanelsBeforeAndAfterEveryContact) {
-  const SwitchCase &c = GetParam();
+  const SwitchCase& c = GetParam();
   Json sw = {{"type", c.type}, {"bling", "Bling"}};
   Json objects = {hero(), sound("Bling")};
   for (size_t i = 0; i < c.fields.size(); ++i) {
@@ -373,82 +326,53 @@ TEST_P(SwitchTest, PutsItsPanelsBeforeAndAfterEveryContact) {
   objects.push_back(zone("Switch", {3, 0}, sw));
   load("Level1.1", objects);
   eng().runFrames(1);
-  auto &s = *object("Switch").components().back();
+  auto& s = *object("Switch").components().back();
   for (size_t i = 0; i < c.fields.size(); ++i)
-    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownBefore[i])
-        << c.fields[i];
+    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownBefore[i]) << c.fields[i];
   enter(s, tagged("Enemy"));
   for (size_t i = 0; i < c.fields.size(); ++i)
-    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownBefore[i])
-        << c.fields[i];
+    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownBefore[i]) << c.fields[i];
   enter(s, object("Hero"));
   for (size_t i = 0; i < c.fields.size(); ++i)
-    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownAfter[i])
-        << c.fields[i];
+    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownAfter[i]) << c.fields[i];
   // Put back by hand, a second contact switches them again.
-  for (size_t i = 0; i < c.fields.size(); ++i)
-    object("Panel" + std::to_string(i)).setActive(c.shownBefore[i]);
+  for (size_t i = 0; i < c.fields.size(); ++i) object("Panel" + std::to_string(i)).setActive(c.shownBefore[i]);
   enter(s, object("Hero"));
   for (size_t i = 0; i < c.fields.size(); ++i)
-    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownAfter[i])
-        << c.fields[i];
+    EXPECT_EQ(shown("Panel" + std::to_string(i)), c.shownAfter[i]) << c.fields[i];
   EXPECT_EQ(plays("coin"), 2);
 }
 
-const std::vector<const char *> kFive = {"ObjectPanel1", "ObjectPanel2",
-                                         "ObjectPanel3", "ObjectPanel4",
-                                         "ObjectPanel5"};
-const std::vector<const char *> kThreeAndTwo = {
-    "ObjectPanel1", "ObjectPanel2", "ObjectPanel3", "DeObjectPanel4",
-    "DeObjectPanel5"};
+const std::vector<const char*> kFive = {"ObjectPanel1", "ObjectPanel2", "ObjectPanel3", "ObjectPanel4", "ObjectPanel5"};
+const std::vector<const char*> kThreeAndTwo = {"ObjectPanel1", "ObjectPanel2", "ObjectPanel3", "DeObjectPanel4",
+                                               "DeObjectPanel5"};
 
 INSTANTIATE_TEST_SUITE_P(
     Members, SwitchTest,
-    ::testing::Values(SwitchCase{"ObjectHitActivate",
-                                 kFive,
-                                 {false, false, false, false, false},
-                                 {true, true, true, true, true}},
-                      SwitchCase{"ObjectHitActivate",
-                                 {"ObjectPanel2", "ObjectPanel5"},
-                                 {false, false},
-                                 {true, true}},
-                      SwitchCase{"ObjectHitActivate", {}, {}, {}},
-                      SwitchCase{"ObjectHitDeactivate",
-                                 kFive,
-                                 {true, true, true, true, true},
-                                 {false, false, false, false, false}},
-                      SwitchCase{"ObjectHitDeactivate",
-                                 {"ObjectPanel1", "ObjectPanel4"},
-                                 {true, true},
-                                 {false, false}},
-                      SwitchCase{"HorseObjectHitActivate",
-                                 kThreeAndTwo,
-                                 {false, false, false, true, true},
-                                 {true, true, true, false, false}},
-                      SwitchCase{"GhorpadObjectHitActivate",
-                                 kThreeAndTwo,
-                                 {false, false, false, true, true},
-                                 {true, true, true, false, false}},
-                      SwitchCase{"HorseObjectHitDeactivate",
-                                 kFive,
-                                 {true, true, true, true, true},
-                                 {false, false, false, false, false}}),
-    [](const auto &info) {
-      return std::string(info.param.type) + "_" +
-             std::to_string(info.param.fields.size());
-    });
+    ::testing::Values(
+        SwitchCase{"ObjectHitActivate", kFive, {false, false, false, false, false}, {true, true, true, true, true}},
+        SwitchCase{"ObjectHitActivate", {"ObjectPanel2", "ObjectPanel5"}, {false, false}, {true, true}},
+        SwitchCase{"ObjectHitActivate", {}, {}, {}},
+        SwitchCase{"ObjectHitDeactivate", kFive, {true, true, true, true, true}, {false, false, false, false, false}},
+        SwitchCase{"ObjectHitDeactivate", {"ObjectPanel1", "ObjectPanel4"}, {true, true}, {false, false}},
+        SwitchCase{"HorseObjectHitActivate",
+                   kThreeAndTwo,
+                   {false, false, false, true, true},
+                   {true, true, true, false, false}},
+        SwitchCase{"GhorpadObjectHitActivate",
+                   kThreeAndTwo,
+                   {false, false, false, true, true},
+                   {true, true, true, false, false}},
+        SwitchCase{
+            "HorseObjectHitDeactivate", kFive, {true, true, true, true, true}, {false, false, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.type) + "_" + std::to_string(info.param.fields.size()); });
 
 TEST_F(PickupsTest, SwitchesThatNeedAllFivePanelsRefuseToLoadWithout) {
-  for (const char *type : {"HorseObjectHitActivate", "GhorpadObjectHitActivate",
-                           "HorseObjectHitDeactivate"}) {
-    writeScene("Level1.2",
-               {panel("A"), zone("Switch", {3, 0},
-                                 {{"type", type}, {"ObjectPanel1", "A"}})});
+  for (const char* type : {"HorseObjectHitActivate", "GhorpadObjectHitActivate", "HorseObjectHitDeactivate"}) {
+    writeScene("Level1.2", {panel("A"), zone("Switch", {3, 0}, {{"type", type}, {"ObjectPanel1", "A"}})});
     engine::Log::clear();
-    EXPECT_FALSE(eng().loadSceneFile(dir_ / "scenes" / "Level1.2.json"))
-        << type;
-    EXPECT_TRUE(engine::Log::contains("ObjectPanel2 must name an object"))
-        << type;
+    EXPECT_FALSE(eng().loadSceneFile(dir_ / "scenes" / "Level1.2.json")) << type;
+    EXPECT_TRUE(engine::Log::contains("ObjectPanel2 must name an object")) << type;
   }
 }
 
@@ -458,7 +382,7 @@ TEST_F(PickupsTest, SwitchesThatNeedAllFivePanelsRefuseToLoadWithout) {
 TEST_F(PickupsTest, StopZoneHaltsTheRunForTheHerosObjectOnly) {
   load("Level1.1", {hero(), zone("Stop", {3, 0}, {{"type", "stopZorvat"}})});
   eng().runFrames(1);
-  auto &stop = component<stopZorvat>("Stop");
+  auto& stop = component<stopZorvat>("Stop");
   enter(stop, tagged("PlayerEnmmyhit"));
   EXPECT_FLOAT_EQ(Controls::move, 1);
   enter(stop, object("Hero"));
@@ -471,25 +395,22 @@ TEST_F(PickupsTest, StopZoneHaltsTheRunForTheHerosObjectOnly) {
 // -------------------------------------------------------------------
 
 struct SlowCase {
-  const char *type;
+  const char* type;
   float scale;
   double realSeconds;
   int ticks;
 };
-void PrintTo(const SlowCase &c, std::ostream *os) { *os << c.type; }
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.type; }
 
-class SlowZone : public PickupsTest,
-                 public ::testing::WithParamInterface<SlowCase> {
+class SlowZone : public PickupsTest, public ::testing::WithParamInterface<SlowCase> {
 protected:
   void loadZone() {
     load("Level1.1",
-         {hero(), sound("Whoosh"),
-          zone("Zone", {3, 0},
-               {{"type", GetParam().type}, {"smotionsound", "Whoosh"}})});
+         {hero(), sound("Whoosh"), zone("Zone", {3, 0}, {{"type", GetParam().type}, {"smotionsound", "Whoosh"}})});
     eng().runFrames(1);
     eng().setTimeScale(1.09f);
   }
-  engine::Component &slow() { return *object("Zone").components().back(); }
+  engine::Component& slow() { return *object("Zone").components().back(); }
   // Real frames until the normal speed is back, at most `limit`.
   int framesUntilNormal(int limit) {
     int n = 0;
@@ -502,7 +423,7 @@ protected:
 };
 
 TEST_P(SlowZone, SlowsForItsTicksThenPutsTheNormalSpeedBack) {
-  const SlowCase &c = GetParam();
+  const SlowCase& c = GetParam();
   loadZone();
   enter(slow(), tagged("Enemy"));
   EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
@@ -520,9 +441,7 @@ TEST_P(SlowZone, SlowsForItsTicksThenPutsTheNormalSpeedBack) {
 }
 
 TEST_P(SlowZone, ASecondEntryWhileSlowingCountsDownTwiceAsFast) {
-  const SlowCase &c = GetParam();
-  if (std::string(c.type) == "SlowmotionM")
-    GTEST_SKIP() << "one tick is too short to halve";
+  const SlowCase& c = GetParam();
   loadZone();
   enter(slow(), object("Hero"));
   eng().runFrames(1);
@@ -530,8 +449,7 @@ TEST_P(SlowZone, ASecondEntryWhileSlowingCountsDownTwiceAsFast) {
   // Two series a frame apart take two ticks a second; the first to find
   // nothing left ends it, after half the count (rounded down) of scaled
   // seconds.
-  const int expected =
-      static_cast<int>(std::lround((c.ticks / 2) / c.scale * 60));
+  const int expected = static_cast<int>(std::lround((c.ticks / 2) / c.scale * 60));
   const int took = framesUntilNormal(expected + 120);
   EXPECT_NEAR(took, expected, 3);
   // Both series ended with it: the speed stays normal.
@@ -539,12 +457,11 @@ TEST_P(SlowZone, ASecondEntryWhileSlowingCountsDownTwiceAsFast) {
   EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, SlowZone,
-    ::testing::Values(SlowCase{"Slowmotion", 0.3f, 10.0, 3},
-                      SlowCase{"SlowmotionM", 0.3f, 1.0 / 0.3, 1},
-                      SlowCase{"Slowmotionlong", 0.4f, 250.0, 100}),
-    [](const auto &info) { return std::string(info.param.type); });
+INSTANTIATE_TEST_SUITE_P(Members, SlowZone,
+                         ::testing::Values(SlowCase{"Slowmotion", 0.3f, 10.0, 3},
+                                           SlowCase{"SlowmotionM", 0.3f, 1.0 / 0.3, 1},
+                                           SlowCase{"Slowmotionlong", 0.4f, 250.0, 100}),
+                         [](const auto& info) { return std::string(info.param.type); });
 
 struct SwitchSpeedCase {
   bool slowDown;
@@ -552,25 +469,22 @@ struct SwitchSpeedCase {
   float after;
   bool sound;
 };
-void PrintTo(const SwitchSpeedCase &c, std::ostream *os) {
+void PrintTo(const SwitchSpeedCase& c, std::ostream* os) {
   *os << (c.slowDown ? "slow-down" : "back-to-normal") << " from " << c.before;
 }
 
-class SlowSwitch : public PickupsTest,
-                   public ::testing::WithParamInterface<SwitchSpeedCase> {};
+class SlowSwitch : public PickupsTest, public ::testing::WithParamInterface<SwitchSpeedCase> {};
 
 TEST_P(SlowSwitch, ActsOnlyFromExactlyOneOrFromAnythingElse) {
-  const SwitchSpeedCase &c = GetParam();
-  load("Level1.1", {sound("Flue"), zone("Switch", {3, 0},
-                                        {{"type", "SlowMotionScript"},
-                                         {"FlueSound", "Flue"},
-                                         {"slowMotionEnabled", c.slowDown}})});
+  const SwitchSpeedCase& c = GetParam();
+  load("Level1.1",
+       {sound("Flue"), zone("Switch", {3, 0},
+                            {{"type", "SlowMotionScript"}, {"FlueSound", "Flue"}, {"slowMotionEnabled", c.slowDown}})});
   eng().runFrames(1);
-  auto &sw = component<SlowMotionScript>("Switch");
+  auto& sw = component<SlowMotionScript>("Switch");
   eng().setTimeScale(c.before);
   enter(sw, tagged("Player"));
-  EXPECT_FLOAT_EQ(eng().timeScale(), c.before)
-      << "only a \"slowmotion\" object switches it";
+  EXPECT_FLOAT_EQ(eng().timeScale(), c.before) << "only a \"slowmotion\" object switches it";
   enter(sw, tagged("slowmotion"));
   EXPECT_FLOAT_EQ(eng().timeScale(), c.after);
   EXPECT_EQ(plays("coin"), c.sound ? 1 : 0);
@@ -578,11 +492,8 @@ TEST_P(SlowSwitch, ActsOnlyFromExactlyOneOrFromAnythingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, SlowSwitch,
-    ::testing::Values(SwitchSpeedCase{true, 1.0f, 0.3f, true},
-                      SwitchSpeedCase{true, 1.09f, 1.09f, false},
-                      SwitchSpeedCase{true, 0.4f, 0.4f, false},
-                      SwitchSpeedCase{false, 0.3f, 1.0f, true},
-                      SwitchSpeedCase{false, 1.09f, 1.0f, true},
-                      SwitchSpeedCase{false, 1.0f, 1.0f, false}));
+    ::testing::Values(SwitchSpeedCase{true, 1.0f, 0.3f, true}, SwitchSpeedCase{true, 1.09f, 1.09f, false},
+                      SwitchSpeedCase{true, 0.4f, 0.4f, false}, SwitchSpeedCase{false, 0.3f, 1.0f, true},
+                      SwitchSpeedCase{false, 1.09f, 1.0f, true}, SwitchSpeedCase{false, 1.0f, 1.0f, false}));
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ using Anim = CrawlerKit::Animations;
 // The help page pauses; closing it resumes at exactly 1.
 constexpr float kResumeTimeScale = 1.0f;
 
-engine::Registration<Controls1> registration("Controls1", [](auto &t) {
+engine::Registration<Controls1> registration("Controls1", [](auto& t) {
   t.field("rb", &Controls1::rb)
       .field("movespeed", &Controls1::movespeed)
       .field("movespeedstop", &Controls1::movespeedstop)
@@ -37,31 +37,23 @@ engine::Registration<Controls1> registration("Controls1", [](auto &t) {
       .op("knockbackPlayer", &Controls1::knockbackPlayer)
       .op("howtoPageFun", &Controls1::howtoPageFun)
       .op("howtoPausePlay", &Controls1::howtoPausePlay)
-      .validate([](Controls1 &c, engine::BindContext &ctx) {
-        engine::requireAnimations(
-            c, ctx,
-            {Anim::crawl, Anim::right, Anim::left, Anim::hit, Anim::dead});
+      .validate([](Controls1& c, engine::BindContext& ctx) {
+        engine::requireAnimations(c, ctx, {Anim::crawl, Anim::right, Anim::left, Anim::hit, Anim::dead});
       });
-  t.info.ops.push_back({"PlayerHit1", engine::ArgKind::None,
-                        [](engine::Component &, const engine::OpArg &) {
-                          Controls1::PlayerHit1();
-                        }});
+  t.info.ops.push_back(
+      {"PlayerHit1", engine::ArgKind::None, [](engine::Component&, const engine::OpArg&) { Controls1::PlayerHit1(); }});
   t.info.ops.push_back({"PlayerEndCr", engine::ArgKind::None,
-                        [](engine::Component &, const engine::OpArg &) {
-                          Controls1::PlayerEndCr();
-                        }});
+                        [](engine::Component&, const engine::OpArg&) { Controls1::PlayerEndCr(); }});
 });
 
-void setAnim(const std::string &name, bool loop) {
-  if (Controls1::skeletonAnimation)
-    Controls1::skeletonAnimation->state().setAnimation(0, name, loop);
+void setAnim(const std::string& name, bool loop) {
+  if (Controls1::skeletonAnimation) Controls1::skeletonAnimation->state().setAnimation(0, name, loop);
 }
-void queueAnim(const std::string &name, bool loop) {
-  if (Controls1::skeletonAnimation)
-    Controls1::skeletonAnimation->state().addAnimation(0, name, loop, 0);
+void queueAnim(const std::string& name, bool loop) {
+  if (Controls1::skeletonAnimation) Controls1::skeletonAnimation->state().addAnimation(0, name, loop, 0);
 }
 
-} // namespace
+}  // namespace
 
 Controls1::Controls1() : userDirection{0, 1, 0} {}
 
@@ -72,25 +64,21 @@ void Controls1::PlayerHit1() {
 
 void Controls1::PlayerEndCr() { setAnim(Anim::dead, false); }
 
-void Controls1::playAnimation(const std::string &name, bool loop,
-                              const std::string &then) {
+void Controls1::playAnimation(const std::string& name, bool loop, const std::string& then) {
   setAnim(name, loop);
-  if (!then.empty())
-    queueAnim(then, true);
+  if (!then.empty()) queueAnim(then, true);
 }
 
 void Controls1::knockbackPlayer() { knockbackCounter = knockbackLength; }
 
 void Controls1::howtoPageFun() {
-  if (howtoPageLoad)
-    howtoPageLoad->setActive(true);
+  if (howtoPageLoad) howtoPageLoad->setActive(true);
   engine().setTimeScale(0);
 }
 
 void Controls1::howtoPausePlay() {
   engine().setTimeScale(kResumeTimeScale);
-  if (howtoPageLoad)
-    howtoPageLoad->setActive(false);
+  if (howtoPageLoad) howtoPageLoad->setActive(false);
 }
 
 void Controls1::onCreate() {
@@ -99,28 +87,23 @@ void Controls1::onCreate() {
   move = 1;
   setAnim(Anim::crawl, true);
   theLevelManager = engine().findObjectOfType<LevelManager1>();
-  if (howtoPageLoad)
-    howtoPageLoad->setActive(false);
+  if (howtoPageLoad) howtoPageLoad->setActive(false);
 }
 
 void Controls1::onFixedUpdate() {
-  auto *physics = engine().subsystem<engine::Physics2D>();
+  auto* physics = engine().subsystem<engine::Physics2D>();
   onGround = groundCheck && physics &&
-             physics->overlapCircle(groundCheck->position().xy(),
-                                    groundCheckRadius, whatIsGround) != nullptr;
+             physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
 }
 
 void Controls1::onUpdate() {
   const float step = movespeed * time().deltaTime;
   transform().translate({0, step, 0});
 
-  if (auto *input = engine().subsystem<engine::Input>()) {
-    if (input->keyHeld(engine::Key::Left) && rb)
-      rb->setVelocity({-movespeed, rb->velocity().y});
-    if (input->keyHeld(engine::Key::Right))
-      transform().translate({step, 0, 0});
-    if (input->keyHeld(engine::Key::Space) && onGround && rb)
-      rb->setVelocity({rb->velocity().x, jumpheight});
+  if (auto* input = engine().subsystem<engine::Input>()) {
+    if (input->keyHeld(engine::Key::Left) && rb) rb->setVelocity({-movespeed, rb->velocity().y});
+    if (input->keyHeld(engine::Key::Right)) transform().translate({step, 0, 0});
+    if (input->keyHeld(engine::Key::Space) && onGround && rb) rb->setVelocity({rb->velocity().x, jumpheight});
   }
 
   if (moveright) {
@@ -147,11 +130,10 @@ void Controls1::onUpdate() {
   }
 }
 
-void Controls1::onTriggerEnter2D(const engine::Contact2D &contact) {
+void Controls1::onTriggerEnter2D(const engine::Contact2D& contact) {
   if (contact.compareTag("Enemy")) {
     setAnim(Anim::hit, false);
   } else if (contact.compareTag("KillPlane")) {
-    if (theLevelManager)
-      theLevelManager->Respawn();
+    if (theLevelManager) theLevelManager->Respawn();
   }
 }

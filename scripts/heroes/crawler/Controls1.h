@@ -17,7 +17,7 @@
 namespace engine {
 class Body2D;
 class SkeletonAnimation;
-} // namespace engine
+}  // namespace engine
 
 class Controls1 : public engine::Component, public LevelHero {
 public:
@@ -56,14 +56,13 @@ public:
   void onCreate() override;
   void onFixedUpdate() override;
   void onUpdate() override;
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
-  engine::Component &heroComponent() override { return *this; }
+  engine::Component& heroComponent() override { return *this; }
   void hitReaction() override { PlayerHit1(); }
   void stopRun() override { move = 0; }
   void drainEnergy(float) override {}
-  void playAnimation(const std::string &name, bool loop,
-                     const std::string &then = {}) override;
+  void playAnimation(const std::string& name, bool loop, const std::string& then = {}) override;
 
   bool grounded() const { return onGround; }
   float knockbackLeft() const { return knockbackCounter; }

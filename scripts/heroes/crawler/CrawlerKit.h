@@ -12,29 +12,29 @@ class Controls1;
 
 struct CrawlerKit {
   using Hero = Controls1;
-  static constexpr const char *managerName = "LevelManager1";
+  static constexpr const char* managerName = "LevelManager1";
   static constexpr float waitToRespawn = 2;
   static constexpr bool heroFoundAtCreation = true;
   static constexpr bool writesCoinTextAtStart = true;
   static constexpr bool writesLivesText = true;
   static constexpr float gameOverDelay = 0.9f;
-  static void lifeLost(Hero &);
+  static void lifeLost(Hero&);
 
-  static constexpr const char *trapName = "Trap_objcet";
+  static constexpr const char* trapName = "Trap_objcet";
   static void trapHit();
 
-  static constexpr const char *goalName = "Goal2";
+  static constexpr const char* goalName = "Goal2";
   static constexpr bool goalFindsHeroAtCreation = false;
   static constexpr bool goalShowsInterstitials = true;
-  static void goalReached(Hero &);
+  static void goalReached(Hero&);
 
   // The names on the crawler's skeleton ("crawler").
   struct Animations {
-    static constexpr const char *crawl = "crawl";
-    static constexpr const char *right = "right crawl";
-    static constexpr const char *left = "left crawl";
-    static constexpr const char *hit = "hit";
-    static constexpr const char *dead = "dead";
+    static constexpr const char* crawl = "crawl";
+    static constexpr const char* right = "right crawl";
+    static constexpr const char* left = "left crawl";
+    static constexpr const char* hit = "hit";
+    static constexpr const char* dead = "dead";
   };
 };
 

@@ -13,16 +13,14 @@ template class CrystalsOf<MainCrystal>;
 
 namespace {
 
-engine::Registration<Crystals> crystalRegistration =
-    registerCrystals<MainCrystal>();
-engine::Registration<Score> scoreRegistration("Score", [](auto &) {});
-engine::Registration<BulletCoin> bulletRegistration("BulletCoin", [](auto &t) {
-  t.field("bling", &BulletCoin::bling)
-      .field("bulletButton", &BulletCoin::bulletButton);
+engine::Registration<Crystals> crystalRegistration = registerCrystals<MainCrystal>();
+engine::Registration<Score> scoreRegistration("Score", [](auto&) {});
+engine::Registration<BulletCoin> bulletRegistration("BulletCoin", [](auto& t) {
+  t.field("bling", &BulletCoin::bling).field("bulletButton", &BulletCoin::bulletButton);
 });
-engine::Registration<stopZorvat> stopRegistration("stopZorvat", [](auto &) {});
+engine::Registration<stopZorvat> stopRegistration("stopZorvat", [](auto&) {});
 
-} // namespace
+}  // namespace
 
 void Score::onCreate() {
   text = getComponent<engine::Text>();
@@ -30,23 +28,19 @@ void Score::onCreate() {
 }
 
 void Score::onUpdate() {
-  if (!text)
-    return;
+  if (!text) return;
   const int32_t crystals = player ? player->crystals : 0;
-  text->text =
-      "Crystals: " + std::to_string(crystals) + " / " + std::to_string(total);
+  text->text = "Crystals: " + std::to_string(crystals) + " / " + std::to_string(total);
 }
 
-void BulletCoin::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (!contact.compareTag("Player") || !first.take())
-    return;
+void BulletCoin::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (!contact.compareTag("Player") || !first.take()) return;
   pickup::playSound(*this, bling);
   pickup::show(bulletButton, true);
   engine().destroy(&object());
   BulletController::bulletCount += 1;
 }
 
-void stopZorvat::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (contact.compareTag("Player"))
-    Controls::move = 0;
+void stopZorvat::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (contact.compareTag("Player")) Controls::move = 0;
 }

@@ -15,7 +15,7 @@ class Text;
 
 struct MainCrystal {
   using Hero = Controls;
-  static constexpr const char *name = "Crystals";
+  static constexpr const char* name = "Crystals";
 };
 using Crystals = CrystalsOf<MainCrystal>;
 extern template class CrystalsOf<MainCrystal>;
@@ -40,7 +40,7 @@ public:
   engine::Handle<engine::AudioSource> bling;
   engine::Handle<engine::Object> bulletButton;
 
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
 private:
   pickup::FirstContact first;
@@ -49,5 +49,5 @@ private:
 // Halts the hero's run where he enters; nothing here starts it again.
 class stopZorvat : public engine::Component {
 public:
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 };
