@@ -7,8 +7,9 @@
 //   levelbot --scene Level1.1 --plan tools/level_plans/Level1.1.json
 //            --out content/demos/Level1.1-win.rec [--mode win|over|pit] [--content DIR]
 //
-// "win" follows the plan to the goal, waits for the interstitial and closes
-// it; "over" leaves out the first jump over a gap, so the hero falls into it.
+// "win" follows the plan to the goal (shooting where it says, when a bullet
+// pickup has shown the ranged-strike button), waits for the interstitial and
+// closes it; "over" leaves out the first jump over a gap, so the hero falls into it.
 // Everything that happens to the hero is printed, for tuning the levels.
 //
 //   levelbot --replay FILE --size 800x1280 --shot 300:/tmp/a.png [--shot ...]
@@ -55,6 +56,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kJumpFinger = 1;
 constexpr int64_t kDuckFinger = 2;
 constexpr int64_t kAdFinger = 3;
+constexpr int64_t kShootFinger = 4;
 constexpr float kTimeScale = 1.09f;
 constexpr float kSoldierTop = 1.85f;    // feet above this clear a soldier
 constexpr float kTouchApart = 0.85f;    // half the hero's width and half a soldier's, and a little
@@ -228,7 +230,7 @@ int main(int argc, char** argv) {
   input->startRecording(out, scene);
 
   int64_t frame = 0;
-  int64_t releaseJumpAt = -1, endAt = -1, adTapAt = -1;
+  int64_t releaseJumpAt = -1, releaseShootAt = -1, endAt = -1, adTapAt = -1;
   int lastHealth = -1;  // unknown until the manager has started
   bool wasHidden = false;
   float lastX = 0;
@@ -281,6 +283,10 @@ int main(int argc, char** argv) {
       wasHidden = hidden;
     }
 
+    if (releaseShootAt >= 0 && frame >= releaseShootAt) {
+      input->touchUp(kShootFinger);
+      releaseShootAt = -1;
+    }
     if (releaseJumpAt >= 0 && frame >= releaseJumpAt) {
       input->touchUp(kJumpFinger);
       releaseJumpAt = -1;
@@ -300,6 +306,16 @@ int main(int argc, char** argv) {
       lastX = hx;
       for (auto& a : actions) {
         if (a.done || hx < a.x) continue;
+        if (a.kind == "shoot") {
+          // Only with a bullet in hand: the button shows then.
+          if (shown(e, "Canvas/Hud/RangedButton") && releaseShootAt < 0) {
+            std::printf("frame %lld: shoot at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.target.c_str());
+            input->touchDown(kShootFinger, centreOf(e, "Canvas/Hud/RangedButton"));
+            releaseShootAt = frame + 4;
+          }
+          a.done = true;
+          continue;
+        }
         if (a.kind == "duck") {
           if (!a.started) {
             input->touchDown(kDuckFinger, centreOf(e, "Canvas/Hud/DuckButton"));

@@ -4,6 +4,8 @@
 // the menu placeholders' buttons, and the content check of the whole folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,11 +18,14 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
+#include "engine/store/sqlite_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/Goal.h"
+#include "heroes/main/BulletController.h"
 #include "heroes/main/Controls.h"
+#include "heroes/main/MainPickups.h"
 #include "menus/BootScene.h"
 #include "menus/WinStars.h"
 #include "persistence/SaveManager.h"
@@ -180,6 +185,46 @@ TEST_F(ShippedContent, OneFallIntoLavaCostsTheThirdStar) {
   EXPECT_EQ(spriteOf("star3"), "ui_star_off");
   EXPECT_NE(textOf("Canvas/WinPage/Panel/Message").find("65 s"), std::string::npos);
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1") << "a pit costs time, not the life";
+}
+
+// The first level's win collects its crystals and both bullet pickups on the
+// way and spends one bullet on a soldier: the coins land in the save record
+// and stay there through a restart, and the ranged strike stays armed.
+TEST_F(ShippedContent, FirstLevelsPickupsCountAndTheRangedStrikeComesBack) {
+  const fs::path store = fs::temp_directory_path() / ("pickups-demo-" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  BulletController::bulletCount = 0;
+  eng().setPrefs(std::make_unique<engine::SqlitePrefs>(store));
+  int crystals = 0;
+  {
+    ASSERT_TRUE(eng().loadScene("Level1.1"));
+    frames(2);
+    eng().forEachObject([&](engine::Object& o) { crystals += o.getComponent<Crystals>() ? 1 : 0; });
+    ASSERT_GT(crystals, 10);
+    EXPECT_FALSE(shown("Canvas/Hud/RangedButton")) << "no bullets yet";
+  }
+  replay("Level1.1-win.rec");
+  ASSERT_TRUE(Goal::instance && Goal::instance->levelComplete());
+  ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.coins, crystals) << "every crystal on the way is one coin";
+  EXPECT_EQ(textOf("Canvas/Hud/Pickups/CrystalsText"), "Crystals: " + std::to_string(crystals) + " / 41");
+  EXPECT_EQ(textOf("Canvas/Hud/Pickups/GoldText"), std::to_string(crystals));
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::bulletCount), 1) << "two picked up, one shot";
+  EXPECT_TRUE(shown("Canvas/Hud/RangedButton"));
+
+  // A restart: a new engine on the same store reads the coins back.
+  eng_.reset();
+  CurrentLevel::instance = nullptr;
+  eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+  eng().setPrefs(std::make_unique<engine::SqlitePrefs>(store));
+  ASSERT_TRUE(eng().loadScene("Level1.1"));
+  frames(2);
+  ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.coins, crystals);
+  EXPECT_EQ(textOf("Canvas/Hud/Pickups/GoldText"), std::to_string(crystals));
+  EXPECT_TRUE(shown("Canvas/Hud/RangedButton")) << "the kept bullet shows the button from the start";
+  eng_.reset();
+  fs::remove(store);
 }
 
 TEST_F(ShippedContent, BootKeepsTheServicesAndHandsOverToTheFirstLevel) {
