@@ -58,8 +58,8 @@ constexpr int64_t kDuckFinger = 2;
 constexpr int64_t kAdFinger = 3;
 constexpr int64_t kShootFinger = 4;
 constexpr float kTimeScale = 1.09f;
-constexpr float kSoldierTop = 1.85f;    // feet above this clear a soldier
-constexpr float kTouchApart = 0.85f;    // half the hero's width and half a soldier's, and a little
+constexpr float kSoldierTop = 1.85f;  // feet above this clear a soldier
+constexpr float kTouchApart = 0.85f;  // half the hero's width and half a soldier's, and a little
 
 struct Physics {
   float runSpeed = 6, jumpSpeed = 13, gravity = 29.43f;
@@ -106,9 +106,10 @@ bool shown(engine::Engine& e, const std::string& path) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over|pit] [--content DIR]\n"
-               "       levelbot --replay FILE --size WxH --shot FRAME:FILE.png [--click FRAME:BUTTON] [--content DIR]\n");
+  std::fprintf(
+      stderr,
+      "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over|pit] [--content DIR]\n"
+      "       levelbot --replay FILE --size WxH --shot FRAME:FILE.png [--click FRAME:BUTTON] [--content DIR]\n");
   return 2;
 }
 
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (!replayFile.empty()) return replayShots(replayFile, size, shots, clicks, content);
-  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit")) return usage();
+  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit"))
+    return usage();
 
   std::vector<Action> actions;
   Physics physics;
@@ -274,12 +276,13 @@ int main(int argc, char** argv) {
 
     if (hero && manager) {
       if (frame > 2 && lastHealth >= 0 && manager->HealthCount != lastHealth)
-        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame), hero->transform().position().x,
-                    manager->HealthCount);
+        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame),
+                    hero->transform().position().x, manager->HealthCount);
       lastHealth = manager->HealthCount;
       bool hidden = !hero->enabled();
       if (hidden && !wasHidden)
-        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame), hero->transform().position().x);
+        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame),
+                    hero->transform().position().x);
       wasHidden = hidden;
     }
 
@@ -344,11 +347,12 @@ int main(int argc, char** argv) {
           bool now = clearsSoldier(physics, a, hx, sx, heading, 0);
           bool later = clearsSoldier(physics, a, hx, sx, heading, 2);
           if (!canJump || !now || later) continue;
-          std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading, a.bandLeft,
-                      a.bandRight, soldierAfter(a, sx, heading, 48));
+          std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading,
+                      a.bandLeft, a.bandRight, soldierAfter(a, sx, heading, 48));
         } else if (!canJump) {
           if (hx > a.x + 2.0f) {
-            std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x, a.why.c_str());
+            std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x,
+                        a.why.c_str());
             a.done = true;
           }
           continue;

@@ -263,14 +263,12 @@ TEST_P(MenuButtons, LeadSomewhere) {
   EXPECT_EQ(eng().activeScene().name(), c.leadsTo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
-                         ::testing::Values(MenuCase{"MainMenu", "Play", "World"},
-                                           MenuCase{"MainMenu", "Continue", "Level1.1"},
-                                           MenuCase{"World", "Level1", "Level1.1"},
-                                           MenuCase{"World", "Level2", "Level1.2"},
-                                           MenuCase{"World", "Level3", "Level1.3"},
-                                           MenuCase{"World", "Back", "MainMenu"}),
-                         [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuButtons,
+    ::testing::Values(MenuCase{"MainMenu", "Play", "World"}, MenuCase{"MainMenu", "Continue", "Level1.1"},
+                      MenuCase{"World", "Level1", "Level1.1"}, MenuCase{"World", "Level2", "Level1.2"},
+                      MenuCase{"World", "Level3", "Level1.3"}, MenuCase{"World", "Back", "MainMenu"}),
+    [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
 
 TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
   ASSERT_TRUE(eng().loadScene("MainMenu"));
