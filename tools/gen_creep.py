@@ -248,8 +248,9 @@ def lane_objects(kind, name, x, y, cell):
                      spr("Spikes", (0, 0.05), "spikes", "Ground", 4, scale=(1.0, 1.2), color=[1, 0.6, 0.5, 1])]
             trap = comp("Trap_objcet", damageToGive=2, EndSound="TrapSound")
         else:
-            parts = [spr("Blade", (0, 0), "saw", "Ground", 3, scale=(1.6, 1.6)),
-                     spr("Hub", (0, 0), "saw_hub", "Ground", 4, scale=(1.6, 1.6))]
+            # Drawn no bigger than what hurts.
+            parts = [spr("Blade", (0, 0), "saw", "Ground", 3, scale=(0.85, 0.85)),
+                     spr("Hub", (0, 0), "saw_hub", "Ground", 4, scale=(0.85, 0.85))]
             trap = comp("Trap_objcet1", damageToGive=2, EndSound="TrapSound")
         return [obj(name, (x, y), [comp("BoxCollider2D", isTrigger=True, size=[0.9, 0.7]), trap], parts, layer="Hazard")]
     if cell == "P":
@@ -396,7 +397,8 @@ def level_scene(n):
     cam = obj("Main Camera", (0, START_Y + 2.0, -10), [
         comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
         comp("CameraControllerUp", target="Hero/CameraTarget")], tag="MainCamera")
-    level_tag = image("LevelTag", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(180, 66), pos=(0, -150)), "menu_panel_180x66",
+    # Between the thumbs, clear of the way ahead.
+    level_tag = image("LevelTag", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(180, 66), pos=(0, 24)), "menu_panel_180x66",
                       [0.03, 0.06, 0.12, 0.55], children=[text("Name", rect(size=(180, 66)), "Level %d" % n, size=26, bold=True)])
     sounds = [obj(name, None, [comp("AudioSource", clip=clip, playOnAwake=False, volume=vol)])
               for name, clip, vol in (("PickupSound", "coin", 0.8), ("TrapSound", "hit", 0.9), ("WinSound", "win", 0.9),

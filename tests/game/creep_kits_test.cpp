@@ -31,6 +31,8 @@ protected:
     for (const char* f : {"skeletons/crawler.json", "skeletons/climber.json", "templates/CrawlerHero.json",
                           "templates/ClimberHero.json", "sounds/hit.wav", "sounds/win.wav"})
       fs::copy_file(content / f, dir_ / f);
+    Controls1::move = 1;
+    Controls2::move = 1;
   }
 
   // Active or not, by name or path.
