@@ -7,6 +7,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/ui/text.h"
 #include "game/level_fixture.h"
@@ -112,6 +113,49 @@ INSTANTIATE_TEST_SUITE_P(Heroes, Advance,
                          ::testing::Values(AdvanceCase{"Crawler", 0, {0, 1, 0}}, AdvanceCase{"Crawler", -90, {1, 0, 0}},
                                            AdvanceCase{"Climber", 0, {0, 1, 0}},
                                            AdvanceCase{"Climber", 90, {-1, 0, 0}}));
+
+struct KeyCase {
+  const char* kind;
+  engine::Key key;
+  float way;  // sideways, -1 or +1
+  const char* animation;
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.kind << (c.way < 0 ? " left" : " right"); }
+
+class ArrowKeys : public CreepKitTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ArrowKeys, MoveTheHeroAsideWithoutAnyAnimationChange) {
+  const KeyCase& c = GetParam();
+  loadKit(c.kind);
+  auto* input = eng().subsystem<engine::Input>();
+  ASSERT_NE(input, nullptr);
+  const Vec3 from = heroAt();
+  input->pressKey(c.key);
+  eng().runFrames(30);
+  input->releaseKey(c.key);
+  eng().runFrames(1);
+  EXPECT_GT((heroAt().x - from.x) * c.way, 0.8f);
+  EXPECT_EQ(current(), c.animation);
+  EXPECT_EQ(queued(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Heroes, ArrowKeys,
+                         ::testing::Values(KeyCase{"Crawler", engine::Key::Left, -1, "crawl"},
+                                           KeyCase{"Crawler", engine::Key::Right, 1, "crawl"},
+                                           KeyCase{"Climber", engine::Key::Left, -1, "kelv climb"},
+                                           KeyCase{"Climber", engine::Key::Right, 1, "kelv climb"}));
+
+TEST_F(CreepKitTest, TheLeftArrowOverridesAKnockBacksThrow) {
+  loadKit("Climber");
+  object("Hero").transform().setLocalScale({-1, 1, 1});  // a knock-back throws him right
+  auto* input = eng().subsystem<engine::Input>();
+  input->pressKey(engine::Key::Left);
+  eng().runFrames(1);
+  const Vec3 from = heroAt();
+  component<LevelManager2>("Manager").HurtPlayer(1);
+  eng().runFrames(15);
+  EXPECT_LT(heroAt().x, from.x) << "the key's speed replaced the throw every frame";
+}
 
 struct TrapCase {
   const char* kind;
@@ -367,6 +411,10 @@ TEST_F(CreepKitTest, ClimbersGoalPlaysHisWinAndFreezesUnderThePanel) {
   EXPECT_EQ(current(), "kelv win");
   EXPECT_EQ(queued(), std::vector<std::string>{"kelv climb"});
   EXPECT_EQ(eng().subsystem<engine::Audio>()->playCount("win"), 1);
+  eng().runFrames(10);
+  enter(goal, object("Hero/HeroBody"));  // a second entry: the same panel, sound and win again
+  EXPECT_EQ(eng().subsystem<engine::Audio>()->playCount("win"), 2);
+  EXPECT_EQ(current(), "kelv win");
   eng().runFrames(33);
   EXPECT_TRUE(object("Panel").activeSelf());
   EXPECT_EQ(eng().timeScale(), 0);
