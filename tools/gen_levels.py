@@ -360,6 +360,15 @@ def round_button(name, r, icon, label, normal, pressed, press=None, release=None
     return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, *shortcut(keys), children=kids, active=active)
 
 
+def shield_button():
+    """Armed by the level's shield power-up; a press puts the shield on."""
+    b = round_button("ShieldButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(100, 100), pos=(-270, 262)), "icon_block",
+                     "SHIELD", [0.16, 0.36, 0.56, 0.7], [0.4, 0.7, 1, 0.9],
+                     click=calls(("/ShieldPowerUp", "PowerCover", "PowerBlockbtnShow")))
+    b["components"][2]["interactable"] = False
+    return b
+
+
 def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30, keys=None):
     sp = panel_sprite(w, h, radius=h // 2)
     b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.5], onClick=click)
@@ -549,8 +558,18 @@ class Level:
             else:
                 x += 0.5
         bullets = {1, len(spots) // 2 + 1}
+        shield = 2
         for i, x in enumerate(spots):
-            if i in bullets:
+            if i == shield:
+                self.objects.append(obj("ShieldPowerUp", (x, 1.1), [
+                    comp("BoxCollider2D", isTrigger=True, size=[0.7, 0.7]),
+                    comp("SpriteRenderer", sprite="icon_block", sortingLayerName="Default", sortingOrder=5,
+                         color=[0.6, 0.85, 1, 1]),
+                    comp("PowerCover", bling="PickupSound", shitcollider="Hero/HeroBody", Playercollider="Hero/ShieldBody",
+                         Playercover="Hero/Cover", PowerButton="Canvas/Hud/ShieldButton",
+                         Attack1visible="Canvas/Hud/SwordButton", Attack2visible="Canvas/Hud/RangedButton",
+                         duckBtn="Canvas/Hud/DuckButton")], layer="Pickup"))
+            elif i in bullets:
                 name = self.uid("BulletPickup")
                 self.objects.append(obj(name, (x, 1.1), [
                     comp("BoxCollider2D", isTrigger=True, size=[0.7, 0.7]),
@@ -679,7 +698,10 @@ class Level:
             obj("RangedHit", (3.0, 1.0), [comp("BoxCollider2D", isTrigger=True, size=[5.0, 0.5])], tag="PlayerHit2",
                 layer="Player", active=False),
             obj("Trail", (-0.15, 1.0), [comp("TrailRenderer", time=0.22, startWidth=0.35, endWidth=0.0,
-                                              startColor=[1, 1, 1, 0.35], endColor=[0.6, 0.85, 1, 0], minVertexDistance=0.1)])],
+                                              startColor=[1, 1, 1, 0.35], endColor=[0.6, 0.85, 1, 0], minVertexDistance=0.1)]),
+            # Under the shield power-up: a collider nothing hurts, and the bubble.
+            obj("ShieldBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.8, 1.8])], layer="Player", active=False),
+            spr("Cover", (0, 0.95), "soft_dot", "Character", 6, color=[0.55, 0.8, 1, 0.45], scale=(2.4, 2.8), active=False)],
             tag="Player", layer="Player")
 
     def ground_objects(self):
@@ -817,7 +839,8 @@ class Level:
                          keys="Attack"),
             round_button("RangedButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(110, 110), pos=(-120, 290)), "icon_ranged",
                          "SHOOT", [0.38, 0.22, 0.5, 0.7], [0.7, 0.45, 0.9, 0.9], press=calls((touch, "Touch", "Attack2")),
-                         keys="Shoot")]
+                         keys="Shoot"),
+            shield_button()]
         top_right = [
             round_button("PauseButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "block", None,
                          [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "GamePauseStop")),

@@ -187,8 +187,8 @@ TEST_F(ShippedContent, OneFallIntoLavaCostsTheThirdStar) {
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1") << "a pit costs time, not the life";
 }
 
-// The first level's win collects its crystals and both bullet pickups on the
-// way and spends one bullet on a soldier: the coins land in the save record
+// The first level's win collects its crystals, the shield power-up and both
+// bullet pickups on the way and spends one bullet on a soldier: the coins land in the save record
 // and stay there through a restart, and the ranged strike stays armed.
 TEST_F(ShippedContent, FirstLevelsPickupsCountAndTheRangedStrikeComesBack) {
   const fs::path store = fs::temp_directory_path() / ("pickups-demo-" + std::to_string(::getpid()) + ".db");
@@ -202,6 +202,7 @@ TEST_F(ShippedContent, FirstLevelsPickupsCountAndTheRangedStrikeComesBack) {
     eng().forEachObject([&](engine::Object& o) { crystals += o.getComponent<Crystals>() ? 1 : 0; });
     ASSERT_GT(crystals, 10);
     EXPECT_FALSE(shown("Canvas/Hud/RangedButton")) << "no bullets yet";
+    EXPECT_FALSE(eng().find("Canvas/Hud/ShieldButton")->getComponent<engine::Button>()->isInteractable());
   }
   replay("Level1.1-win.rec");
   ASSERT_TRUE(Goal::instance && Goal::instance->levelComplete());
@@ -211,6 +212,9 @@ TEST_F(ShippedContent, FirstLevelsPickupsCountAndTheRangedStrikeComesBack) {
   EXPECT_EQ(textOf("Canvas/Hud/Pickups/GoldText"), std::to_string(crystals));
   EXPECT_EQ(eng().prefs().getInt(ProgressKeys::bulletCount), 1) << "two picked up, one shot";
   EXPECT_TRUE(shown("Canvas/Hud/RangedButton"));
+  auto* shield = eng().find("Canvas/Hud/ShieldButton")->getComponent<engine::Button>();
+  ASSERT_NE(shield, nullptr);
+  EXPECT_TRUE(shield->isInteractable()) << "the shield power-up on the way armed its button";
 
   // A restart: a new engine on the same store reads the coins back.
   eng_.reset();
