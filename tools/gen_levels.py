@@ -701,7 +701,12 @@ class Level:
                                               startColor=[1, 1, 1, 0.35], endColor=[0.6, 0.85, 1, 0], minVertexDistance=0.1)]),
             # Under the shield power-up: a collider nothing hurts, and the bubble.
             obj("ShieldBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.8, 1.8])], layer="Player", active=False),
-            spr("Cover", (0, 0.95), "soft_dot", "Character", 6, color=[0.55, 0.8, 1, 0.45], scale=(2.4, 2.8), active=False)],
+            obj("Cover", (0, 0.95), [comp("LineRenderer", useWorldSpace=False, loop=True, startWidth=0.12, endWidth=0.12,
+                                          startColor=[0.6, 0.85, 1, 0.8], endColor=[0.6, 0.85, 1, 0.8],
+                                          sortingLayerName="Character", sortingOrder=6,
+                                          positions=[[round(1.05 * math.cos(a * math.pi / 12), 3),
+                                                      round(1.25 * math.sin(a * math.pi / 12), 3), 0] for a in range(24)])],
+                active=False)],
             tag="Player", layer="Player")
 
     def ground_objects(self):
