@@ -324,9 +324,7 @@ def hud(kind):
         image("Gold", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(24, 24), pos=(150, 0)), "ui_coin"),
         ui("GoldText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 34), pos=(182, 0)),
            comp("Text", text="0", fontSize=22, color="#ffe08a", alignment="middleLeft", raycastTarget=False),
-           comp("CoinController")),
-        ui("CoinText", rect(anchor=(1, 0.5), pivot=(1, 0.5), size=(1, 1), pos=(0, 0)),
-           comp("Text", text="0", fontSize=1, color=[0, 0, 0, 0], raycastTarget=False))])
+           comp("CoinController"))])
     return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), children=[
         ui("Hearts", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 50), pos=(16, -22)), children=hearts), stats,
         round_top("PauseButton", -58, "II", calls(("Hero", controls, "howtoPageFun")),
@@ -388,7 +386,8 @@ def level_scene(n):
         spr("Star", (0.7, 0.9), "goal_star", "Ground", 3)], layer="Goal")
     win, lose, owner = flat_pages(n)
     manager = comp("LevelManager1" if kind == "crawler" else "LevelManager2", maxHealth=health,
-                   coinText="Canvas/Hud/Stats/CoinText", heart1="Canvas/Hud/Hearts/Heart1/Fill",
+                   # The manager's coin text is the saved gold: the crystals are these levels' coins.
+                   coinText="Canvas/Hud/Stats/GoldText", heart1="Canvas/Hud/Hearts/Heart1/Fill",
                    heart2="Canvas/Hud/Hearts/Heart2/Fill", heart3="Canvas/Hud/Hearts/Heart3/Fill", HeartFull="ui_heart_full",
                    HeartHalf="ui_heart_half", HeartEmpty="ui_heart_empty", liveText="Canvas/Hud/Stats/LivesText",
                    gameOverScreen="Canvas/LosePage")
