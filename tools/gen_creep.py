@@ -228,11 +228,11 @@ LEVELS = {
     9: ("crawler", 6.5, 6, [".T.", "c.T", "T.c", ".T.", "Tc.", "..T", "T.c", ".T."]),
     10: ("crawler", 6.0, 6, ["T.T", "cTT", ".P.", "T.c", "PT.", ".cT", "TT.", "c.P", "T.T", ".TP"]),
     11: ("crawler", 5.6, 4, ["T.T", "c.P", "SLOW", "PT.", "T.c", "..w", "CHASM", "TcT", "P.T", ".TP", "cTT", "T.T"]),
-    12: ("crawler", 5.2, 4, ["TcT", "P.T", "T.P", "k.T", "GATE", "TTc", "PcP", "T.T", "..w", "CHASM", "cPT", "T.P", "PcT", "T.T"]),
+    12: ("crawler", 5.2, 4, ["TcT", "P.T", "T.P", "TkT", "GATE", "TTc", "PcP", "T.T", "..w", "CHASM", "cPT", "T.P", "PcT", "T.T"]),
     # the climber: up the wall, leaping aside past the traps
     13: ("climber", 6.5, 6, [".T.", "T.c", "c.T", ".T.", "T.c", "cT.", "..T", ".T."]),
     14: ("climber", 6.0, 6, ["T.T", "cTT", "T.c", "TT.", ".cT", "T.T", "c.T", "T.T", "TTc", ".T."]),
-    15: ("climber", 5.6, 4, ["T.T", "cTT", "SLOW", "T.T", "TTc", "k.T", "GATE", "T.c", "cTT", "T.T", ".TT", "T.T"]),
+    15: ("climber", 5.6, 4, ["T.T", "cTT", "SLOW", "T.T", "TTc", "TkP", "GATE", "T.c", "cTT", "T.T", ".TT", "T.T"]),
     16: ("climber", 5.2, 4, ["TcT", "T.T", "TTc", "c.T", "T.T", "..w", "CHASM", "TcT", "TT.", "cTT", "T.T", ".cT", "TT.", "T.T"]),
 }
 
