@@ -234,6 +234,12 @@ def make_sprites():
     sprite("flag_goal", {"shape": "polygon", "color": "#ffc83d", "pixelsPerUnit": 96,
                          "points": [[0, 0], [1.7, -0.1], [1.5, -0.6], [1.7, -1.1], [0, -1.2]]})
     sprite("goal_star", {"shape": "polygon", "color": "#ffffff", "points": star_points(0.32, 0.14), "pixelsPerUnit": 96})
+    # Pickups: a cut crystal, and a bullet on a round token.
+    sprite("crystal", {"shape": "polygon", "color": "#7fe3ff", "pixelsPerUnit": 96,
+                       "points": [[0, 0.34], [0.22, 0.1], [0.13, -0.3], [-0.13, -0.3], [-0.22, 0.1]]})
+    sprite("crystal_shine", {"shape": "polygon", "color": "#e8fbff", "pixelsPerUnit": 96,
+                             "points": [[0, 0.3], [0.1, 0.1], [0, -0.2], [-0.07, 0.08]]})
+    sprite("bullet_token", {"shape": "circle", "size": [0.62, 0.62], "color": "#6b3fa0", "pixelsPerUnit": 96})
     sprite("trunk", {"shape": "rect", "size": [0.32, 1.6], "color": "#6b4528", "pixelsPerUnit": 48, "pivot": [0.5, 0]})
     sprite("canopy", {"shape": "circle", "size": [1.6, 1.6], "color": "#3f9a4f", "pixelsPerUnit": 48})
     sprite("canopy_light", {"shape": "circle", "size": [1.0, 1.0], "color": "#56b561", "pixelsPerUnit": 48})
@@ -352,6 +358,15 @@ def round_button(name, r, icon, label, normal, pressed, press=None, release=None
                          size=max(14, int(size * 0.13)), color=[1, 1, 1, 0.9], bold=True))
     kids += extra_children or []
     return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, *shortcut(keys), children=kids, active=active)
+
+
+def shield_button():
+    """Armed by the level's shield power-up; a press puts the shield on."""
+    b = round_button("ShieldButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(100, 100), pos=(-270, 262)), "icon_block",
+                     "SHIELD", [0.16, 0.36, 0.56, 0.7], [0.4, 0.7, 1, 0.9],
+                     click=calls(("/ShieldPowerUp", "PowerCover", "PowerBlockbtnShow")))
+    b["components"][2]["interactable"] = False
+    return b
 
 
 def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30, keys=None):
@@ -528,6 +543,55 @@ class Level:
         self.close_ground(self.x + 14)
         for flag, wanted in self.checkpoints:
             flag["position"][0] = round(self.safe_spot(wanted), 3)
+        self.pickups()
+
+    def pickups(self):
+        """Crystals at head height along the run, where nothing else needs the
+        player's attention, so that a clean run collects them on its way; the
+        second spot and one past the middle hold bullets for the ranged strike."""
+        spots = []
+        x = 6.0
+        while x < self.goal_x - 6:
+            if self.on_ground(x, 1.5) and all(x < a - 3.0 or x > b + 2.0 for a, b in self.spans):
+                spots.append(x)
+                x += 18.0
+            else:
+                x += 0.5
+        bullets = {1, len(spots) // 2 + 1}
+        shield = 2
+        for i, x in enumerate(spots):
+            if i == shield:
+                self.objects.append(obj("ShieldPowerUp", (x, 1.1), [
+                    comp("BoxCollider2D", isTrigger=True, size=[0.7, 0.7]),
+                    comp("SpriteRenderer", sprite="icon_block", sortingLayerName="Default", sortingOrder=5,
+                         color=[0.6, 0.85, 1, 1]),
+                    comp("PowerCover", bling="PickupSound", shitcollider="Hero/HeroBody", Playercollider="Hero/ShieldBody",
+                         Playercover="Hero/Cover", PowerButton="Canvas/Hud/ShieldButton",
+                         Attack1visible="Canvas/Hud/SwordButton", Attack2visible="Canvas/Hud/RangedButton",
+                         duckBtn="Canvas/Hud/DuckButton")], layer="Pickup"))
+            elif i in bullets:
+                name = self.uid("BulletPickup")
+                self.objects.append(obj(name, (x, 1.1), [
+                    comp("BoxCollider2D", isTrigger=True, size=[0.7, 0.7]),
+                    comp("BulletCoin", bling="PickupSound", bulletButton="Canvas/Hud/RangedButton")], [
+                    spr("Token", (0, 0), "bullet_token", "Default", 4),
+                    spr("Bullet", (0, 0), "ui_bullet", "Default", 5, scale=(0.5, 0.5))], layer="Pickup"))
+            else:
+                name = self.uid("Crystal")
+                self.objects.append(obj(name, (x, 1.1), [
+                    comp("BoxCollider2D", isTrigger=True, size=[0.6, 0.8]),
+                    comp("Crystals", bling="PickupSound")], [
+                    spr("Glow", (0, 0), "soft_dot", "Default", 3, color=[0.5, 0.9, 1, 0.45], scale=(1.3, 1.3)),
+                    spr("Gem", (0, 0), "crystal", "Default", 4),
+                    spr("Shine", (-0.04, 0.03), "crystal_shine", "Default", 5)], layer="Pickup"))
+        # The first bullet picked up is spent on the next soldier far enough
+        # ahead; the second is kept for later.
+        loaded = sorted(spots[i] for i in bullets if i < len(spots))[:1]
+        for a in sorted((a for a in self.plan if a["do"] == "jumpOver"), key=lambda a: a["x"]):
+            shoot_at = a["band"][0] - 6.0
+            if loaded and loaded[0] < shoot_at - 2.0:
+                loaded.pop(0)
+                self.plan.append({"x": round(shoot_at, 2), "do": "shoot", "target": a["target"], "why": "soldier"})
 
     def safe_spot(self, wanted):
         """The point nearest `wanted` on solid ground and well away from every
@@ -549,6 +613,7 @@ class Level:
         objs.append(self.camera_placement())
         objs.append(self.hero_placement())
         objs.append(place("MainLevelManager", "LevelManager"))
+        objs.append(obj("PickupSound", None, [comp("AudioSource", clip="coin", playOnAwake=False, volume=0.8)]))
         objs += self.ground_objects()
         objs += self.scenery()
         objs += self.objects
@@ -633,7 +698,15 @@ class Level:
             obj("RangedHit", (3.0, 1.0), [comp("BoxCollider2D", isTrigger=True, size=[5.0, 0.5])], tag="PlayerHit2",
                 layer="Player", active=False),
             obj("Trail", (-0.15, 1.0), [comp("TrailRenderer", time=0.22, startWidth=0.35, endWidth=0.0,
-                                              startColor=[1, 1, 1, 0.35], endColor=[0.6, 0.85, 1, 0], minVertexDistance=0.1)])],
+                                              startColor=[1, 1, 1, 0.35], endColor=[0.6, 0.85, 1, 0], minVertexDistance=0.1)]),
+            # Under the shield power-up: a collider nothing hurts, and the bubble.
+            obj("ShieldBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.8, 1.8])], layer="Player", active=False),
+            obj("Cover", (0, 0.95), [comp("LineRenderer", useWorldSpace=False, loop=True, startWidth=0.12, endWidth=0.12,
+                                          startColor=[0.6, 0.85, 1, 0.8], endColor=[0.6, 0.85, 1, 0.8],
+                                          sortingLayerName="Character", sortingOrder=6,
+                                          positions=[[round(1.05 * math.cos(a * math.pi / 12), 3),
+                                                      round(1.25 * math.sin(a * math.pi / 12), 3), 0] for a in range(24)])],
+                active=False)],
             tag="Player", layer="Player")
 
     def ground_objects(self):
@@ -771,7 +844,8 @@ class Level:
                          keys="Attack"),
             round_button("RangedButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(110, 110), pos=(-120, 290)), "icon_ranged",
                          "SHOOT", [0.38, 0.22, 0.5, 0.7], [0.7, 0.45, 0.9, 0.9], press=calls((touch, "Touch", "Attack2")),
-                         keys="Shoot")]
+                         keys="Shoot"),
+            shield_button()]
         top_right = [
             round_button("PauseButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "block", None,
                          [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "GamePauseStop")),
@@ -792,6 +866,17 @@ class Level:
             ui("BulletText", rect(anchor=(0, 0), pivot=(0, 0), size=(34, 34), pos=(282, 10)),
                comp("Text", text="0", fontSize=22, color="#ffffff", alignment="middleLeft", raycastTarget=False),
                comp("BulletController"))])
+        # Crystals of this run and the saved gold they add to, under the stats.
+        pickups = image("Pickups", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 40), pos=(12, -168)), panel_sprite(320, 40, radius=20),
+                        [0.03, 0.06, 0.12, 0.62], children=[
+            image("Gem", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(22, 26), pos=(12, 0)), "crystal"),
+            ui("CrystalsText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(170, 34), pos=(40, 0)),
+               comp("Text", text="Crystals: 0 / 41", fontSize=20, color="#bff3ff", alignment="middleLeft", raycastTarget=False),
+               comp("Score")),
+            image("Gold", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(22, 22), pos=(214, 0)), "ui_coin"),
+            ui("GoldText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(80, 34), pos=(242, 0)),
+               comp("Text", text="0", fontSize=20, color="#ffe08a", alignment="middleLeft", raycastTarget=False),
+               comp("CoinController"))])
         hearts_obj = ui("Hearts", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 50), pos=(16, -22)), children=hearts)
         energy = image("Energy", rect(anchor=(0, 1), pivot=(0, 1), size=(279, 43), pos=(22, -78)), panel_sprite(279, 43, radius=10),
                        [0.02, 0.03, 0.06, 0.85], children=[
@@ -805,7 +890,7 @@ class Level:
                             panel_sprite(120, 30, radius=15), [0.03, 0.06, 0.12, 0.55], children=[
             text("LevelName", rect(size=(120, 30)), "Level", size=18, color=[1, 1, 1, 0.92], bold=True)])
         return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
-                  children=[top_left, hearts_obj, energy, timer, level_label] + top_right + left + right)
+                  children=[top_left, pickups, hearts_obj, energy, timer, level_label] + top_right + left + right)
 
     def plan_doc(self):
         return {"scene": self.name, "runSpeed": RUN_SPEED, "jumpSpeed": JUMP_SPEED, "gravity": 9.81 * HERO_GRAVITY, "goalX": round(self.goal_x, 2), "pits": self.pits,

@@ -7,8 +7,9 @@
 //   levelbot --scene Level1.1 --plan tools/level_plans/Level1.1.json
 //            --out content/demos/Level1.1-win.rec [--mode win|over|pit] [--content DIR]
 //
-// "win" follows the plan to the goal, waits for the interstitial and closes
-// it; "over" leaves out the first jump over a gap, so the hero falls into it.
+// "win" follows the plan to the goal (shooting where it says, when a bullet
+// pickup has shown the ranged-strike button), waits for the interstitial and
+// closes it; "over" leaves out the first jump over a gap, so the hero falls into it.
 // Everything that happens to the hero is printed, for tuning the levels.
 //
 //   levelbot --replay FILE --size 800x1280 --shot 300:/tmp/a.png [--shot ...]
@@ -55,9 +56,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kJumpFinger = 1;
 constexpr int64_t kDuckFinger = 2;
 constexpr int64_t kAdFinger = 3;
+constexpr int64_t kShootFinger = 4;
 constexpr float kTimeScale = 1.09f;
-constexpr float kSoldierTop = 1.85f;    // feet above this clear a soldier
-constexpr float kTouchApart = 0.85f;    // half the hero's width and half a soldier's, and a little
+constexpr float kSoldierTop = 1.85f;  // feet above this clear a soldier
+constexpr float kTouchApart = 0.85f;  // half the hero's width and half a soldier's, and a little
 
 struct Physics {
   float runSpeed = 6, jumpSpeed = 13, gravity = 29.43f;
@@ -104,9 +106,10 @@ bool shown(engine::Engine& e, const std::string& path) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over|pit] [--content DIR]\n"
-               "       levelbot --replay FILE --size WxH --shot FRAME:FILE.png [--click FRAME:BUTTON] [--content DIR]\n");
+  std::fprintf(
+      stderr,
+      "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over|pit] [--content DIR]\n"
+      "       levelbot --replay FILE --size WxH --shot FRAME:FILE.png [--click FRAME:BUTTON] [--content DIR]\n");
   return 2;
 }
 
@@ -175,7 +178,8 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (!replayFile.empty()) return replayShots(replayFile, size, shots, clicks, content);
-  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit")) return usage();
+  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit"))
+    return usage();
 
   std::vector<Action> actions;
   Physics physics;
@@ -228,7 +232,7 @@ int main(int argc, char** argv) {
   input->startRecording(out, scene);
 
   int64_t frame = 0;
-  int64_t releaseJumpAt = -1, endAt = -1, adTapAt = -1;
+  int64_t releaseJumpAt = -1, releaseShootAt = -1, endAt = -1, adTapAt = -1;
   int lastHealth = -1;  // unknown until the manager has started
   bool wasHidden = false;
   float lastX = 0;
@@ -272,15 +276,20 @@ int main(int argc, char** argv) {
 
     if (hero && manager) {
       if (frame > 2 && lastHealth >= 0 && manager->HealthCount != lastHealth)
-        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame), hero->transform().position().x,
-                    manager->HealthCount);
+        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame),
+                    hero->transform().position().x, manager->HealthCount);
       lastHealth = manager->HealthCount;
       bool hidden = !hero->enabled();
       if (hidden && !wasHidden)
-        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame), hero->transform().position().x);
+        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame),
+                    hero->transform().position().x);
       wasHidden = hidden;
     }
 
+    if (releaseShootAt >= 0 && frame >= releaseShootAt) {
+      input->touchUp(kShootFinger);
+      releaseShootAt = -1;
+    }
     if (releaseJumpAt >= 0 && frame >= releaseJumpAt) {
       input->touchUp(kJumpFinger);
       releaseJumpAt = -1;
@@ -300,6 +309,16 @@ int main(int argc, char** argv) {
       lastX = hx;
       for (auto& a : actions) {
         if (a.done || hx < a.x) continue;
+        if (a.kind == "shoot") {
+          // Only with a bullet in hand: the button shows then.
+          if (shown(e, "Canvas/Hud/RangedButton") && releaseShootAt < 0) {
+            std::printf("frame %lld: shoot at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.target.c_str());
+            input->touchDown(kShootFinger, centreOf(e, "Canvas/Hud/RangedButton"));
+            releaseShootAt = frame + 4;
+          }
+          a.done = true;
+          continue;
+        }
         if (a.kind == "duck") {
           if (!a.started) {
             input->touchDown(kDuckFinger, centreOf(e, "Canvas/Hud/DuckButton"));
@@ -328,11 +347,12 @@ int main(int argc, char** argv) {
           bool now = clearsSoldier(physics, a, hx, sx, heading, 0);
           bool later = clearsSoldier(physics, a, hx, sx, heading, 2);
           if (!canJump || !now || later) continue;
-          std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading, a.bandLeft,
-                      a.bandRight, soldierAfter(a, sx, heading, 48));
+          std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading,
+                      a.bandLeft, a.bandRight, soldierAfter(a, sx, heading, 48));
         } else if (!canJump) {
           if (hx > a.x + 2.0f) {
-            std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x, a.why.c_str());
+            std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x,
+                        a.why.c_str());
             a.done = true;
           }
           continue;

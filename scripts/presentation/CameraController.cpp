@@ -21,6 +21,7 @@ void ViewportFollower<Traits>::onUpdate() {
   engine::Vec3 shown = cam->viewportToWorldPoint({Traits::viewportX, Traits::viewportY, depth});
   engine::Vec3 here = transform().position();
   engine::Vec3 destination = here + (targetPos - shown);
+  if constexpr (requires { Traits::holdsColumn; }) destination.x = here.x;
   // A smoothing time of 0 lands on the destination in one frame; with a frame
   // time of 0 (a paused game) the camera stays where it is.
   transform().setPosition(presentation::smoothDamp(here, destination, velocity, 0.0f, time().deltaTime));
@@ -29,6 +30,7 @@ void ViewportFollower<Traits>::onUpdate() {
 template class ViewportFollower<CameraControllerTraits>;
 template class ViewportFollower<CameraControllerkidsTraits>;
 template class ViewportFollower<CameraControllermavlaTraits>;
+template class ViewportFollower<CameraControllerUpTraits>;
 
 namespace {
 
@@ -40,5 +42,6 @@ engine::Registration<T> registerFollower() {
 engine::Registration<CameraController> regMain = registerFollower<CameraController>();
 engine::Registration<CameraControllerkids> regKids = registerFollower<CameraControllerkids>();
 engine::Registration<CameraControllermavla> regMavla = registerFollower<CameraControllermavla>();
+engine::Registration<CameraControllerUp> regUp = registerFollower<CameraControllerUp>();
 
 }  // namespace

@@ -29,6 +29,14 @@ struct CameraControllermavlaTraits {
   static constexpr float viewportX = 0.2f;
   static constexpr float viewportY = 0.2f;
 };
+// The climbing and crawling levels run upward: the view keeps its column and
+// holds the hero centred, a third of the way up, with the way ahead in view.
+struct CameraControllerUpTraits {
+  static constexpr const char* name = "CameraControllerUp";
+  static constexpr float viewportX = 0.5f;
+  static constexpr float viewportY = 0.3f;
+  static constexpr bool holdsColumn = true;
+};
 
 template <class TraitsT>
 class ViewportFollower : public engine::Component {
@@ -49,7 +57,9 @@ private:
 using CameraController = ViewportFollower<CameraControllerTraits>;
 using CameraControllerkids = ViewportFollower<CameraControllerkidsTraits>;
 using CameraControllermavla = ViewportFollower<CameraControllermavlaTraits>;
+using CameraControllerUp = ViewportFollower<CameraControllerUpTraits>;
 
 extern template class ViewportFollower<CameraControllerTraits>;
 extern template class ViewportFollower<CameraControllerkidsTraits>;
 extern template class ViewportFollower<CameraControllermavlaTraits>;
+extern template class ViewportFollower<CameraControllerUpTraits>;

@@ -4,6 +4,8 @@
 // first scene, a few menu buttons, and the content check of the whole folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,11 +18,14 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
+#include "engine/store/sqlite_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/Goal.h"
+#include "heroes/main/BulletController.h"
 #include "heroes/main/Controls.h"
+#include "heroes/main/MainPickups.h"
 #include "menus/WinStars.h"
 #include "persistence/SaveManager.h"
 #include "progress/CurrentLevel.h"
@@ -177,6 +182,50 @@ TEST_F(ShippedContent, OneFallIntoLavaCostsTheThirdStar) {
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 1") << "a pit costs time, not the life";
 }
 
+// The first level's win collects its crystals, the shield power-up and both
+// bullet pickups on the way and spends one bullet on a soldier: the coins land in the save record
+// and stay there through a restart, and the ranged strike stays armed.
+TEST_F(ShippedContent, FirstLevelsPickupsCountAndTheRangedStrikeComesBack) {
+  const fs::path store = fs::temp_directory_path() / ("pickups-demo-" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  BulletController::bulletCount = 0;
+  eng().setPrefs(std::make_unique<engine::SqlitePrefs>(store));
+  int crystals = 0;
+  {
+    ASSERT_TRUE(eng().loadScene("Level1.1"));
+    frames(2);
+    eng().forEachObject([&](engine::Object& o) { crystals += o.getComponent<Crystals>() ? 1 : 0; });
+    ASSERT_GT(crystals, 10);
+    EXPECT_FALSE(shown("Canvas/Hud/RangedButton")) << "no bullets yet";
+    EXPECT_FALSE(eng().find("Canvas/Hud/ShieldButton")->getComponent<engine::Button>()->isInteractable());
+  }
+  replay("Level1.1-win.rec");
+  ASSERT_TRUE(Goal::instance && Goal::instance->levelComplete());
+  ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.coins, crystals) << "every crystal on the way is one coin";
+  EXPECT_EQ(textOf("Canvas/Hud/Pickups/CrystalsText"), "Crystals: " + std::to_string(crystals) + " / 41");
+  EXPECT_EQ(textOf("Canvas/Hud/Pickups/GoldText"), std::to_string(crystals));
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::bulletCount), 1) << "two picked up, one shot";
+  EXPECT_TRUE(shown("Canvas/Hud/RangedButton"));
+  auto* shield = eng().find("Canvas/Hud/ShieldButton")->getComponent<engine::Button>();
+  ASSERT_NE(shield, nullptr);
+  EXPECT_TRUE(shield->isInteractable()) << "the shield power-up on the way armed its button";
+
+  // A restart: a new engine on the same store reads the coins back.
+  eng_.reset();
+  CurrentLevel::instance = nullptr;
+  eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+  eng().setPrefs(std::make_unique<engine::SqlitePrefs>(store));
+  ASSERT_TRUE(eng().loadScene("Level1.1"));
+  frames(2);
+  ASSERT_TRUE(Orlu::Data::SaveManager::Instance);
+  EXPECT_EQ(Orlu::Data::SaveManager::Instance->state.coins, crystals);
+  EXPECT_EQ(textOf("Canvas/Hud/Pickups/GoldText"), std::to_string(crystals));
+  EXPECT_TRUE(shown("Canvas/Hud/RangedButton")) << "the kept bullet shows the button from the start";
+  eng_.reset();
+  fs::remove(store);
+}
+
 TEST_F(ShippedContent, BootKeepsTheServicesAndRunsTheSplashesIntoTheMenu) {
   ASSERT_TRUE(eng().loadScene(0));
   frames(3);
@@ -254,7 +303,7 @@ TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
 // The level and menu scenes are generated; a hand edit that the generator would undo is caught here.
 TEST_F(ShippedContent, GeneratedLevelsMatchTheirGenerator) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  for (const char* generator : {"gen_levels.py", "gen_menus.py"}) {
+  for (const char* generator : {"gen_levels.py", "gen_menus.py", "gen_creep.py"}) {
     std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / generator).string() + "' --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/" << generator;
   }
