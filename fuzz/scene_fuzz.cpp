@@ -9,7 +9,9 @@
 #include "fuzz_input.h"
 
 namespace {
-std::unique_ptr<engine::Engine> g_engine;
+// Made once and never torn down: the fuzzer ends with exit(), when the game's
+// statics that an engine's end resets may already be gone.
+engine::Engine* g_engine = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::EngineOptions o;
   o.headless = true;
   o.echoLog = false;
-  g_engine = std::make_unique<engine::Engine>(o);
+  g_engine = new engine::Engine(o);
   return 0;
 }
 
