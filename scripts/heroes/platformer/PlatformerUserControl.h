@@ -1,0 +1,24 @@
+// The platformer character's input: each frame hands the "Horizontal" axis
+// and the "Duck" button (Down, S, the pad's d-pad down) to `PlayerControl`.
+// While the animator says "Crouch" it switches off the standing collider so
+// the character fits under a low ceiling.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace engine {
+class Collider2D;
+}
+class PlayerControl;
+
+class PlatformerUserControl : public engine::Component {
+public:
+  engine::Handle<engine::Collider2D> standingCollider;
+
+  void onCreate() override;
+  void onUpdate() override;
+
+private:
+  engine::Handle<PlayerControl> character;
+};
