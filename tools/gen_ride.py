@@ -12,6 +12,7 @@ levels' pages look like the rest of the flat series.
 """
 
 import copy
+import math
 import json
 import os
 import sys
@@ -124,10 +125,305 @@ def skeletons():
             {"from": "*", "to": "Idle", "when": [ground, {"param": "Crouch", "is": False}, {"param": "Speed", "less": 0.05}]}]})
 
 
+# ---------------------------------------------------------------- shared pieces
+
+comp, obj, spr, rect, fill, ui, text, image = base.comp, base.obj, base.spr, base.rect, base.fill, base.ui, base.text, base.image
+pill_button, calls, shortcut, page, canvas = base.pill_button, base.calls, base.shortcut, base.page, base.canvas
+GREEN, GREEN_DOWN, ORANGE, ORANGE_DOWN = base.GREEN, base.GREEN_DOWN, base.ORANGE, base.ORANGE_DOWN
+BLUE, BLUE_DOWN, GREY, GREY_DOWN, SOFT, GOLD = base.BLUE, base.BLUE_DOWN, base.GREY, base.GREY_DOWN, base.SOFT, base.GOLD
+
+KILL_Y = -9.0
+
+
+def sprite(name, data):
+    files["content/sprites/%s.json" % name] = (json.dumps(data, separators=(",", ":")) + "\n").encode("utf-8")
+
+
+def star_row(n, size=1.0, gap=1.15, bridge=0.03):
+    """n gold stars side by side as one outline: each star's right arm is
+    joined to the next one's left arm by a hairline bridge."""
+    def point(k, i):
+        cx = (k - (n - 1) / 2.0) * gap * size
+        r = 0.5 * size if i % 2 == 0 else 0.21 * size
+        a = math.radians(90 + 36 * i)
+        return [round(cx + r * math.cos(a), 4), round(r * math.sin(a), 4)]
+
+    def lowered(p):
+        return [p[0], round(p[1] - bridge, 4)]
+
+    def walk(k):
+        # Counter-clockwise from after the left arm (point 2) back to it.
+        pts = []
+        for i in (3, 4, 5, 6, 7, 8, 9, 0, 1, 2):
+            if i == 8 and k + 1 < n:
+                pts += [lowered(point(k, 8)), lowered(point(k + 1, 2))] + walk(k + 1) + [point(k, 8)]
+            else:
+                pts.append(point(k, i))
+        return pts
+    return walk(0)
+
+
+def star_sprites():
+    for n in (1, 2, 3):
+        sprite("ride_stars_%d" % n, {"shape": "polygon", "color": "#ffc83d", "points": star_row(n), "pixelsPerUnit": 128})
+
+
+def hud_button(name, pos, label, click, keys, anchor=(1, 1), w=150, h=64, color=GREY, down=GREY_DOWN):
+    return pill_button(name, pos, w, h, label, color, down, click, anchor=anchor, font=24, keys=keys)
+
+
+def round_pad(name, anchor, pos, label, color, press=None, release=None, click=None, keys=None, size=150):
+    b = comp("Button", normalColor=color, pressedColor=[min(1, c * 1.35) for c in color[:3]] + [0.95])
+    if press:
+        b["onPress"] = press
+    if release:
+        b["onRelease"] = release
+    if click:
+        b["onClick"] = click
+    return ui(name, rect(anchor=anchor, size=(size, size), pos=pos), comp("Image", sprite="ui_circle", color=color), b,
+              *shortcut(keys), children=[text("Label", rect(size=(size, 40)), label, size=24, bold=True)])
+
+
+def pause_pages(owner, component, resume="GamePausePlay", home="GamePauseHome", restart="GamePauseRestart"):
+    pause = page("PausePage", 520, 430, "Paused", GOLD, [
+        pill_button("Resume", (0, 60), 340, 80, "Resume", GREEN, GREEN_DOWN, calls((owner, component, resume)), font=32,
+                    keys="Submit"),
+        pill_button("Restart", (0, -40), 340, 70, "Restart", ORANGE, ORANGE_DOWN, calls((owner, component, restart)), font=28),
+        pill_button("Home", (0, -130), 340, 70, "Home" if home == "GamePauseHome" else "Level map", BLUE, BLUE_DOWN,
+                    calls((owner, component, home)), font=28, keys="back")])
+    return pause
+
+
+def howto_page(owner, lines):
+    kids = [text("Line%d" % i, rect(size=(560, 40), pos=(0, 110 - 46 * i)), l, size=25, color=SOFT) for i, l in enumerate(lines)]
+    kids.append(pill_button("Play", (0, -170), 300, 74, "Got it", GREEN, GREEN_DOWN, calls((owner, "KitPages", "howtoPausePlay")),
+                            font=30, keys="Submit"))
+    return page("HowToPage", 620, 480, "How to play", GOLD, kids)
+
+
+def level_tag(label):
+    return image("LevelTag", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(360, 56), pos=(0, -20)), base.panel_sprite(360, 56, 28),
+                 [0.03, 0.06, 0.12, 0.62], children=[text("Name", rect(size=(360, 56)), label, size=24, bold=True)])
+
+
+def camera(target, follower="CameraController"):
+    cam = base.camera([comp(follower, target=target), comp("CameraShakenew")])
+    cam["position"] = [0, 1.6, -10]
+    return cam
+
+
+def ground_block(name, x0, x1, top=0.0, depth=7.0, tag="Ground", colour=None):
+    w = x1 - x0
+    return obj(name, ((x0 + x1) / 2.0, top), [
+        comp("BoxCollider2D", size=[w, depth], offset=[0, -depth / 2.0], friction=0)], [
+        spr("Soil", (0, -depth / 2.0), "soil", "Ground", 0, scale=(w, depth), color=colour),
+        spr("Grass", (0, -0.12), "grass", "Ground", 2, scale=(w + 0.16, 1))], tag=tag, layer="Ground")
+
+
+def kill_plane(x0, x1, page_path):
+    return obj("KillPlane", ((x0 + x1) / 2.0, KILL_Y), [
+        comp("BoxCollider2D", isTrigger=True, size=[x1 - x0 + 40, 2.0]),
+        comp("hitOver", gameOverScreen=page_path)], tag="KillPlane", layer="Hazard")
+
+
+def spikes(name, x, page_path, y=0.0):
+    return {"template": "GameOverObstacle", "name": name, "position": [x, y, 0],
+            "fields": {"hitOver": {"gameOverScreen": page_path}}}
+
+
+def finish_line(x, y, page_path, width=1.0):
+    return obj("FinishLine", (x, y), [
+        comp("BoxCollider2D", isTrigger=True, size=[width, 6.0], offset=[0, 3.0]),
+        comp("HitOver1", gameOverScreen=page_path)], [
+        spr("Pole", (0, 0), "pole", "Default", 0, scale=(1.4, 1.3)),
+        spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
+
+
+def flat_scene(n, objects, canvas_kids, pages_owner=None):
+    win, lose, owner = base.flat_pages(n)
+    return objects + [owner], canvas_kids + [lose, win]
+
+
+# ---------------------------------------------------------------- runner
+
+RUN_SPEED = 8.0
+RUN_JUMP = 700.0
+RUN_GRAVITY = 3.0
+
+
+def runner_templates():
+    hero = obj("Runner", None, [
+        comp("Body2D", bodyType="dynamic", gravityScale=RUN_GRAVITY, freezeRotation=True, mass=1),
+        comp("CapsuleCollider2D", size=[0.7, 1.8], offset=[0, 0.9], friction=0),
+        comp("SkeletonAnimation", skeleton="runner", animation="G RUN", loop=True, mix=0.08),
+        comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
+        comp("playerS", maxSpeed=RUN_SPEED, jumpForce=RUN_JUMP, groundCheck="Runner/GroundCheck", whatIsGround=["Ground"]),
+        comp("PlayerMovement", timerText="/Canvas/Hud/Timer"),
+        comp("RunnerGameOver")], [
+        obj("GroundCheck", (0, -0.02)),
+        obj("CameraTarget", (0, 1.6)),
+        obj("Dust", (-0.3, 0.1), [comp("ParticleSystem", looping=True, playOnAwake=True, startLifetime=0.35, startLifetimeMax=0.6,
+                                      startSpeed=1.0, startSpeedMax=2.5, startSize=0.12, startSizeMax=0.28, endSizeFactor=0.2,
+                                      startColor=[0.85, 0.75, 0.55, 0.8], endColor=[0.85, 0.75, 0.55, 0], gravityModifier=-0.1,
+                                      rateOverTime=40, spreadAngle=40, shapeRadius=0.15, sortingLayerName="Foreground",
+                                      sortingOrder=2)]),
+        obj("Trail", (-0.15, 1.0), [comp("TrailRenderer", time=0.25, startWidth=0.4, endWidth=0.0, startColor=[1, 0.9, 0.5, 0.35],
+                                         endColor=[1, 0.6, 0.2, 0], minVertexDistance=0.1)])],
+        tag="Player", layer="Player")
+    put_json("content/templates/Runner.json", hero, compact=True)
+
+
+def runner_level(n, layout, label, lines):
+    win, lose, owner = base.flat_pages(n)
+    # The timed run shows its grade on the win page and the page itself as "Next".
+    win["name"] = "Next"
+    win["active"] = True  # found by name at the start, then hidden until the goal
+    for b in win["children"]:
+        for c in b["components"]:
+            for ev in ("onClick",):
+                for call in c.get(ev, []):
+                    call["target"] = "Canvas/Next"
+    win["children"][0]["name"] = "NextLevel"
+    win["fields"] = {"Panel/Star%d:Image" % i: {"sprite": "ui_star_off"} for i in (1, 2, 3)}
+    # Each grade is one picture of that many stars over the page's dim ones.
+    win["children"] += [image("star%d" % k, rect(size=(((k - 1) * 1.15 + 1) * 100, 100), pos=(-120 + (k - 1) * 60, 96)),
+                              "ride_stars_%d" % k) for k in (1, 2, 3)]
+    lose_path = "Canvas/LosePage"
+    objs, end_x = layout(lose_path)
+    hero = {"template": "Runner", "name": "Runner", "position": [0, 0.05, 0]}
+    goal = obj("Goal", (end_x, 0), [comp("BoxCollider2D", isTrigger=True, size=[1.0, 8.0], offset=[0, 4.0])], [
+        spr("Pole", (0, 0), "pole", "Default", 0, scale=(1.4, 1.3)),
+        spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
+    wall = obj("EndWall", (end_x + 9, 0), [comp("BoxCollider2D", size=[1, 12], offset=[0, 6])], layer="Ground")
+    hud = ui("Hud", fill(), children=[
+        text("Timer", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 50), pos=(24, -20)), "TIME: 0", size=30, bold=True,
+             align="middleLeft"),
+        text("RunnerText", rect(size=(900, 90), pos=(0, 170)), label, size=60, color=GOLD, bold=True),
+        text("Instructions", rect(size=(900, 50), pos=(0, 100)), "Press Space or (A) to run: jump, and once more in the air",
+             size=28, color="#ffffff"),
+        text("GameOverText", rect(size=(900, 80), pos=(0, 30)), "GAME OVER", size=56, color="#ff6b6b", bold=True),
+        hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),
+        hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140),
+        round_pad("JumpButton", (1, 0), (-108, 108), "JUMP", [0.12, 0.42, 0.22, 0.7], press=calls(("Runner", "playerS", "Jump")),
+                  keys="PadJump")])
+    put_scene("Level%dFinal" % n, [
+        obj("SaveManager", None, [comp("SaveManager")]),
+        obj("LevelSettings", None, [comp("timescale1")]),
+        camera("Runner/CameraTarget"), hero] + objs + [goal, wall, owner,
+        obj("Gui", None, [comp("GUIManager", gameOverText="Canvas/Hud/GameOverText", instructionsText="Canvas/Hud/Instructions",
+                               runnerText="Canvas/Hud/RunnerText")]),
+        obj("Particles", None, [comp("ParticleSystemManager", particleSystems=["Runner/Dust"])]),
+        obj("Pages", None, [comp("KitPages", PausePage="Canvas/PausePage", howtopage="Canvas/HowToPage",
+                                  pauseButton="Canvas/Hud/PauseButton")]),
+        canvas([level_tag("Flat series - level %d" % n), hud, pause_pages("Pages", "KitPages"), howto_page("Pages", lines),
+                lose, win])])
+    return end_x
+
+
+def run_course(pieces):
+    """A runner course from ("run", metres), ("spikes", metres), ("gap", width)
+    pieces; also gives where each jump is needed, for the demos."""
+    hazards = []
+
+    def build(lose):
+        objs, x, start, k = [], -8.0, -8.0, 0
+        for kind, v in pieces:
+            if kind == "run":
+                x += v
+            elif kind == "spikes":
+                k += 1
+                objs.append(spikes("Spikes%d" % k, x, lose))
+                hazards.append(x)
+                x += v
+            elif kind == "gap":
+                k += 1
+                objs.append(ground_block("Ground%d" % k, start, x))
+                hazards.append(x + v / 2.0)
+                start = x + v
+                x = start
+        k += 1
+        objs.append(ground_block("Ground%d" % k, start, x + 20))
+        objs.append(kill_plane(-10, x + 20, lose))
+        return objs, x
+    build.hazards = hazards
+    return build
+
+
+# ---------------------------------------------------------------- demos
+
+FRAME = 1.0 / 60
+GAME_SPEED = 1.09  # the levels run at the game's normal time scale
+
+
+def put_demo(name, scene, events, end):
+    """A recorded input file: `events` maps a frame to its list of events."""
+    lines = [json.dumps({"format": "game-input", "version": 1, "scene": scene, "window": [1280, 720], "seed": 20261224,
+                         "start": {"pointer": [0.0, 0.0]}}, separators=(",", ":"))]
+    for f in sorted(events):
+        lines.append(json.dumps({"f": f, "e": events[f]}, separators=(",", ":")))
+    lines.append(json.dumps({"end": end}, separators=(",", ":")))
+    files["content/demos/%s.rec" % name] = ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def tap(events, frame, key, hold=3):
+    events.setdefault(frame, []).append(["kd", key])
+    events.setdefault(frame + hold, []).append(["ku", key])
+
+
+def hold(events, first, last, key):
+    events.setdefault(first, []).append(["kd", key])
+    events.setdefault(last, []).append(["ku", key])
+
+
+def runner_demos(n, course, end_x):
+    """The win: a jump a little before every spike and over every gap, then
+    the win page's next button; the loss: no jump at all."""
+    per_frame = RUN_SPEED * GAME_SPEED * FRAME
+    events = {}
+    for x in course.hazards:
+        tap(events, int((x - RUN_LEAD) / per_frame), "Space")
+    goal = int(end_x / per_frame) + 40
+    tap(events, goal, "Return")
+    put_demo("Level%dFinal-win" % n, "Level%dFinal" % n, events, goal + 20)
+    put_demo("Level%dFinal-over" % n, "Level%dFinal" % n, {}, int(course.hazards[0] / per_frame) + 90)
+
+
+RUN_LEAD = 3.4  # metres before a hazard's middle where the jump starts
+
+
+RUN_HELP = ["He runs by himself: reach the flag fast.", "Space, W or Up jumps; press again in the air", "for a second jump.",
+            "Right / D runs faster, Left / A slower.", "Under 5 s: three stars; 10 s: two; 15 s: one."]
+
+
+def runner_levels():
+    runner_templates()
+    star_sprites()
+    courses = {
+        17: [("run", 22), ("spikes", 16), ("spikes", 16), ("gap", 3), ("run", 14), ("spikes", 14)],
+        18: [("run", 20), ("spikes", 12), ("gap", 3.5), ("run", 12), ("spikes", 12), ("gap", 4), ("run", 12), ("spikes", 12)],
+        19: [("run", 18), ("gap", 4), ("run", 10), ("spikes", 9), ("spikes", 12), ("gap", 4.5), ("run", 9), ("spikes", 10),
+             ("gap", 4), ("run", 12)],
+        20: [("run", 16), ("spikes", 8), ("gap", 4.5), ("run", 8), ("spikes", 8), ("spikes", 10), ("gap", 5), ("run", 8),
+             ("spikes", 8), ("gap", 4.5), ("run", 8), ("spikes", 10)],
+    }
+    for n, pieces in courses.items():
+        course = run_course(pieces)
+        end_x = runner_level(n, course, "RUNNER %d" % (n - 16), RUN_HELP)
+        runner_demos(n, course, end_x)
+
+
 # ---------------------------------------------------------------- main
 
 def build_all():
+    # The pages' rounded panels come from gen_menus' helper; the sizes only
+    # these levels use are written here.
+    base.build_all()
+    theirs = set(base.files)
     skeletons()
+    runner_levels()
+    for rel, data in base.files.items():
+        if rel not in theirs:
+            files[rel] = data
 
 
 def main():

@@ -621,3 +621,20 @@ TEST_F(PlatformerTest, OnScreenJumpPushesOncePerPressWithOneAirJumpPerLanding) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunnerTest, ARunnerReachingTheGoalStopsTheClock) {
+  loadRunner("playerS", true, {{"maxSpeed", 8}});
+  object("Hero").addComponent<PlayerMovement>();
+  engine::Object &goal = eng().createObject("Goal");
+  goal.transform().setPosition({6, 0, 0});
+  goal.setLayer(10);
+  auto &c = goal.addComponent<engine::BoxCollider2D>();
+  c.setIsTrigger(true);
+  c.setSize({1, 8});
+  eng().runFrames(120);
+  EXPECT_TRUE(object("Hero").getComponent<PlayerMovement>()->levelComplete());
+}
+
+} // namespace

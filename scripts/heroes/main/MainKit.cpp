@@ -6,5 +6,6 @@
 template class LevelManagerOf<MainKit>;
 
 namespace {
-engine::Registration<LevelManager> registration = registerLevelManager<MainKit>();
-}  // namespace
+engine::Registration<LevelManager> registration =
+    registerLevelManager<MainKit>();
+} // namespace

@@ -10,7 +10,12 @@
 namespace {
 engine::Registration<PlatformerUserControl>
     registration("PlatformerUserControl", [](auto &t) {
-      t.field("standingCollider", &PlatformerUserControl::standingCollider);
+      t.field("standingCollider", &PlatformerUserControl::standingCollider)
+          .op("LeftDown", &PlatformerUserControl::LeftDown)
+          .op("RightDown", &PlatformerUserControl::RightDown)
+          .op("ArrowUp", &PlatformerUserControl::ArrowUp)
+          .op("CrouchDown", &PlatformerUserControl::CrouchDown)
+          .op("CrouchUp", &PlatformerUserControl::CrouchUp);
     });
 } // namespace
 
@@ -22,7 +27,8 @@ void PlatformerUserControl::onUpdate() {
   auto *input = engine().subsystem<engine::Input>();
   if (!character || !input || time().timeScale == 0)
     return;
-  character->Move(input->axis("Horizontal"), input->button("Duck"), false);
+  float move = touchMove_ != 0 ? touchMove_ : input->axis("Horizontal");
+  character->Move(move, touchCrouch_ || input->button("Duck"), false);
   if (standingCollider)
     if (auto *anim = getComponent<engine::AnimatorComponent>())
       standingCollider->setEnabled(!anim->getBool("Crouch"));
