@@ -412,6 +412,218 @@ def runner_levels():
         runner_demos(n, course, end_x)
 
 
+# ---------------------------------------------------------------- rider
+
+MOTOR_SPEED = 720.0  # degrees per second of a held pedal
+MOTOR_TORQUE = 16.0
+WHEEL_R = 0.42
+TERRAIN_DEPTH = 8.0
+CHUNK = 24.0
+
+
+def rider_sprites():
+    sprite("ride_wheel", {"shape": "circle", "size": [1, 1], "color": "#262a30", "pixelsPerUnit": 128})
+    sprite("ride_rim", {"shape": "circle", "size": [1, 1], "color": "#a9b4c2", "pixelsPerUnit": 128})
+    sprite("ride_body", {"shape": "roundrect", "size": [1, 1], "radius": 0.18, "color": "#ffffff", "pixelsPerUnit": 128})
+    sprite("ride_crate", {"shape": "roundrect", "size": [1, 1], "radius": 0.06, "color": "#ffffff", "pixelsPerUnit": 128})
+
+
+def wheel(name, x):
+    return obj(name, (x, -0.35), [
+        comp("Body2D", bodyType="dynamic", mass=0.5, angularDrag=0.1),
+        comp("CircleCollider2D", radius=WHEEL_R, friction=1.4)], [
+        spr("Tyre", (0, 0), "ride_wheel", "Character", 4, scale=(2 * WHEEL_R, 2 * WHEEL_R)),
+        spr("Rim", (0, 0), "ride_rim", "Character", 5, scale=(0.45, 0.45)),
+        spr("Spoke", (0, 0), "block", "Character", 6, scale=(0.62, 0.08), color=[0.2, 0.22, 0.26, 1]),
+        spr("Spoke2", (0, 0), "block", "Character", 6, scale=(0.08, 0.62), color=[0.2, 0.22, 0.26, 1])], layer="Player")
+
+
+def rider_templates():
+    joint = lambda w, x: comp("WheelJoint2D", connectedBody="Car/" + w, anchor=[x, -0.35], suspensionFrequency=3.0,
+                              suspensionDampingRatio=0.8, useMotor=False, motor={"motorSpeed": 0, "maxMotorTorque": MOTOR_TORQUE})
+    car = obj("Car", None, [
+        comp("Body2D", bodyType="dynamic", mass=3.0, angularDrag=0.5),
+        comp("BoxCollider2D", size=[2.3, 0.34], friction=0.6),
+        joint("FrontWheel", 0.85), joint("BackWheel", -0.85),
+        comp("CarController", MaxMotorTorq=MOTOR_TORQUE, MotorTorq=MOTOR_SPEED, yakıtresmi="/Canvas/Hud/Fuel/Bar",
+             UlControl="/Pedals", PausePage="/Canvas/PausePage",
+             CarFrontMotor={"motorSpeed": 0, "maxMotorTorque": MOTOR_TORQUE},
+             CarBackMotor={"motorSpeed": 0, "maxMotorTorque": MOTOR_TORQUE})], [
+        spr("Chassis", (0, 0), "ride_body", "Character", 2, scale=(2.4, 0.42), color=[0.86, 0.22, 0.2, 1]),
+        spr("Cab", (0.55, 0.42), "ride_body", "Character", 1, scale=(0.9, 0.62), color=[0.95, 0.75, 0.25, 1]),
+        spr("Window", (0.62, 0.48), "ride_body", "Character", 2, scale=(0.55, 0.34), color=[0.6, 0.85, 1.0, 1]),
+        obj("RailBack", (-1.1, 0.37), [comp("BoxCollider2D", size=[0.1, 0.4], friction=0.6)], [
+            spr("Look", (0, 0), "block", "Character", 3, scale=(0.1, 0.4), color=[0.35, 0.12, 0.1, 1])], layer="Player"),
+        obj("RailFront", (0.05, 0.37), [comp("BoxCollider2D", size=[0.1, 0.4], friction=0.6)], [
+            spr("Look", (0, 0), "block", "Character", 3, scale=(0.1, 0.4), color=[0.35, 0.12, 0.1, 1])], layer="Player"),
+        obj("CabWall", (0.55, 0.42), [comp("BoxCollider2D", size=[0.9, 0.62], friction=0.6)], layer="Player"),
+        wheel("FrontWheel", 0.85), wheel("BackWheel", -0.85),
+        obj("Crate", (-0.55, 0.43), [
+            comp("Body2D", bodyType="dynamic", mass=0.4),
+            comp("BoxCollider2D", size=[0.6, 0.52], friction=1.0),
+            comp("Box", gameOverScreen="/Canvas/LosePage")], [
+            spr("Look", (0, 0), "ride_crate", "Character", 3, scale=(0.6, 0.52), color=[0.72, 0.5, 0.26, 1]),
+            spr("Plank", (0, 0), "block", "Character", 4, scale=(0.62, 0.08), color=[0.5, 0.32, 0.15, 1]),
+            spr("Plank2", (0, 0), "block", "Character", 4, scale=(0.08, 0.54), color=[0.5, 0.32, 0.15, 1])], layer="Player"),
+        obj("HitOver", (0.4, 0.6), [comp("BoxCollider2D", isTrigger=True, size=[0.5, 0.5])], tag="HitOver", layer="Player"),
+        obj("CameraTarget", (2.0, 0.8))], tag="Player", layer="Player")
+    put_json("content/templates/Rider.json", car, compact=True)
+
+
+def terrain_height(profile, x):
+    """The ground height at x of a profile: a list of (x, y) points."""
+    for (x0, y0), (x1, y1) in zip(profile, profile[1:]):
+        if x0 <= x <= x1:
+            t = (x - x0) / (x1 - x0) if x1 > x0 else 0
+            return y0 + (y1 - y0) * t
+    return profile[-1][1]
+
+
+def island(name, n, pts, colour):
+    """A stretch of ground: its surface as an edge, drawn in chunks of soil
+    with grass along the top."""
+    kids = []
+    x0, x1 = pts[0][0], pts[-1][0]
+    bottom = min(p[1] for p in pts) - TERRAIN_DEPTH
+    k, cx = 0, x0
+    while cx < x1 - 1e-6:
+        nx = min(cx + CHUNK, x1)
+        top = [p for p in pts if cx < p[0] < nx]
+        top = [(cx, terrain_height(pts, cx))] + top + [(nx, terrain_height(pts, nx))]
+        mx = (cx + nx) / 2.0
+        my = (max(p[1] for p in top) + bottom) / 2.0
+        poly = [[round(px - mx, 3), round(py - my, 3)] for px, py in top] + [[round(nx - mx, 3), round(bottom - my, 3)],
+                                                                             [round(cx - mx, 3), round(bottom - my, 3)]]
+        sname = "ride_l%d_%s_%d" % (n, name.lower(), k)
+        sprite(sname, {"shape": "polygon", "color": colour, "points": poly, "pixelsPerUnit": 24})
+        kids.append(spr("Soil%d" % k, (mx, my), sname, "Ground", 0))
+        k += 1
+        cx = nx
+    kids.append(obj("Grass", None, [comp("LineRenderer", positions=[[round(px, 3), round(py, 3), 0] for px, py in pts],
+                                         startWidth=0.32, endWidth=0.32, startColor=[0.36, 0.75, 0.29, 1],
+                                         endColor=[0.36, 0.75, 0.29, 1])]))
+    return obj(name, None, [comp("EdgeCollider2D", points=[[round(px, 3), round(py, 3)] for px, py in pts], friction=1.0)],
+               kids, tag="Collidable", layer="Ground")
+
+
+def hills(x0, x1, base, amp, waves, seed, step=1.5):
+    pts, x = [], x0
+    while x < x1 + 1e-6:
+        y = base
+        for i, (a, w) in enumerate(waves):
+            y += amp * a * math.sin((x - x0) / w + seed * (i + 1))
+        pts.append((round(x, 3), round(y, 3)))
+        x += step
+    # Level at both ends, where the car starts, lands or stops.
+    return pts
+
+
+def ride_course(n, sections):
+    """Islands of ground from ("hills", length, amplitude), ("flat", length),
+    ("ramp", length, rise) and ("gap", width, drop) sections, the car starting
+    on flat ground after a pit behind it."""
+    islands, cur, x, y = [], [(-30.0, 0.0), (-6.0, 0.0)], -6.0, 0.0
+    seed = n * 0.37
+    for sec in sections:
+        kind = sec[0]
+        if kind == "flat":
+            x += sec[1]
+            cur.append((x, y))
+        elif kind == "hills":
+            length, amp = sec[1], sec[2]
+            pts = hills(x, x + length, y, amp, [(1.0, 4.5), (0.3, 2.0)], seed)
+            # Ease in and out so the hills meet the flat ground smoothly.
+            eased = []
+            for px, py in pts:
+                t = (px - x) / length
+                w = math.sin(math.pi * t) ** 2
+                eased.append((px, round(y + (py - y) * w, 3)))
+            cur += eased[1:]
+            x += length
+            seed += 1.3
+        elif kind == "ramp":
+            length, rise = sec[1], sec[2]
+            y += rise
+            x += length
+            cur.append((x, y))
+        elif kind == "gap":
+            width, drop = sec[1], sec[2]
+            islands.append(cur)
+            x += width
+            y -= drop
+            cur = [(x, y)]
+    cur.append((x + 30.0, y))
+    return islands + [cur], x
+
+
+RIDE_HELP = ["Bring the crate to the flag.", "Gas: Right / D, the right trigger or the GAS pedal.",
+             "Brake and reverse: Left / A, the left trigger.", "Mind the fuel: the pedals burn it.",
+             "If the crate falls on the ground, the ride is over."]
+
+
+def rider_level(n, sections, colour):
+    win, lose, owner = base.flat_pages(n)
+    grounds, end_x = ride_course(n, sections)
+    objs = [island("Ground%d" % (i + 1), n, pts, colour) for i, pts in enumerate(grounds)]
+    # The pits' floors end the ride too: the crate falls on them.
+    objs.append(obj("PitFloor", None, [comp("EdgeCollider2D", points=[[-40, -7.5], [end_x + 60, -7.5]], friction=1.0)],
+                    tag="Collidable", layer="Ground"))
+    fuel = ui("Fuel", rect(anchor=(0, 1), pivot=(0, 1), size=(300, 60), pos=(24, -20)), children=[
+        text("Label", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 40), pos=(0, 0)), "FUEL", size=24, bold=True,
+             align="middleLeft"),
+        ui("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(265, 30.9), pos=(80, 0)), comp("Image", color=[0.2, 0.8, 0.3, 1]))])
+    hud = ui("Hud", fill(), children=[
+        fuel,
+        hud_button("PauseButton", (-96, -52), "Pause", calls(("Car", "CarController", "GamePauseStop")), "Pause"),
+        hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140),
+        round_pad("BrakePedal", (0, 0), (110, 110), "BRAKE", [0.7, 0.2, 0.2, 0.75], press=calls(("Pedals", "Brake", "BrakeDown")),
+                  release=calls(("Pedals", "Brake", "BrakeUp"))),
+        round_pad("GasPedal", (1, 0), (-110, 110), "GAS", [0.15, 0.6, 0.25, 0.75], press=calls(("Pedals", "Gas", "GasDown")),
+                  release=calls(("Pedals", "Gas", "GasUp")))])
+    car = {"template": "Rider", "name": "Car", "position": [0, 1.1, 0]}
+    put_scene("Level%dFinal" % n, [
+        obj("SaveManager", None, [comp("SaveManager")]),
+        camera("Car/CameraTarget"), car] + objs + [finish_line(end_x, terrain_height(grounds[-1], end_x), "Canvas/WinPage"),
+        owner,
+        obj("Pedals", None, [comp("Gas"), comp("Brake"), comp("PedalKeys")]),
+        obj("Pages", None, [comp("KitPages", howtopage="Canvas/HowToPage")]),
+        canvas([level_tag("Flat series - level %d" % n), hud,
+                pause_pages("Car", "CarController"), howto_page("Pages", RIDE_HELP), lose, win])])
+    return end_x
+
+
+def rider_demos(n, end_x, slack):
+    """The win holds the gas to the flag and presses the win page's next
+    button; the loss backs the car into the pit behind it."""
+    per_frame = math.radians(MOTOR_SPEED) * WHEEL_R * GAME_SPEED * FRAME
+    gas_frames = int(end_x / per_frame * slack) + 30
+    events = {}
+    hold(events, 5, gas_frames, "Right")
+    tap(events, gas_frames + 80, "Return")
+    put_demo("Level%dFinal-win" % n, "Level%dFinal" % n, events, gas_frames + 100)
+    events = {}
+    hold(events, 5, 400, "Left")
+    put_demo("Level%dFinal-over" % n, "Level%dFinal" % n, events, 420)
+
+
+def rider_levels():
+    rider_sprites()
+    rider_templates()
+    courses = {
+        21: ([("flat", 12), ("hills", 26, 0.7), ("flat", 8), ("ramp", 6, 0.8), ("gap", 2.5, 0.8), ("flat", 10),
+              ("hills", 22, 0.8), ("flat", 8)], "#7a5535", 1.12),
+        22: ([("flat", 10), ("hills", 26, 0.9), ("ramp", 6, 1.0), ("gap", 3, 1.0), ("flat", 8), ("hills", 26, 1.0),
+              ("ramp", 5, 0.8), ("gap", 2.5, 0.8), ("flat", 8)], "#6e4b30", 1.12),
+        23: ([("flat", 10), ("hills", 26, 1.05), ("ramp", 6, 1.2), ("gap", 3, 1.2), ("hills", 24, 1.0), ("flat", 6),
+              ("ramp", 6, 1.2), ("gap", 3, 1.2), ("hills", 18, 1.0), ("flat", 8)], "#5f4a3a", 1.12),
+        24: ([("flat", 8), ("hills", 26, 1.2), ("ramp", 7, 1.4), ("gap", 3.5, 1.4), ("hills", 22, 1.15), ("ramp", 6, 1.3),
+              ("gap", 3.5, 1.3), ("hills", 20, 1.1), ("flat", 6)], "#574033", 1.1),
+    }
+    for n, (sections, colour, slack) in courses.items():
+        end_x = rider_level(n, sections, colour)
+        rider_demos(n, end_x, slack)
+
+
 # ---------------------------------------------------------------- main
 
 def build_all():
@@ -421,6 +633,7 @@ def build_all():
     theirs = set(base.files)
     skeletons()
     runner_levels()
+    rider_levels()
     for rel, data in base.files.items():
         if rel not in theirs:
             files[rel] = data

@@ -9,11 +9,10 @@
 int32_t BulletController::bulletCount = 0;
 
 namespace {
-constexpr const char *kBulletCountKey = "Bullet Count";
+constexpr const char* kBulletCountKey = "Bullet Count";
 
-engine::Registration<BulletController> registration("BulletController",
-                                                    [](auto &) {});
-} // namespace
+engine::Registration<BulletController> registration("BulletController", [](auto&) {});
+}  // namespace
 
 void BulletController::onCreate() {
   bulletCounttext = getComponent<engine::Text>();
@@ -21,7 +20,6 @@ void BulletController::onCreate() {
 }
 
 void BulletController::onUpdate() {
-  if (bulletCounttext)
-    bulletCounttext->text = std::to_string(bulletCount);
+  if (bulletCounttext) bulletCounttext->text = std::to_string(bulletCount);
   prefs().setInt(kBulletCountKey, bulletCount);
 }

@@ -1,6 +1,5 @@
 // The bullet counter on the HUD: the class-wide bullet count, shown on this
-// object's text and kept in the preference "Bullet Count" across levels and
-// runs.
+// object's text and kept in the preference "Bullet Count" across levels and runs.
 #pragma once
 
 #include <cstdint>

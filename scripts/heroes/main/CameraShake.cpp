@@ -4,7 +4,7 @@
 #include "engine/core/registry.h"
 
 namespace {
-engine::Registration<CameraShake> registration("CameraShake", [](auto &t) {
+engine::Registration<CameraShake> registration("CameraShake", [](auto& t) {
   t.field("shake_decay_start", &CameraShake::shake_decay_start)
       .field("shake_intensity_start", &CameraShake::shake_intensity_start)
       .field("shake_decay", &CameraShake::shake_decay)
@@ -15,7 +15,7 @@ engine::Registration<CameraShake> registration("CameraShake", [](auto &t) {
       .field("transformAtOrigin", &CameraShake::transformAtOrigin)
       .op("Shake", &CameraShake::Shake);
 });
-} // namespace
+}  // namespace
 
 void CameraShake::onEnable() { transformAtOrigin = &transform(); }
 
@@ -32,14 +32,10 @@ void CameraShake::Shake() {
 }
 
 void CameraShake::onUpdate() {
-  if (!shaking || !transformAtOrigin)
-    return;
+  if (!shaking || !transformAtOrigin) return;
   if (shake_intensity > 0) {
-    transformAtOrigin->setLocalPosition(
-        originPosition + engine::Random::insideUnitSphere() * shake_intensity);
-    auto jitter = [this] {
-      return engine::Random::range(-shake_intensity, shake_intensity) * 0.2f;
-    };
+    transformAtOrigin->setLocalPosition(originPosition + engine::Random::insideUnitSphere() * shake_intensity);
+    auto jitter = [this] { return engine::Random::range(-shake_intensity, shake_intensity) * 0.2f; };
     float x = originRotation.x + jitter();
     float y = originRotation.y + jitter();
     float z = originRotation.z + jitter();

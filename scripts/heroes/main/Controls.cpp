@@ -19,13 +19,13 @@ engine::Handle<engine::SkeletonAnimation> Controls::skeletonAnimation;
 namespace {
 
 // Every animation the hero plays; the content check finds them on his skeleton.
-constexpr const char *kRun = MainKit::Animations::run;
-constexpr const char *kHit = MainKit::Animations::hit;
-constexpr const char *kJump = MainKit::Animations::jump;
-constexpr const char *kSword = MainKit::Animations::sword;
-constexpr const char *kRanged = MainKit::Animations::ranged;
-constexpr const char *kBlock = MainKit::Animations::block;
-constexpr const char *kDuck = MainKit::Animations::duck;
+constexpr const char* kRun = MainKit::Animations::run;
+constexpr const char* kHit = MainKit::Animations::hit;
+constexpr const char* kJump = MainKit::Animations::jump;
+constexpr const char* kSword = MainKit::Animations::sword;
+constexpr const char* kRanged = MainKit::Animations::ranged;
+constexpr const char* kBlock = MainKit::Animations::block;
+constexpr const char* kDuck = MainKit::Animations::duck;
 
 // The hero's normal speed is set by the game-over and win pages; his own pause
 // and how-to pages resume at exactly 1.
@@ -38,12 +38,11 @@ constexpr double kRangedStrike = 1.8;
 
 constexpr float kEnergyBarHeight = 30.9f;
 
-void show(const engine::Handle<engine::Object> &o, bool on) {
-  if (o)
-    o->setActive(on);
+void show(const engine::Handle<engine::Object>& o, bool on) {
+  if (o) o->setActive(on);
 }
 
-engine::Registration<Controls> registration("Controls", [](auto &t) {
+engine::Registration<Controls> registration("Controls", [](auto& t) {
   t.field("rb", &Controls::rb)
       .field("movespeed", &Controls::movespeed)
       .field("jumpheight", &Controls::jumpheight)
@@ -97,49 +96,38 @@ engine::Registration<Controls> registration("Controls", [](auto &t) {
       .routine("Attack1fun", &Controls::Attack1fun)
       .routine("Example1", &Controls::Example1)
       .routine("Example2", &Controls::Example2)
-      .validate([](Controls &c, engine::BindContext &ctx) {
-        engine::requireAnimations(
-            c, ctx, {kRun, kHit, kJump, kSword, kRanged, kBlock, kDuck});
+      .validate([](Controls& c, engine::BindContext& ctx) {
+        engine::requireAnimations(c, ctx, {kRun, kHit, kJump, kSword, kRanged, kBlock, kDuck});
       });
-  t.info.ops.push_back({"PlayerHit", engine::ArgKind::None,
-                        [](engine::Component &, const engine::OpArg &) {
-                          Controls::PlayerHit();
-                        }});
+  t.info.ops.push_back({"PlayerHit", engine::ArgKind::None, [](engine::Component&, const engine::OpArg&) { Controls::PlayerHit(); }});
 });
 
-} // namespace
+}  // namespace
 
 Controls::Controls() : gameState("Raje Run"), gameStateDown("Raje Duck") {}
 
 void Controls::PlayerHit() {
-  if (!skeletonAnimation)
-    return;
+  if (!skeletonAnimation) return;
   skeletonAnimation->state().setAnimation(0, kHit, false);
   skeletonAnimation->state().addAnimation(0, kRun, true, 0);
 }
 
-void Controls::setAnimation(const std::string &name, bool loop) {
-  if (skeletonAnimation)
-    skeletonAnimation->state().setAnimation(0, name, loop);
+void Controls::setAnimation(const std::string& name, bool loop) {
+  if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, name, loop);
 }
 
-void Controls::queueAnimation(const std::string &name, bool loop) {
-  if (skeletonAnimation)
-    skeletonAnimation->state().addAnimation(0, name, loop, 0);
+void Controls::queueAnimation(const std::string& name, bool loop) {
+  if (skeletonAnimation) skeletonAnimation->state().addAnimation(0, name, loop, 0);
 }
 
-void Controls::playAnimation(const std::string &name, bool loop,
-                             const std::string &then) {
+void Controls::playAnimation(const std::string& name, bool loop, const std::string& then) {
   setAnimation(name, loop);
-  if (!then.empty())
-    queueAnimation(then, true);
+  if (!then.empty()) queueAnimation(then, true);
 }
 
 void Controls::playStrikeSound() {
-  if (prefs().getInt("SoundBoolean") != 0)
-    return;
-  if (auto *source = getComponent<engine::AudioSource>())
-    source->play();
+  if (prefs().getInt("SoundBoolean") != 0) return;
+  if (auto* source = getComponent<engine::AudioSource>()) source->play();
 }
 
 void Controls::knockbackPlayer() { knockbackCounter = knockbackLength; }
@@ -149,8 +137,7 @@ void Controls::setMove() { move = 1; }
 void Controls::onCreate() { time().targetFrameRate = 60; }
 
 void Controls::onStart() {
-  if (BulletController::bulletCount < 1)
-    show(bulletButton, false);
+  if (BulletController::bulletCount < 1) show(bulletButton, false);
   theLevelManager = engine().findObjectOfType<LevelManager>();
   if (trail) {
     trail->sortingLayerName = "Character";
@@ -171,37 +158,30 @@ void Controls::onFixedUpdate() {
   if (knockbackCounter > 0) {
     knockbackCounter -= time().deltaTime;
     // Thrown back against the way he faces, with a small hop.
-    float vx =
-        transform().localScale().x > 0 ? -knockbackForce : knockbackForce;
-    if (rb)
-      rb->setVelocity({vx, 2});
+    float vx = transform().localScale().x > 0 ? -knockbackForce : knockbackForce;
+    if (rb) rb->setVelocity({vx, 2});
     knockedBack = true;
   }
 
-  auto *physics = engine().subsystem<engine::Physics2D>();
+  auto* physics = engine().subsystem<engine::Physics2D>();
   onGround = groundCheck && physics &&
-             physics->overlapCircle(groundCheck->position().xy(),
-                                    groundCheckRadius, whatIsGround) != nullptr;
+             physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
 
-  if (!knockedBack && rb)
-    rb->setVelocity({move * movespeed, rb->velocity().y});
+  if (!knockedBack && rb) rb->setVelocity({move * movespeed, rb->velocity().y});
 }
 
 void Controls::onUpdate() {
   if (yakıtresmi) {
-    yakıtresmi->setColor(yakit > 50 ? engine::Color::green()
-                                    : engine::Color::red());
+    yakıtresmi->setColor(yakit > 50 ? engine::Color::green() : engine::Color::red());
     yakıtresmi->setSize({yakit, kEnergyBarHeight});
   }
 
-  auto *input = engine().subsystem<engine::Input>();
-  if (input && input->keyHeld(engine::Key::Space) && onGround && rb)
-    rb->setVelocity({rb->velocity().x, jumpheight});
+  auto* input = engine().subsystem<engine::Input>();
+  if (input && input->keyHeld(engine::Key::Space) && onGround && rb) rb->setVelocity({rb->velocity().x, jumpheight});
 
   if (jump) {
     if (onGround) {
-      if (rb)
-        rb->setVelocity({rb->velocity().x, jumpheight});
+      if (rb) rb->setVelocity({rb->velocity().x, jumpheight});
       setAnimation(kJump, false);
     }
     startRoutine(Jumpingfun(), "Jumpingfun");
@@ -225,8 +205,7 @@ void Controls::onUpdate() {
 
   if (Attack1boo2) {
     BulletController::bulletCount -= 1;
-    if (BulletController::bulletCount <= 0)
-      show(bulletButton, false);
+    if (BulletController::bulletCount <= 0) show(bulletButton, false);
     show(playerhit2, true);
     show(Enmmyhit, false);
     startRoutine(Example2(), "Example2");
@@ -247,8 +226,7 @@ void Controls::onUpdate() {
   }
 
   if (DuckBool && !_playanim) {
-    if (onGround)
-      setAnimation(kDuck, true);
+    if (onGround) setAnimation(kDuck, true);
     _playanim = true;
     show(Enmmyhit, false);
     show(hitoverPlayer, false);
@@ -260,12 +238,11 @@ void Controls::onUpdate() {
   }
 }
 
-void Controls::onTriggerEnter2D(const engine::Contact2D &contact) {
+void Controls::onTriggerEnter2D(const engine::Contact2D& contact) {
   if (contact.compareTag("Enemy")) {
     if (CamaraShek) {
-      if (auto *cam = engine::Camera::main(engine()))
-        if (auto *shake = cam->getComponent<CameraShake>())
-          shake->Shake();
+      if (auto* cam = engine::Camera::main(engine()))
+        if (auto* shake = cam->getComponent<CameraShake>()) shake->Shake();
     }
     CamaraShek = false;
     if (onGround) {
@@ -280,13 +257,11 @@ void Controls::onTriggerEnter2D(const engine::Contact2D &contact) {
     queueAnimation(kRun, true);
   }
 
-  if (contact.compareTag("KillPlane") && theLevelManager)
-    theLevelManager->Respawn();
+  if (contact.compareTag("KillPlane") && theLevelManager) theLevelManager->Respawn();
 }
 
-void Controls::onCollisionEnter2D(const engine::Contact2D &contact) {
-  if (!contact.compareTag("Ground") || !onGround)
-    return;
+void Controls::onCollisionEnter2D(const engine::Contact2D& contact) {
+  if (!contact.compareTag("Ground") || !onGround) return;
   sliding = false;
   setAnimation(kRun, true);
 }

@@ -21,7 +21,7 @@ class Body2D;
 class Image;
 class SkeletonAnimation;
 class TrailRenderer;
-} // namespace engine
+}  // namespace engine
 
 class Controls : public engine::Component, public LevelHero {
 public:
@@ -95,24 +95,23 @@ public:
   void onStart() override;
   void onFixedUpdate() override;
   void onUpdate() override;
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
-  void onCollisionEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
+  void onCollisionEnter2D(const engine::Contact2D& contact) override;
   void onDisable() override;
 
   // The seam: what the level flow and the actors may ask of him.
-  engine::Component &heroComponent() override { return *this; }
+  engine::Component& heroComponent() override { return *this; }
   void hitReaction() override { PlayerHit(); }
   void stopRun() override { move = 0; }
   void drainEnergy(float amount) override { yakit -= amount; }
-  void playAnimation(const std::string &name, bool loop,
-                     const std::string &then = {}) override;
+  void playAnimation(const std::string& name, bool loop, const std::string& then = {}) override;
 
   float knockbackLeft() const { return knockbackCounter; }
   bool duckHeld() const { return _playanim; }
 
 private:
-  void setAnimation(const std::string &name, bool loop);
-  void queueAnimation(const std::string &name, bool loop);
+  void setAnimation(const std::string& name, bool loop);
+  void queueAnimation(const std::string& name, bool loop);
   // The strike sound, unless the sound switch silences effects.
   void playStrikeSound();
 

@@ -6,6 +6,5 @@
 template class LevelManagerOf<MainKit>;
 
 namespace {
-engine::Registration<LevelManager> registration =
-    registerLevelManager<MainKit>();
-} // namespace
+engine::Registration<LevelManager> registration = registerLevelManager<MainKit>();
+}  // namespace

@@ -8,12 +8,11 @@ namespace {
 
 constexpr float kResumeTimeScale = 1.0f;
 
-void show(const engine::Handle<engine::Object> &o, bool on) {
-  if (o)
-    o->setActive(on);
+void show(const engine::Handle<engine::Object>& o, bool on) {
+  if (o) o->setActive(on);
 }
 
-engine::Registration<KitPages> registration("KitPages", [](auto &t) {
+engine::Registration<KitPages> registration("KitPages", [](auto& t) {
   t.field("PausePage", &KitPages::PausePage)
       .field("howtopage", &KitPages::howtopage)
       .field("pauseButton", &KitPages::pauseButton)
@@ -25,7 +24,7 @@ engine::Registration<KitPages> registration("KitPages", [](auto &t) {
       .op("howtoPausePlay", &KitPages::howtoPausePlay);
 });
 
-} // namespace
+}  // namespace
 
 void KitPages::onStart() {
   show(PausePage, false);

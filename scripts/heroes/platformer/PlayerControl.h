@@ -15,7 +15,7 @@ namespace engine {
 class AnimatorComponent;
 class AudioSource;
 class Body2D;
-} // namespace engine
+}  // namespace engine
 
 class PlayerControl : public engine::Component {
 public:
@@ -40,7 +40,8 @@ public:
   int jumps() const { return jumpCount; }
   bool airJumpUsed() const { return doubleJump; }
 
-  template <class T> static void describe(T &t);
+  template <class T>
+  static void describe(T& t);
 
 private:
   void Flip();

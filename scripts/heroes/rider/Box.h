@@ -16,6 +16,6 @@ public:
   void GameOverHome();
   void GameOverRestart();
 
-  void onCollisionEnter2D(const engine::Contact2D &contact) override;
+  void onCollisionEnter2D(const engine::Contact2D& contact) override;
   void onDisable() override;
 };

@@ -14,7 +14,7 @@ namespace engine {
 class AudioSource;
 class Image;
 class Object;
-} // namespace engine
+}  // namespace engine
 
 class CarController : public engine::Component {
 public:

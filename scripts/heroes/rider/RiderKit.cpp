@@ -24,71 +24,59 @@ constexpr float kFuelBarHeight = 30.9f;
 constexpr float kRideTimeScale = 1.09f;
 constexpr float kBoxPageTimeScale = 1.0f;
 
-void show(const engine::Handle<engine::Object> &o, bool on) {
-  if (o)
-    o->setActive(on);
+void show(const engine::Handle<engine::Object>& o, bool on) {
+  if (o) o->setActive(on);
 }
 
-engine::Registration<CarController>
-    carRegistration("CarController", [](auto &t) {
-      t.field("carWheelJoint", &CarController::carWheelJoint)
-          .field("CarFrontMotor", &CarController::CarFrontMotor)
-          .field("CarBackMotor", &CarController::CarBackMotor)
-          .field("MaxMotorTorq", &CarController::MaxMotorTorq)
-          .field("MotorTorq", &CarController::MotorTorq)
-          .field("yakıtresmi", &CarController::yakıtresmi)
-          .field("UlControl", &CarController::UlControl)
-          .field("PausePage", &CarController::PausePage)
-          .field("crystals", &CarController::crystals)
-          .field("GasSound", &CarController::GasSound)
-          .field("BrakeSound", &CarController::BrakeSound)
-          .op("GamePauseStop", &CarController::GamePauseStop)
-          .op("GamePausePlay", &CarController::GamePausePlay)
-          .op("GamePauseHome", &CarController::GamePauseHome)
-          .op("GamePauseRestart", &CarController::GamePauseRestart);
-    });
-engine::Registration<Gas> gasRegistration("Gas", [](auto &t) {
-  t.field("GasBasiliyors", &Gas::GasBasiliyors)
-      .op("GasDown", &Gas::GasDown)
-      .op("GasUp", &Gas::GasUp);
+engine::Registration<CarController> carRegistration("CarController", [](auto& t) {
+  t.field("carWheelJoint", &CarController::carWheelJoint)
+      .field("CarFrontMotor", &CarController::CarFrontMotor)
+      .field("CarBackMotor", &CarController::CarBackMotor)
+      .field("MaxMotorTorq", &CarController::MaxMotorTorq)
+      .field("MotorTorq", &CarController::MotorTorq)
+      .field("yakıtresmi", &CarController::yakıtresmi)
+      .field("UlControl", &CarController::UlControl)
+      .field("PausePage", &CarController::PausePage)
+      .field("crystals", &CarController::crystals)
+      .field("GasSound", &CarController::GasSound)
+      .field("BrakeSound", &CarController::BrakeSound)
+      .op("GamePauseStop", &CarController::GamePauseStop)
+      .op("GamePausePlay", &CarController::GamePausePlay)
+      .op("GamePauseHome", &CarController::GamePauseHome)
+      .op("GamePauseRestart", &CarController::GamePauseRestart);
 });
-engine::Registration<Brake> brakeRegistration("Brake", [](auto &t) {
-  t.field("BrakeBasiliyors", &Brake::BrakeBasiliyors)
-      .op("BrakeDown", &Brake::BrakeDown)
-      .op("BrakeUp", &Brake::BrakeUp);
+engine::Registration<Gas> gasRegistration("Gas", [](auto& t) {
+  t.field("GasBasiliyors", &Gas::GasBasiliyors).op("GasDown", &Gas::GasDown).op("GasUp", &Gas::GasUp);
 });
-engine::Registration<Box> boxRegistration("Box", [](auto &t) {
+engine::Registration<Brake> brakeRegistration("Brake", [](auto& t) {
+  t.field("BrakeBasiliyors", &Brake::BrakeBasiliyors).op("BrakeDown", &Brake::BrakeDown).op("BrakeUp", &Brake::BrakeUp);
+});
+engine::Registration<Box> boxRegistration("Box", [](auto& t) {
   t.field("gameOverScreen", &Box::gameOverScreen)
       .op("GameOverHome", &Box::GameOverHome)
       .op("GameOverRestart", &Box::GameOverRestart);
 });
 
-} // namespace
+}  // namespace
 
 void CarController::onStart() {
   carWheelJoint.clear();
-  for (auto *j : object().getComponentsInChildren<engine::WheelJoint2D>(true))
-    carWheelJoint.emplace_back(j);
+  for (auto* j : object().getComponentsInChildren<engine::WheelJoint2D>(true)) carWheelJoint.emplace_back(j);
   yakit = kFullTank;
   show(PausePage, false);
   engine().setTimeScale(kRideTimeScale);
 }
 
 void CarController::handOver() {
-  if (carWheelJoint.size() > 0 && carWheelJoint[0])
-    carWheelJoint[0]->setMotor(CarFrontMotor);
-  if (carWheelJoint.size() > 1 && carWheelJoint[1])
-    carWheelJoint[1]->setMotor(CarBackMotor);
+  if (carWheelJoint.size() > 0 && carWheelJoint[0]) carWheelJoint[0]->setMotor(CarFrontMotor);
+  if (carWheelJoint.size() > 1 && carWheelJoint[1]) carWheelJoint[1]->setMotor(CarBackMotor);
 }
 
 void CarController::onUpdate() {
-  if (auto *input = engine().subsystem<engine::Input>();
-      input && input->backPressed())
-    engine().quit();
+  if (auto* input = engine().subsystem<engine::Input>(); input && input->backPressed()) engine().quit();
 
   if (yakıtresmi) {
-    yakıtresmi->setColor(yakit > kLowFuel ? engine::Color::green()
-                                          : engine::Color::red());
+    yakıtresmi->setColor(yakit > kLowFuel ? engine::Color::green() : engine::Color::red());
     yakıtresmi->setSize({std::max(yakit, 0.0f), kFuelBarHeight});
   }
 
@@ -98,8 +86,8 @@ void CarController::onUpdate() {
 
   // An empty tank leaves the pedals dead: the wheels are held as when released.
   bool fuelLeft = yakit > 0;
-  Gas *gas = UlControl ? UlControl->getComponent<Gas>() : nullptr;
-  Brake *brake = UlControl ? UlControl->getComponent<Brake>() : nullptr;
+  Gas* gas = UlControl ? UlControl->getComponent<Gas>() : nullptr;
+  Brake* brake = UlControl ? UlControl->getComponent<Brake>() : nullptr;
   if (fuelLeft && gas && gas->GasBasiliyors) {
     handOver();
     CarFrontMotor.motorSpeed = -MotorTorq;
@@ -111,9 +99,8 @@ void CarController::onUpdate() {
     CarBackMotor.motorSpeed = MotorTorq;
     yakit = std::max(yakit - kFuelPerFrame, 0.0f);
   } else {
-    for (auto &j : carWheelJoint)
-      if (j)
-        j->setUseMotor(false);
+    for (auto& j : carWheelJoint)
+      if (j) j->setUseMotor(false);
     CarFrontMotor.motorSpeed = 0;
     CarBackMotor.motorSpeed = 0;
     handOver();
@@ -140,9 +127,8 @@ void CarController::GamePauseRestart() {
   engine().loadScene(engine().activeScene().buildIndex());
 }
 
-void Box::onCollisionEnter2D(const engine::Contact2D &contact) {
-  if (!contact.compareTag("Collidable"))
-    return;
+void Box::onCollisionEnter2D(const engine::Contact2D& contact) {
+  if (!contact.compareTag("Collidable")) return;
   show(gameOverScreen, true);
   engine().setTimeScale(0);
 }

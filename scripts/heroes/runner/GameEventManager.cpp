@@ -11,7 +11,7 @@ uint64_t GameEventManager::Event::subscribe(GameEvent listener) {
 }
 
 void GameEventManager::Event::unsubscribe(uint64_t id) {
-  std::erase_if(listeners_, [id](const auto &l) { return l.first == id; });
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void GameEventManager::Event::raise() const {
@@ -19,16 +19,13 @@ void GameEventManager::Event::raise() const {
   // ones subscribed when it was raised and still subscribed when their turn
   // comes.
   auto snapshot = listeners_;
-  for (auto &[id, fn] : snapshot) {
-    bool still = std::any_of(listeners_.begin(), listeners_.end(),
-                             [id](const auto &l) { return l.first == id; });
-    if (still && fn)
-      fn();
+  for (auto& [id, fn] : snapshot) {
+    bool still = std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+    if (still && fn) fn();
   }
 }
 
-GameEventManager::Subscription &
-GameEventManager::Subscription::operator=(Subscription &&o) noexcept {
+GameEventManager::Subscription& GameEventManager::Subscription::operator=(Subscription&& o) noexcept {
   if (this != &o) {
     reset();
     event_ = std::exchange(o.event_, nullptr);
@@ -38,7 +35,6 @@ GameEventManager::Subscription::operator=(Subscription &&o) noexcept {
 }
 
 void GameEventManager::Subscription::reset() {
-  if (event_)
-    event_->unsubscribe(id_);
+  if (event_) event_->unsubscribe(id_);
   event_ = nullptr;
 }

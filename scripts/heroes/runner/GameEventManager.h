@@ -29,15 +29,14 @@ public:
   class Subscription {
   public:
     Subscription() = default;
-    Subscription(Event &e, GameEvent listener)
-        : event_(&e), id_(e.subscribe(std::move(listener))) {}
-    Subscription(Subscription &&o) noexcept { *this = std::move(o); }
-    Subscription &operator=(Subscription &&o) noexcept;
+    Subscription(Event& e, GameEvent listener) : event_(&e), id_(e.subscribe(std::move(listener))) {}
+    Subscription(Subscription&& o) noexcept { *this = std::move(o); }
+    Subscription& operator=(Subscription&& o) noexcept;
     ~Subscription() { reset(); }
     void reset();
 
   private:
-    Event *event_ = nullptr;
+    Event* event_ = nullptr;
     uint64_t id_ = 0;
   };
 

@@ -8,22 +8,16 @@
 #include "heroes/runner/RunnerHeroes.h"
 
 namespace {
-engine::Registration<RunnerGameOver> registration("RunnerGameOver",
-                                                  [](auto &) {});
-} // namespace
+engine::Registration<RunnerGameOver> registration("RunnerGameOver", [](auto&) {});
+}  // namespace
 
-void RunnerGameOver::onTriggerEnter2D(const engine::Contact2D &contact) {
-  bool deadly = contact.compareTag("KillPlane") ||
-                contact.compareTag("Enemy") ||
+void RunnerGameOver::onTriggerEnter2D(const engine::Contact2D& contact) {
+  bool deadly = contact.compareTag("KillPlane") || contact.compareTag("Enemy") ||
                 (contact.object && contact.object->getComponent<hitOver>());
-  if (over_ || !deadly)
-    return;
+  if (over_ || !deadly) return;
   over_ = true;
-  if (auto *hero = getComponent<playerS>())
-    hero->setEnabled(false);
-  if (auto *hero = getComponent<PlayerMove>())
-    hero->setEnabled(false);
-  if (auto *body = getComponent<engine::Body2D>())
-    body->setVelocity({0, body->velocity().y});
+  if (auto* hero = getComponent<playerS>()) hero->setEnabled(false);
+  if (auto* hero = getComponent<PlayerMove>()) hero->setEnabled(false);
+  if (auto* body = getComponent<engine::Body2D>()) body->setVelocity({0, body->velocity().y});
   GameEventManager::TriggerGameOver();
 }

@@ -8,7 +8,7 @@
 
 class RunnerGameOver : public engine::Component {
 public:
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
   bool over() const { return over_; }
 
 private:

@@ -11,45 +11,36 @@ int32_t playerS::highScore = 0;
 
 namespace {
 
-constexpr const char *kRun = "G RUN";
-constexpr const char *kJump = "G JUMP";
-constexpr const char *kSlide = "G SLIDE";
+constexpr const char* kRun = "G RUN";
+constexpr const char* kJump = "G JUMP";
+constexpr const char* kSlide = "G SLIDE";
 
-bool groundUnder(engine::Component &c,
-                 const engine::Handle<engine::Transform> &check, float radius,
+bool groundUnder(engine::Component& c, const engine::Handle<engine::Transform>& check, float radius,
                  engine::LayerMask mask) {
-  auto *physics = c.engine().subsystem<engine::Physics2D>();
-  return check && physics &&
-         physics->overlapCircle(check->position().xy(), radius, mask) !=
-             nullptr;
+  auto* physics = c.engine().subsystem<engine::Physics2D>();
+  return check && physics && physics->overlapCircle(check->position().xy(), radius, mask) != nullptr;
 }
 
-bool spacePressed(engine::Component &c) {
-  auto *input = c.engine().subsystem<engine::Input>();
+bool spacePressed(engine::Component& c) {
+  auto* input = c.engine().subsystem<engine::Input>();
   return input && input->keyPressed(engine::Key::Space);
 }
 
 // The keyboard jump both heroes share: from the ground, or once in the air.
-void keyboardJump(engine::Body2D *body, bool grounded, bool &doubleJump,
-                  float force) {
+void keyboardJump(engine::Body2D* body, bool grounded, bool& doubleJump, float force) {
   if (grounded || !doubleJump) {
-    if (body)
-      body->addForce({0, force});
-    if (!grounded && !doubleJump)
-      doubleJump = true;
+    if (body) body->addForce({0, force});
+    if (!grounded && !doubleJump) doubleJump = true;
   }
 }
 
-engine::Registration<playerS> playerSRegistration("playerS", [](auto &t) {
-  playerS::describe(t);
-});
-engine::Registration<PlayerMove>
-    playerMoveRegistration("PlayerMove",
-                           [](auto &t) { PlayerMove::describe(t); });
+engine::Registration<playerS> playerSRegistration("playerS", [](auto& t) { playerS::describe(t); });
+engine::Registration<PlayerMove> playerMoveRegistration("PlayerMove", [](auto& t) { PlayerMove::describe(t); });
 
-} // namespace
+}  // namespace
 
-template <class T> void playerS::describe(T &t) {
+template <class T>
+void playerS::describe(T& t) {
   t.field("maxSpeed", &playerS::maxSpeed)
       .field("groundCheck", &playerS::groundCheck)
       .field("whatIsGround", &playerS::whatIsGround)
@@ -63,16 +54,14 @@ template <class T> void playerS::describe(T &t) {
       .op("setMove", &playerS::setMove)
       .op("CanDie", &playerS::CanDie)
       .op("UpdateSpeed", &playerS::UpdateSpeed)
-      .validate([](playerS &p, engine::BindContext &ctx) {
+      .validate([](playerS& p, engine::BindContext& ctx) {
         engine::requireAnimations(p, ctx, {kRun, kJump, kSlide});
       });
 }
 
 playerS::playerS() : gameState("ideal") {}
 
-void playerS::onCreate() {
-  skeletonAnimation = getComponent<engine::SkeletonAnimation>();
-}
+void playerS::onCreate() { skeletonAnimation = getComponent<engine::SkeletonAnimation>(); }
 
 void playerS::onStart() { setMove(); }
 
@@ -82,56 +71,47 @@ void playerS::setMove() {
 }
 
 void playerS::UpdateSpeed(float) {
-  if (auto *body = getComponent<engine::Body2D>())
-    body->setFreezeRotation(true);
+  if (auto* body = getComponent<engine::Body2D>()) body->setFreezeRotation(true);
 }
 
 void playerS::onFixedUpdate() {
   grounded = groundUnder(*this, groundCheck, groundRadius, whatIsGround);
-  if (grounded)
-    doubleJump = false;
-  auto *body = getComponent<engine::Body2D>();
-  if (!body)
-    return;
+  if (grounded) doubleJump = false;
+  auto* body = getComponent<engine::Body2D>();
+  if (!body) return;
   body->setFreezeRotation(true);
   body->setVelocity({move * maxSpeed, body->velocity().y});
 }
 
 void playerS::onUpdate() {
-  if (spacePressed(*this))
-    keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump,
-                 jumpForce);
+  if (spacePressed(*this)) keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump, jumpForce);
 }
 
 void playerS::Jump() {
   if (grounded) {
     jumping = true;
-    if (skeletonAnimation)
-      skeletonAnimation->state().setAnimation(0, kJump, false);
-    if (auto *body = getComponent<engine::Body2D>())
-      body->addForce({0, jumpForce});
+    if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, kJump, false);
+    if (auto* body = getComponent<engine::Body2D>()) body->addForce({0, jumpForce});
   }
   if (!doubleJump && !grounded) {
     jumping = true;
     doubleJump = true;
-    if (skeletonAnimation)
-      skeletonAnimation->state().setAnimation(0, kJump, false);
+    if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, kJump, false);
   }
 }
 
-void playerS::onCollisionEnter2D(const engine::Contact2D &contact) {
+void playerS::onCollisionEnter2D(const engine::Contact2D& contact) {
   if (contact.compareTag("Slope")) {
     sliding = true;
-    if (skeletonAnimation)
-      skeletonAnimation->state().setAnimation(0, kSlide, true);
+    if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, kSlide, true);
   } else if (contact.compareTag("Ground") && gameState == "run") {
     sliding = false;
-    if (skeletonAnimation)
-      skeletonAnimation->state().setAnimation(0, kRun, true);
+    if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, kRun, true);
   }
 }
 
-template <class T> void PlayerMove::describe(T &t) {
+template <class T>
+void PlayerMove::describe(T& t) {
   t.field("maxSpeed", &PlayerMove::maxSpeed)
       .field("groundCheck", &PlayerMove::groundCheck)
       .field("whatIsGround", &PlayerMove::whatIsGround)
@@ -154,31 +134,23 @@ void PlayerMove::setMove() {
 }
 
 void PlayerMove::UpdateSpeed(float) {
-  if (auto *body = getComponent<engine::Body2D>())
-    body->setFreezeRotation(true);
+  if (auto* body = getComponent<engine::Body2D>()) body->setFreezeRotation(true);
   dead = true;
 }
 
 void PlayerMove::onFixedUpdate() {
   grounded = groundUnder(*this, groundCheck, groundRadius, whatIsGround);
-  if (grounded)
-    doubleJump = false;
-  if (auto *body = getComponent<engine::Body2D>())
-    body->setVelocity({move * maxSpeed, body->velocity().y});
+  if (grounded) doubleJump = false;
+  if (auto* body = getComponent<engine::Body2D>()) body->setVelocity({move * maxSpeed, body->velocity().y});
 }
 
 void PlayerMove::onUpdate() {
-  if (spacePressed(*this))
-    keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump,
-                 jumpForce);
+  if (spacePressed(*this)) keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump, jumpForce);
 }
 
 void PlayerMove::Jump() {
-  if (!jumpingEnabled || (!grounded && doubleJump))
-    return;
+  if (!jumpingEnabled || (!grounded && doubleJump)) return;
   jumping = true;
-  if (auto *body = getComponent<engine::Body2D>())
-    body->addForce({0, jumpForce});
-  if (!grounded)
-    doubleJump = true;
+  if (auto* body = getComponent<engine::Body2D>()) body->addForce({0, jumpForce});
+  if (!grounded) doubleJump = true;
 }

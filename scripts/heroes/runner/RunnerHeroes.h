@@ -14,7 +14,7 @@
 namespace engine {
 class Body2D;
 class SkeletonAnimation;
-} // namespace engine
+}  // namespace engine
 
 class playerS : public engine::Component {
 public:
@@ -41,15 +41,16 @@ public:
   void onStart() override;
   void onFixedUpdate() override;
   void onUpdate() override;
-  void onCollisionEnter2D(const engine::Contact2D &contact) override;
+  void onCollisionEnter2D(const engine::Contact2D& contact) override;
 
   bool isGrounded() const { return grounded; }
   bool airJumpUsed() const { return doubleJump; }
   bool isSliding() const { return sliding; }
   float runFactor() const { return move; }
-  const std::string &state() const { return gameState; }
+  const std::string& state() const { return gameState; }
 
-  template <class T> static void describe(T &t);
+  template <class T>
+  static void describe(T& t);
 
 private:
   bool grounded = false;
@@ -85,7 +86,8 @@ public:
   bool airJumpUsed() const { return doubleJump; }
   bool isDead() const { return dead; }
 
-  template <class T> static void describe(T &t);
+  template <class T>
+  static void describe(T& t);
 
 private:
   bool grounded = false;

@@ -21,16 +21,13 @@ constexpr float kTwoStars = 10;
 constexpr float kOneStar = 15;
 constexpr float kSteerSpeed = 10;
 
-void showText(const engine::Handle<engine::Text> &t, bool on) {
-  if (t)
-    t->setEnabled(on);
+void showText(const engine::Handle<engine::Text>& t, bool on) {
+  if (t) t->setEnabled(on);
 }
 
-void showImage(const engine::Handle<engine::Object> &o, bool on) {
-  if (!o)
-    return;
-  if (auto *image = o->getComponent<engine::Image>())
-    image->setEnabled(on);
+void showImage(const engine::Handle<engine::Object>& o, bool on) {
+  if (!o) return;
+  if (auto* image = o->getComponent<engine::Image>()) image->setEnabled(on);
 }
 
 // A float as the runner's texts print it: shortest form, up to seven digits.
@@ -40,7 +37,7 @@ std::string plain(float v) {
   return buf;
 }
 
-engine::Registration<GUIManager> guiRegistration("GUIManager", [](auto &t) {
+engine::Registration<GUIManager> guiRegistration("GUIManager", [](auto& t) {
   t.field("boostsText", &GUIManager::boostsText)
       .field("distanceText", &GUIManager::distanceText)
       .field("gameOverText", &GUIManager::gameOverText)
@@ -49,20 +46,18 @@ engine::Registration<GUIManager> guiRegistration("GUIManager", [](auto &t) {
       .op("GameStart", &GUIManager::GameStart)
       .op("GameOver", &GUIManager::GameOver);
 });
-engine::Registration<ParticleSystemManager>
-    particlesRegistration("ParticleSystemManager", [](auto &t) {
-      t.field("particleSystems", &ParticleSystemManager::particleSystems)
-          .op("GameStart", &ParticleSystemManager::GameStart)
-          .op("GameOver", &ParticleSystemManager::GameOver);
-    });
-engine::Registration<PlayerMovement>
-    movementRegistration("PlayerMovement", [](auto &t) {
-      t.field("timerText", &PlayerMovement::timerText)
-          .op("OnClickButton", &PlayerMovement::OnClickButton)
-          .op("UnlockLevels", &PlayerMovement::UnlockLevels);
-    });
+engine::Registration<ParticleSystemManager> particlesRegistration("ParticleSystemManager", [](auto& t) {
+  t.field("particleSystems", &ParticleSystemManager::particleSystems)
+      .op("GameStart", &ParticleSystemManager::GameStart)
+      .op("GameOver", &ParticleSystemManager::GameOver);
+});
+engine::Registration<PlayerMovement> movementRegistration("PlayerMovement", [](auto& t) {
+  t.field("timerText", &PlayerMovement::timerText)
+      .op("OnClickButton", &PlayerMovement::OnClickButton)
+      .op("UnlockLevels", &PlayerMovement::UnlockLevels);
+});
 
-} // namespace
+}  // namespace
 
 void GUIManager::onStart() {
   instance = this;
@@ -77,9 +72,8 @@ void GUIManager::onDestroy() {
 }
 
 void GUIManager::onUpdate() {
-  auto *input = engine().subsystem<engine::Input>();
-  if (input && input->buttonDown("Jump"))
-    GameEventManager::TriggerGameStart();
+  auto* input = engine().subsystem<engine::Input>();
+  if (input && input->buttonDown("Jump")) GameEventManager::TriggerGameStart();
 }
 
 void GUIManager::GameStart() {
@@ -96,15 +90,13 @@ void GUIManager::GameOver() {
 }
 
 void GUIManager::SetBoosts(int boosts) {
-  if (instance && instance->boostsText)
-    instance->boostsText->setText(std::to_string(boosts));
+  if (instance && instance->boostsText) instance->boostsText->setText(std::to_string(boosts));
 }
 
 void GUIManager::SetDistance(float distance) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.0f", distance);
-  if (instance && instance->distanceText)
-    instance->distanceText->setText(buf);
+  if (instance && instance->distanceText) instance->distanceText->setText(buf);
 }
 
 void ParticleSystemManager::onStart() {
@@ -119,15 +111,13 @@ void ParticleSystemManager::onDestroy() {
 }
 
 void ParticleSystemManager::GameOver() {
-  for (auto &p : particleSystems)
-    if (p)
-      p->setEmissionEnabled(false);
+  for (auto& p : particleSystems)
+    if (p) p->setEmissionEnabled(false);
 }
 
 void ParticleSystemManager::GameStart() {
-  for (auto &p : particleSystems) {
-    if (!p)
-      continue;
+  for (auto& p : particleSystems) {
+    if (!p) continue;
     p->clear();
     p->setEmissionEnabled(true);
   }
@@ -142,25 +132,21 @@ void PlayerMovement::onStart() {
   showImage(star1, false);
   showImage(star2, false);
   showImage(star3, false);
-  if (buttonNext)
-    buttonNext->setActive(false);
+  if (buttonNext) buttonNext->setActive(false);
   currentLevel = engine().activeScene().name();
 }
 
 void PlayerMovement::onUpdate() {
-  if (isLevelComplete)
-    return;
+  if (isLevelComplete) return;
   totalTime += time().deltaTime;
-  if (timerText)
-    timerText->setText("TIME: " + plain(totalTime));
-  auto *input = engine().subsystem<engine::Input>();
+  if (timerText) timerText->setText("TIME: " + plain(totalTime));
+  auto* input = engine().subsystem<engine::Input>();
   float h = input ? input->axis("Horizontal") : 0.0f;
   transform().translate({h * time().deltaTime * kSteerSpeed, 0, 0});
 }
 
-void PlayerMovement::onTriggerEnter2D(const engine::Contact2D &contact) {
-  if (!contact.object || contact.object->name() != "Goal")
-    return;
+void PlayerMovement::onTriggerEnter2D(const engine::Contact2D& contact) {
+  if (!contact.object || contact.object->name() != "Goal") return;
   isLevelComplete = true;
   stars_ = 0;
   if (totalTime < kThreeStars) {
@@ -173,10 +159,8 @@ void PlayerMovement::onTriggerEnter2D(const engine::Contact2D &contact) {
     stars_ = 1;
     showImage(star1, true);
   }
-  if (stars_ > 0)
-    UnlockLevels(stars_);
-  if (buttonNext)
-    buttonNext->setActive(true);
+  if (stars_ > 0) UnlockLevels(stars_);
+  if (buttonNext) buttonNext->setActive(true);
 }
 
 void PlayerMovement::OnClickButton() { engine().loadScene("World"); }

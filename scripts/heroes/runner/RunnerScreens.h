@@ -16,7 +16,7 @@ namespace engine {
 class Object;
 class ParticleSystem;
 class Text;
-} // namespace engine
+}  // namespace engine
 
 class GUIManager : public engine::Component {
 public:
@@ -66,7 +66,7 @@ public:
 
   void onStart() override;
   void onUpdate() override;
-  void onTriggerEnter2D(const engine::Contact2D &contact) override;
+  void onTriggerEnter2D(const engine::Contact2D& contact) override;
 
   bool levelComplete() const { return isLevelComplete; }
   float elapsed() const { return totalTime; }
@@ -79,7 +79,7 @@ protected:
   float totalTime = 0;
 
 private:
-  friend struct PlayerMovementAccess; // tests set the clock through it
+  friend struct PlayerMovementAccess;  // tests set the clock through it
   engine::Handle<engine::Object> star1;
   engine::Handle<engine::Object> star2;
   engine::Handle<engine::Object> star3;
