@@ -624,6 +624,167 @@ def rider_levels():
         rider_demos(n, end_x, slack)
 
 
+# ---------------------------------------------------------------- platformer
+
+JUMPER_SPEED = 6.0
+JUMPER_FORCE = 550.0
+JUMPER_GRAVITY = 2.5
+CEILING = 1.25  # a tunnel's ceiling above its floor: room for a crouch, not for standing
+
+
+def jumper_template():
+    hero = obj("Jumper", None, [
+        comp("Body2D", bodyType="dynamic", gravityScale=JUMPER_GRAVITY, freezeRotation=True, mass=1),
+        comp("BoxCollider2D", size=[0.6, 0.9], offset=[0, 0.45], friction=0),
+        comp("SkeletonAnimation", skeleton="platformer", animation="Idle", loop=True, mix=0.08),
+        comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
+        comp("Animator", controller="platformer"),
+        comp("AudioSource", clip="jump", playOnAwake=False, volume=0.6),
+        comp("PlayerControl", m_MaxSpeed=JUMPER_SPEED, m_JumpForce=JUMPER_FORCE, m_CrouchSpeed=0.36, m_AirControl=True,
+             m_WhatIsGround=["Ground"], jumpingEnabled=True),
+        comp("PlatformerUserControl", standingCollider="Jumper/Head")], [
+        obj("GroundCheck", (0, -0.02)),
+        obj("CeilingCheck", (0, 1.35)),
+        obj("Head", (0, 1.3), [comp("BoxCollider2D", size=[0.5, 0.8], friction=0)], layer="Player"),
+        obj("HitOver", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.4, 0.4])], tag="HitOver", layer="Player"),
+        obj("CameraTarget", (0, 1.2))], tag="Player", layer="Player")
+    put_json("content/templates/Jumper.json", hero, compact=True)
+
+
+def block(name, x0, x1, y0, y1, tag="Ground", colour=None, grass=True):
+    w, h = x1 - x0, y1 - y0
+    kids = [spr("Soil", (0, 0), "soil", "Ground", 0, scale=(w, h), color=colour)]
+    if grass:
+        kids.append(spr("Grass", (0, h / 2.0 - 0.12), "grass", "Ground", 2, scale=(w + 0.16, 1)))
+    return obj(name, ((x0 + x1) / 2.0, (y0 + y1) / 2.0), [comp("BoxCollider2D", size=[w, h], friction=0)], kids, tag=tag,
+               layer="Ground")
+
+
+def jump_course(pieces, lose):
+    """A platformer course. Pieces: ("floor", length), ("pit", width),
+    ("step", rise, length) a higher or lower floor, ("tunnel", length) a low
+    ceiling to crouch under, ("spikes", length) spikes on the floor, and
+    ("turn",) a wall too high to jump with a ledge before it: up left onto
+    the ledge, then right over the wall. Gives the objects, the finish and
+    the demo's plan of where each move starts."""
+    objs, plan = [], []
+    x, y, start, k = -6.0, 0.0, -6.0, 0
+
+    def close_floor(to):
+        nonlocal k
+        k += 1
+        objs.append(block("Floor%d" % k, start, to, y - 7.0, y))
+
+    for p in pieces:
+        kind = p[0]
+        if kind == "floor":
+            x += p[1]
+        elif kind == "pit":
+            close_floor(x)
+            plan.append(("jump", x - 1.4, p[1] > 3.5))
+            x += p[1]
+            start = x
+        elif kind == "step":
+            close_floor(x)
+            # A high step is jumped from further back: without air control
+            # the character must be above it when he reaches its face.
+            if p[1] > 0:
+                plan.append(("jump", x - (1.0 if p[1] <= 1.6 else 2.8), p[1] > 1.6))
+            y += p[1]
+            start = x
+            x += p[2]
+        elif kind == "tunnel":
+            k += 1
+            objs.append(block("Ceiling%d" % k, x, x + p[1], y + CEILING, y + CEILING + 2.2, colour=[0.55, 0.45, 0.38, 1],
+                              grass=True))
+            plan.append(("crouch", x - 1.5, x + p[1] + 0.6))
+            x += p[1]
+        elif kind == "spikes":
+            k += 1
+            objs.append(spikes("Spikes%d" % k, x + p[1] / 2.0, lose, y))
+            plan.append(("jump", x + p[1] / 2.0 - 2.6, False))
+            x += p[1]
+        elif kind == "turn":
+            # The ledge ends 3 m before the wall; the wall is 6 m high.
+            k += 1
+            objs.append(block("Ledge%d" % k, x, x + 3.0, y + 2.0, y + 2.4, colour=[0.55, 0.45, 0.38, 1]))
+            k += 1
+            objs.append(block("Wall%d" % k, x + 6.0, x + 7.0, y, y + 6.0, colour=[0.5, 0.42, 0.36, 1]))
+            plan.append(("turn", x, y))
+            x += 9.0
+    close_floor(x + 14)
+    objs.append(kill_plane(-10, x + 14, lose))
+    return objs, (x, y), plan
+
+
+JUMP_HELP = ["Reach the flag.", "Left / Right or A / D run, and the stick too.",
+             "Space, W, Up or (A) jumps - once more in the air.", "Down or S crouches under low ceilings.",
+             "Spikes and pits end the run."]
+
+
+def platformer_level(n, pieces, air_control):
+    win, lose, owner = base.flat_pages(n)
+    lose_path = "Canvas/LosePage"
+    objs, (fx, fy), plan = jump_course(pieces, lose_path)
+    hero = {"template": "Jumper", "name": "Jumper", "position": [0, 0.02, 0],
+            "fields": {"PlayerControl": {"m_AirControl": air_control}}}
+    arrows = ui("Arrows", fill(), children=[
+        round_pad("LeftArrow", (0, 0), (100, 100), "<", [0.2, 0.3, 0.5, 0.7], size=130,
+                  press=calls(("Jumper", "PlatformerUserControl", "LeftDown")),
+                  release=calls(("Jumper", "PlatformerUserControl", "ArrowUp"))),
+        round_pad("RightArrow", (0, 0), (250, 100), ">", [0.2, 0.3, 0.5, 0.7], size=130,
+                  press=calls(("Jumper", "PlatformerUserControl", "RightDown")),
+                  release=calls(("Jumper", "PlatformerUserControl", "ArrowUp"))),
+        round_pad("CrouchButton", (1, 0), (-270, 90), "DOWN", [0.45, 0.3, 0.55, 0.7], size=120,
+                  press=calls(("Jumper", "PlatformerUserControl", "CrouchDown")),
+                  release=calls(("Jumper", "PlatformerUserControl", "CrouchUp"))),
+        round_pad("JumpButton", (1, 0), (-108, 120), "JUMP", [0.12, 0.42, 0.22, 0.7],
+                  press=calls(("Jumper", "PlayerControl", "jumpfun")))])
+    hud = ui("Hud", fill(), children=[
+        hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),
+        hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140), arrows])
+    put_scene("Level%dFinal" % n, [
+        obj("SaveManager", None, [comp("SaveManager")]),
+        obj("LevelSettings", None, [comp("timescale1")]),
+        camera("Jumper/CameraTarget", "CameraControllerkids"), hero] + objs + [
+        finish_line(fx + 6, fy, "Canvas/WinPage"), owner,
+        obj("Pages", None, [comp("KitPages", PausePage="Canvas/PausePage", howtopage="Canvas/HowToPage",
+                                  pauseButton="Canvas/Hud/PauseButton")]),
+        canvas([level_tag("Flat series - level %d" % n), hud, pause_pages("Pages", "KitPages"),
+                howto_page("Pages", JUMP_HELP), lose, win])])
+    return plan, fx + 6
+
+
+def platformer_plan(n, plan):
+    """Where each move of the level starts, for tools/jumpbot, which plays it
+    and records the demos."""
+    doc = []
+    for st in plan:
+        if st[0] == "jump":
+            doc.append({"kind": "jump", "x": round(st[1], 3), "double": bool(st[2])})
+        elif st[0] == "crouch":
+            doc.append({"kind": "crouch", "from": round(st[1], 3), "to": round(st[2], 3)})
+        else:
+            doc.append({"kind": "turn", "x": round(st[1], 3), "y": round(st[2], 3)})
+    put_json("tools/ride_plans/Level%dFinal.json" % n, doc)
+
+
+def platformer_levels():
+    jumper_template()
+    courses = {
+        28: ([("floor", 10), ("tunnel", 5), ("floor", 6), ("pit", 2.5), ("floor", 8), ("spikes", 1.5), ("floor", 7),
+              ("step", 1.2, 8), ("pit", 2.5), ("floor", 6)], True),
+        29: ([("floor", 10), ("tunnel", 6), ("floor", 5), ("pit", 4.5), ("floor", 7), ("step", 2.2, 7), ("spikes", 1.5),
+              ("floor", 5), ("turn",), ("floor", 5), ("pit", 3), ("floor", 4), ("tunnel", 5), ("floor", 6)], True),
+        30: ([("floor", 9), ("pit", 4.5), ("floor", 5), ("tunnel", 7), ("floor", 4), ("spikes", 1.5), ("floor", 8),
+              ("step", 2.2, 7), ("pit", 4.0), ("floor", 5), ("pit", 4.5), ("floor", 4), ("spikes", 1.5), ("floor", 4),
+              ("tunnel", 5), ("floor", 4), ("step", -1.5, 6), ("pit", 3.5), ("floor", 6)], False),
+    }
+    for n, (pieces, air) in courses.items():
+        plan, finish_x = platformer_level(n, pieces, air)
+        platformer_plan(n, plan)
+
+
 # ---------------------------------------------------------------- main
 
 def build_all():
@@ -634,6 +795,7 @@ def build_all():
     skeletons()
     runner_levels()
     rider_levels()
+    platformer_levels()
     for rel, data in base.files.items():
         if rel not in theirs:
             files[rel] = data

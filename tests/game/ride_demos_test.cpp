@@ -96,6 +96,14 @@ TEST_P(FlatDemo, TheWinOpensTheNextLevel) {
   }
   engine::Prefs& prefs = eng().prefs();
   int next = GetParam().level + 1;
+  if (next > 30) {
+    // The series' last level opens nothing; its page leads to the map.
+    EXPECT_FALSE(prefs.hasKey("level31"));
+    EXPECT_FALSE(prefs.hasKey("currentlevel"));
+    frames(5);
+    EXPECT_EQ(eng().activeScene().name(), "World");
+    return;
+  }
   EXPECT_EQ(prefs.getInt("level" + std::to_string(next)), 1);
   EXPECT_EQ(prefs.getInt("currentlevel"), next);
   const std::string nextScene = "Level" + std::to_string(next) + "Final";
@@ -131,8 +139,10 @@ TEST_P(RideDemo, ReachesTheFlagWithFuelLeft) {
   EXPECT_FALSE(shown("Canvas/LosePage")) << "the crate is still on board";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FlatDemo, ::testing::Values(DemoCase{17, 2}, DemoCase{18, 2}, DemoCase{19, 1}, DemoCase{20, 1},
-                                           DemoCase{21, -1}, DemoCase{22, -1}, DemoCase{23, -1}, DemoCase{24, -1}),
+INSTANTIATE_TEST_SUITE_P(Levels, FlatDemo,
+                         ::testing::Values(DemoCase{17, 2}, DemoCase{18, 2}, DemoCase{19, 1}, DemoCase{20, 1},
+                                           DemoCase{21, -1}, DemoCase{22, -1}, DemoCase{23, -1}, DemoCase{24, -1},
+                                           DemoCase{28, -1}, DemoCase{29, -1}, DemoCase{30, -1}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level) + "Final"; });
 
 INSTANTIATE_TEST_SUITE_P(Rides, RideDemo,
