@@ -466,7 +466,7 @@ def rider_templates():
             spr("Plank", (0, 0), "block", "Character", 4, scale=(0.62, 0.08), color=[0.5, 0.32, 0.15, 1]),
             spr("Plank2", (0, 0), "block", "Character", 4, scale=(0.08, 0.54), color=[0.5, 0.32, 0.15, 1])], layer="Player"),
         obj("HitOver", (0.4, 0.6), [comp("BoxCollider2D", isTrigger=True, size=[0.5, 0.5])], tag="HitOver", layer="Player"),
-        obj("CameraTarget", (2.0, 0.8))], tag="Player", layer="Player")
+        obj("CameraTarget", (0.4, 0.8))], tag="Player", layer="Player")
     put_json("content/templates/Rider.json", car, compact=True)
 
 
