@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/anim/animator_component.h"
 #include "engine/anim/skeleton_animation.h"
@@ -13,11 +14,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/level_fixture.h"
+#include "heroes/pages/KitPages.h"
 #include "heroes/platformer/PlayerControl.h"
 #include "heroes/rider/Box.h"
 #include "heroes/rider/CarController.h"
+#include "heroes/rider/PedalKeys.h"
 #include "heroes/rider/Pedals.h"
 #include "heroes/runner/GameEventManager.h"
+#include "heroes/runner/RunnerGameOver.h"
 #include "heroes/runner/RunnerHeroes.h"
 #include "heroes/runner/RunnerScreens.h"
 
@@ -551,6 +555,82 @@ TEST_F(RunnerTest, ARunnerReachingTheGoalStopsTheClock) {
   c.setSize({1, 8});
   eng().runFrames(120);
   EXPECT_TRUE(object("Hero").getComponent<PlayerMovement>()->levelComplete());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RiderTest, KeysAndTriggersWorkThePedalsAndTouchStillDoes) {
+  loadCar();
+  object("Pedals").addComponent<PedalKeys>();
+  struct Step {
+    const char* what;
+    std::function<void(engine::Input&)> act;
+    bool gas, brake;
+  } steps[] = {
+      {"Right held", [](engine::Input& i) { i.pressKey(engine::Key::Right); }, true, false},
+      {"Right let go", [](engine::Input& i) { i.releaseKey(engine::Key::Right); }, false, false},
+      {"left trigger", [](engine::Input& i) { i.movePadAxis(engine::PadAxis::LeftTrigger, 0.8f); }, false, true},
+      {"trigger let go", [](engine::Input& i) { i.movePadAxis(engine::PadAxis::LeftTrigger, 0); }, false, false},
+      {"A held", [](engine::Input& i) { i.pressKey(engine::Key::A); }, false, true},
+      {"A let go", [](engine::Input& i) { i.releaseKey(engine::Key::A); }, false, false},
+  };
+  for (const auto& s : steps) {
+    s.act(input());
+    eng().runFrames(2);
+    EXPECT_EQ(gas().GasBasiliyors, s.gas) << s.what;
+    EXPECT_EQ(brake().BrakeBasiliyors, s.brake) << s.what;
+  }
+  gas().GasDown();  // a finger on the on-screen pedal
+  eng().runFrames(5);
+  EXPECT_TRUE(gas().GasBasiliyors) << "no key held is no reason to let go";
+}
+
+TEST_F(RunnerTest, KitPagesFreezeAndResumeAtOne) {
+  load("Level1.1",
+       {{{"name", "Pages"},
+         {"components",
+          {{{"type", "KitPages"}, {"PausePage", "Pause"}, {"howtopage", "Help"}, {"pauseButton", "Button"}}}}},
+        {{"name", "Pause"}},
+        {{"name", "Help"}},
+        {{"name", "Button"}, {"active", false}}});
+  auto& pages = component<KitPages>("Pages");
+  engine::Object& pause = *pages.PausePage;
+  engine::Object& help = *pages.howtopage;
+  engine::Object& button = *pages.pauseButton;  // hidden, so out of the name search
+  eng().setTimeScale(1.09f);
+  eng().runFrames(1);
+  EXPECT_FALSE(pause.activeSelf());
+  EXPECT_FALSE(help.activeSelf());
+  EXPECT_TRUE(button.activeSelf());
+  pages.GamePauseStop();
+  EXPECT_EQ(eng().timeScale(), 0);
+  EXPECT_TRUE(pause.activeSelf());
+  EXPECT_FALSE(button.activeSelf());
+  pages.GamePausePlay();
+  EXPECT_EQ(eng().timeScale(), 1) << "the kits' pages resume at exactly 1";
+  EXPECT_FALSE(pause.activeSelf());
+  pages.howtoPageFun();
+  EXPECT_EQ(eng().timeScale(), 0);
+  EXPECT_TRUE(help.activeSelf());
+  pages.howtoPausePlay();
+  EXPECT_EQ(eng().timeScale(), 1);
+  EXPECT_FALSE(help.activeSelf());
+}
+
+TEST_F(RunnerTest, AFallOrAHazardRaisesTheGameOverOnce) {
+  loadRunner("playerS", true, {{"maxSpeed", 8}});
+  object("Hero").addComponent<RunnerGameOver>();
+  int overs = 0;
+  GameEventManager::Subscription count(GameEventManager::GameOver, [&] { ++overs; });
+  auto& death = component<RunnerGameOver>("Hero");
+  enter(death, tagged("Ground"));
+  EXPECT_EQ(overs, 0);
+  enter(death, tagged("KillPlane"));
+  enter(death, tagged("Enemy"));
+  EXPECT_EQ(overs, 1);
+  EXPECT_FALSE(component<playerS>("Hero").enabled()) << "he stops running";
 }
 
 }  // namespace
