@@ -189,7 +189,7 @@ def pause_pages(owner, component, resume="GamePausePlay", home="GamePauseHome", 
         pill_button("Resume", (0, 60), 340, 80, "Resume", GREEN, GREEN_DOWN, calls((owner, component, resume)), font=32,
                     keys="Submit"),
         pill_button("Restart", (0, -40), 340, 70, "Restart", ORANGE, ORANGE_DOWN, calls((owner, component, restart)), font=28),
-        pill_button("Home", (0, -130), 340, 70, "Home" if home == "GamePauseHome" else "Level map", BLUE, BLUE_DOWN,
+        pill_button("Home", (0, -130), 340, 70, "Level map" if component == "KitPages" else "Main menu", BLUE, BLUE_DOWN,
                     calls((owner, component, home)), font=28, keys="back")])
     return pause
 
@@ -391,8 +391,9 @@ def runner_demos(n, course, end_x):
 RUN_LEAD = 3.4  # metres before a hazard's middle where the jump starts
 
 
-RUN_HELP = ["He runs by himself: reach the flag fast.", "Space, W or Up jumps; press again in the air", "for a second jump.",
-            "Right / D runs faster, Left / A slower.", "Under 5 s: three stars; 10 s: two; 15 s: one."]
+RUN_HELP = ["He runs by himself: reach the flag fast.", "Space jumps; again in the air for a second.",
+            "(A) or JUMP jumps from the ground.", "Right / D runs faster, Left / A slower.",
+            "Stars: under 5 s three, 10 s two, 15 s one."]
 
 
 def runner_levels():
@@ -556,9 +557,9 @@ def ride_course(n, sections):
     return islands + [cur], x
 
 
-RIDE_HELP = ["Bring the crate to the flag.", "Gas: Right / D, the right trigger or the GAS pedal.",
-             "Brake and reverse: Left / A, the left trigger.", "Mind the fuel: the pedals burn it.",
-             "If the crate falls on the ground, the ride is over."]
+RIDE_HELP = ["Bring the crate to the flag.", "Gas: Right / D, right trigger, GAS.",
+             "Brake, reverse: Left / A, left trigger.", "Mind the fuel: the pedals burn it.",
+             "A crate on the ground ends the ride."]
 
 
 def rider_level(n, sections, colour):
@@ -717,8 +718,8 @@ def jump_course(pieces, lose):
     return objs, (x, y), plan
 
 
-JUMP_HELP = ["Reach the flag.", "Left / Right or A / D run, and the stick too.",
-             "Space, W, Up or (A) jumps - once more in the air.", "Down or S crouches under low ceilings.",
+JUMP_HELP = ["Reach the flag.", "Left / Right, A / D or the stick run.",
+             "Space, W, Up or (A) jumps, twice in a row.", "Down or S crouches under low ceilings.",
              "Spikes and pits end the run."]
 
 
