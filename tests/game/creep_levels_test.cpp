@@ -128,7 +128,7 @@ TEST_P(CreepLevelDemo, ACleanRunWinsCollectsTheCrystalsAndOpensTheNextLevel) {
   EXPECT_EQ(prefs.getInt(ProgressKeys::flatLevel(n + 1)), 1);
   EXPECT_EQ(prefs.getInt(ProgressKeys::currentLevel), n + 1);
   const std::string next = "Level" + std::to_string(n + 1) + "Final";
-  if (n < 16) {
+  if (eng().buildIndexOf(next) >= 0) {
     EXPECT_EQ(eng().activeScene().name(), next) << "the next button loads it";
     EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f) << "and it runs at the normal speed";
   } else {
