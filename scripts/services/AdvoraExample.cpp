@@ -17,15 +17,11 @@ engine::Registration<AdvoraExample> registration("AdvoraExample", [](auto& t) {
   t.op("RequestRewardedVideo", &AdvoraExample::RequestRewardedVideo).op("ShowRewardVideo", &AdvoraExample::ShowRewardVideo);
   // The static banner calls can be bound to buttons too.
   t.info.ops.push_back({"RequestBanner", engine::ArgKind::None,
-                        [](engine::Component&, const engine::OpArg&) { AdvoraExample::RequestBanner(); }});
+                        [](engine::Component& c, const engine::OpArg&) { AdvoraExample::RequestBanner(c.engine()); }});
   t.info.ops.push_back({"RemoveBanner", engine::ArgKind::None,
                         [](engine::Component&, const engine::OpArg&) { AdvoraExample::RemoveBanner(); }});
 });
 
-engine::Ads* ads() {
-  engine::Engine* e = engine::Engine::current();
-  return e ? engine::Ads::of(*e) : nullptr;
-}
 
 }  // namespace
 
@@ -76,7 +72,11 @@ void AdvoraExample::onDestroy() {
 }
 
 void AdvoraExample::RequestBanner() {
-  engine::Ads* services = ads();
+  if (instance) RequestBanner(instance->engine());
+}
+
+void AdvoraExample::RequestBanner(engine::Engine& e) {
+  engine::Ads* services = engine::Ads::of(e);
   if (!services) return;
   bannerView = services->mobile().makeBanner(services->identifiers().bannerAdUnitId, engine::AdSize::SmartBanner,
                                              engine::AdPosition::Bottom);

@@ -21,7 +21,10 @@ public:
   void onStart() override;
   void onDestroy() override;
 
+  // The banner calls reach the ad service of the engine given, or of the
+  // scene's AdvoraExample when none is.
   static void RequestBanner();
+  static void RequestBanner(engine::Engine& e);
   static void RemoveBanner();
   void RequestRewardedVideo();
   void ShowRewardVideo();

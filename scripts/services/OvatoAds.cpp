@@ -17,11 +17,9 @@ engine::Registration<OvatoAds> registration("OvatoAds", [](auto& t) {
 constexpr bool kTestMode = true;
 }  // namespace
 
-OvatoAds::OvatoAds() {
-  if (engine::Engine* e = engine::Engine::current()) gameID = engine::readAdIdentifiers(e->config()).videoGameId;
-}
-
 void OvatoAds::onCreate() {
+  // The game's own identifier unless the scene names another.
+  if (gameID.empty()) gameID = engine::readAdIdentifiers(engine().config()).videoGameId;
   if (instance) {
     engine().destroy(&object());
   } else {

@@ -10,7 +10,6 @@
 
 class OvatoAds : public engine::Component {
 public:
-  OvatoAds();
 
   static engine::Handle<OvatoAds> instance;
   std::string gameID;  // the network's identifier of this game (configuration)

@@ -271,7 +271,7 @@ void Controls::onCollisionEnter2D(const engine::Contact2D& contact) {
 void Controls::onDisable() { stopAllRoutines(); }
 
 void Controls::GamePauseStop() {
-  AdvoraExample::RequestBanner();
+  AdvoraExample::RequestBanner(engine());
   engine().setTimeScale(0);
   show(PausePage, true);
   show(playBtn1, true);
