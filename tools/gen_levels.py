@@ -959,74 +959,12 @@ def poof_template():
         comp("DestroyParticle")]))
 
 
-# ---------------------------------------------------------------- menus
-
-def menu_camera():
-    return obj("Main Camera", (0, 0, -10), [comp("Camera", orthographicSize=5, backgroundColor="#9fd0ee")], [
-        spr("Sky", (0, 0, 10), "sky", "Background", 0, scale=(60, 12)),
-        spr("Halo", (5.6, 3.0, 10), "sun", "Background", 1, color=[1, 1, 1, 0.16], scale=(1.25, 1.25)),
-        spr("Sun", (5.6, 3.0, 10), "sun", "Background", 1, scale=(0.8, 0.8)),
-        obj("Far", (0, 0.6, 10), [comp("QuadRenderer", size=[48, 7.2], material="bg_far", sortingLayerName="Background",
-                                       sortingOrder=2), comp("ParallaxScrollingScript", scrollSpeed=0.01)]),
-        obj("Hills", (0, -2.2, 10), [comp("QuadRenderer", size=[48, 4.8], material="bg_hills", sortingLayerName="Background",
-                                          sortingOrder=3)]),
-        spr("HillsBase", (0, -4.6 - 3.0, 10), "block", "Background", 2, scale=(60, 6.2),
-            color=[84 / 255.0, 150 / 255.0, 76 / 255.0, 1])], tag="MainCamera")
-
-
-def menu_canvas(title, subtitle, buttons):
-    kids = [image("TitlePanel", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(640, 160), pos=(0, -36)), panel_sprite(640, 160),
-                  [0.05, 0.09, 0.18, 0.62], children=[
-        text("Title", rect(anchor=(0.5, 1), size=(600, 90), pos=(0, -16)), title, size=68, color="#ffffff", bold=True),
-        text("Subtitle", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -104)), subtitle, size=26, color="#ffc83d")])]
-    kids += buttons
-    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-               kids)
-
-
-def load_call(scene):
-    return calls(("Menu", "BootScene", "LoadScene", scene))
-
-
-def menus():
-    put_scene("Boot", [
-        obj("SaveManager", None, [comp("SaveManager")]),
-        obj("AdvoraExample", None, [comp("AdvoraExample")]),
-        obj("GInterstitialAd", None, [comp("GInterstitialAd")]),
-        obj("OvatoAds", None, [comp("OvatoAds")]),
-        obj("LockLevel", None, [comp("LockLevel")]),
-        obj("Boot", None, [comp("BootScene", scene="Level1.1")])])
-    put_scene("MainMenu", [
-        obj("SaveManager", None, [comp("SaveManager")]),
-        obj("LockLevel", None, [comp("LockLevel")]),
-        obj("Menu", None, [comp("BootScene")]),
-        menu_camera(),
-        obj("Raje", (-4.6, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
-                                         sortingLayer="Character")], scale=[1.3, 1.3, 1]),
-        obj("Soldier", (4.8, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
-                                           sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
-        menu_canvas("Raje Run", "A sword hero's dash through the hills", [
-            pill_button("Play", (0, 30), 360, 90, "Play", GREEN, GREEN_DOWN, load_call("World"), font=40),
-            pill_button("Continue", (0, -80), 360, 74, "Quick start: Level 1-1", BLUE, BLUE_DOWN, load_call("Level1.1"), font=26)])])
-    buttons = []
-    for i in range(3):
-        buttons.append(pill_button("Level%d" % (i + 1), ((i - 1) * 260, 10), 220, 150, "1-%d" % (i + 1), ORANGE, ORANGE_DOWN,
-                                   load_call("Level1.%d" % (i + 1)), font=48))
-    buttons.append(pill_button("Back", (0, -160), 260, 70, "Main menu", GREY, GREY_DOWN, load_call("MainMenu"), font=28))
-    put_scene("World", [
-        obj("SaveManager", None, [comp("SaveManager")]),
-        obj("Menu", None, [comp("BootScene")]),
-        menu_camera(),
-        menu_canvas("World 1", "Choose a level", buttons)])
-
-
 # ---------------------------------------------------------------- main
 
 def build_all():
     make_sprites()
     poof_template()
     level_templates()
-    menus()
     levels = [("Level1.1", 1, "1.2", layout_1, 101, "day"), ("Level1.2", 2, "1.3", layout_2, 202, "evening"),
               ("Level1.3", 3, "1.4", layout_3, 303, "dusk")]
     for name, number, nxt, layout, seed, palette in levels:

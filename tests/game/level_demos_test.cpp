@@ -249,11 +249,13 @@ TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
   EXPECT_EQ(eng().buildList()[1], "Level1.1");
 }
 
-// The level scenes are generated; a hand edit that the generator would undo is caught here.
+// The level and menu scenes are generated; a hand edit that the generator would undo is caught here.
 TEST_F(ShippedContent, GeneratedLevelsMatchTheirGenerator) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / "gen_levels.py").string() + "' --check";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/gen_levels.py";
+  for (const char* generator : {"gen_levels.py", "gen_menus.py"}) {
+    std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / generator).string() + "' --check";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/" << generator;
+  }
 }
 
 }  // namespace
