@@ -64,6 +64,8 @@ def make_sprites():
         pts.append([round(0.55 * math.cos(math.radians(a)) + 0.18, 3), round(0.62 * math.sin(math.radians(a)) + 0.05, 3)])
     G.sprite("fight_slash", {"shape": "polygon", "color": "#fff6c8", "points": pts, "pixelsPerUnit": 96})
     G.sprite("fight_water", {"shape": "gradient", "size": [1, 1], "colors": ["#3f9fd8", "#123a5a"], "pixelsPerUnit": 32})
+    G.sprite("fight_arrow_left", {"shape": "polygon", "color": "#ffffff", "points": [[0.3, 0.42], [-0.42, 0], [0.3, -0.42]],
+                                  "pixelsPerUnit": 256})
     G.sprite("fight_ring", {"shape": "circle", "size": [1, 0.3], "color": "#ffffff", "pixelsPerUnit": 64})
 
 
@@ -159,12 +161,11 @@ def defender_canvas():
                 [0.02, 0.03, 0.06, 0.85], children=[
         image("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(500, 20.9), pos=(10, 0)), None, [1, 0.92, 0.02, 1]),
         text("Label", rect(size=(500, 30), pos=(0, 0)), "HOLD ON", size=16, color=[0, 0, 0, 0.6], bold=True)])
-    stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(200, -30)), children=[
+    stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(214, -30)), children=[
         text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30)), "Lives x 1", size=20, align="middleLeft", bold=True)])
     strike_l = round_button("StrikeLeft", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(170, 170), pos=(120, 120)), "icon_sword",
                             "LEFT", [0.16, 0.3, 0.55, 0.72], [0.35, 0.6, 0.95, 0.9], press=calls((t, "Touch3", "Attack2")),
                             keys="StrikeLeft")
-    strike_l["scale"] = [-1, 1, 1]
     strike_r = round_button("StrikeRight", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(170, 170), pos=(-120, 120)), "icon_sword",
                             "RIGHT", [0.5, 0.16, 0.16, 0.72], [0.9, 0.35, 0.3, 0.9], press=calls((t, "Touch3", "Attack1")),
                             keys="StrikeRight")
@@ -267,6 +268,8 @@ def defender_scene(name, number, palette):
     pal = G.PALETTES[palette]
     lit = pal["world"]
     cam = G.Level(name, number, "", 0, palette).camera_placement()
+    # He holds his ground in the middle of the view: the camera stays put.
+    cam["template"] = "DefenderCamera"
     ground_w = 2 * (STRIKE_AT + BAR_FRAMES * ENEMY_STEP) + 30
     ground = obj("Ground", (0, 0), [comp("BoxCollider2D", size=[ground_w, G.GROUND_DEPTH], offset=[0, -G.GROUND_DEPTH / 2.0])], [
         spr("Soil", (0, -G.GROUND_DEPTH / 2.0), "soil", "Ground", 0, scale=(ground_w, G.GROUND_DEPTH), color=lit),
@@ -309,7 +312,7 @@ def patta_hero():
              whatIsGround=["Ground"], playerhit="Hero/Blade", Enmmyhit="Hero/HeroBody"),
         comp("Touch5", source="Hero/AttackSound")], [
         obj("GroundCheck", (0, -0.02)),
-        obj("CameraTarget", (-2.0, 1.6)),
+        obj("CameraTarget", (0, 1.6)),
         obj("AttackSound", None, [comp("AudioSource", clip="sword", playOnAwake=False, volume=0.7)]),
         obj("HeroBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.6, 1.5])], tag="PlayerEnmmyhit", layer="Player"),
         obj("HitOver", (0, 1.2), [comp("BoxCollider2D", isTrigger=True, size=[0.5, 0.5])], tag="HitOver", layer="Player"),
@@ -323,10 +326,9 @@ def patta_canvas():
     t = "/Hero"
     dim = [0.1, 0.16, 0.26, 0.62]
     lit = [0.3, 0.5, 0.8, 0.85]
-    left = round_button("LeftButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(140, 140), pos=(100, 100)), "icon_play", "LEFT",
+    left = round_button("LeftButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(140, 140), pos=(100, 100)), "fight_arrow_left", "LEFT",
                         dim, lit, press=calls((t, "Touch5", "LeftArrow")), release=calls((t, "Touch5", "ReleaseLeftArrow")),
                         keys="PadLeft")
-    left["children"][0]["scale"] = [-1, 1, 1]
     right = round_button("RightButton", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(140, 140), pos=(260, 100)), "icon_play",
                          "RIGHT", dim, lit, press=calls((t, "Touch5", "RightArrow")),
                          release=calls((t, "Touch5", "ReleaseRightArrow")), keys="PadRight")
@@ -335,7 +337,7 @@ def patta_canvas():
     attack = round_button("AttackButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(140, 140), pos=(-270, 90)), "icon_sword",
                           "STRIKE", [0.45, 0.14, 0.14, 0.7], [0.85, 0.3, 0.3, 0.9], press=calls((t, "Touch5", "AttackMain")),
                           keys="PadAttack")
-    stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(200, -30)), children=[
+    stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(214, -30)), children=[
         text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30)), "Lives x 1", size=20, align="middleLeft", bold=True)])
     hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
              children=[hearts(), stats, level_tag()] + pause_buttons(t, "Controls5") + [left, right, jump, attack])
@@ -540,6 +542,9 @@ def main():
     make_skeletons()
     put_json("content/templates/DefenderHero.json", defender_hero(), compact=True)
     put_json("content/templates/DefenderCanvas.json", defender_canvas(), compact=True)
+    still = G.Level("Template", 1, "", 0).camera()
+    still["components"] = [c for c in still["components"] if c["type"] != "CameraController"]
+    put_json("content/templates/DefenderCamera.json", still, compact=True)
     for e in defender_enemies():
         put_json("content/templates/%s.json" % e["name"], e, compact=True)
     put_json("content/templates/PattaHero.json", patta_hero(), compact=True)
