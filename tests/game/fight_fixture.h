@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/anim/skeleton_animation.h"
 #include "game/level_fixture.h"
 #include "heroes/defender/Controls3.h"
 #include "heroes/patta/Controls5.h"
@@ -39,6 +40,18 @@ protected:
                  {{"type", "SkeletonAnimation"}, {"skeleton", skeleton}}};
     for (auto& c : components) list.push_back(c);
     return {{"name", name}, {"tag", "Enemy"}, {"position", {at.x, at.y, 0}}, {"components", list}};
+  }
+
+  // The object at `path`, switched on or off (find sees only live ones).
+  engine::Object& any(const std::string& path) {
+    engine::Object* found = nullptr;
+    eng().forEachObject([&](engine::Object& o) {
+      std::string p = o.name();
+      for (auto* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
+      if (!found && p == path && !o.destroyRequested()) found = &o;
+    });
+    if (!found) throw std::runtime_error("no object " + path);
+    return *found;
   }
 
   std::string current(const std::string& path, int track = 0) {
