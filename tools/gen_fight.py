@@ -10,8 +10,9 @@ the fighters' skeletons, and one demo per level that wins and one that loses.
 Standard library only. World units: the ground's top is y = 0. The defender
 stands at x = 0; his enemies walk in from both sides at ENEMY_STEP units a
 frame (enemyfollowX moves by frames, not by seconds) and stop at his posts,
-0.65 either side of him. His bar drains 0.1 a frame from 500, so a stand
-lasts BAR_FRAMES frames. The demos are written from the same timetable, so a
+0.45 either side of him: close enough that the small knock-back of a blow
+does not carry him out of a soldier's reach and back in (a second blow). His
+bar drains 0.1 a frame from 500, so a stand lasts BAR_FRAMES frames. The demos are written from the same timetable, so a
 change of layout changes its demos with it.
 """
 
@@ -31,7 +32,7 @@ MANIFEST = "tools/fight_generated.txt"
 files = G.files
 
 ENEMY_STEP = 0.03          # enemyfollowX.speed: units per frame
-POST = 0.65                # where the enemies stop, either side of the defender
+POST = 0.45                # where the enemies stop, either side of the defender
 BAR_FRAMES = 5000          # 500 / 0.1
 STRIKE_AT = 1.55           # an enemy this far from the defender is inside his strike zone
 PATTA_SPEED = 4.0
@@ -84,7 +85,7 @@ def defender_hero():
         comp("SkeletonAnimation", skeleton="defender", animation="ideal 1", loop=True, mix=0.06),
         comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
         comp("AudioSource", clip="sword", playOnAwake=False, volume=0.7),
-        comp("Controls3", movespeed=0, jumpheight=0, knockbackForce=1.5, knockbackLength=0.15,
+        comp("Controls3", movespeed=0, jumpheight=0, knockbackForce=1.0, knockbackLength=0.15,
              groundCheck="Hero/GroundCheck", groundCheckRadius=0.2, whatIsGround=["Ground"],
              playerhitR="Hero/StrikeRight", playerhitL="Hero/StrikeLeft", playerhit2="Hero/Guard",
              Enmmyhit="Hero/HeroBody", powerHit="Hero/PowerGlow"),

@@ -7,6 +7,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -97,5 +99,108 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return "Level" + std::to_string(info.param.level) + (info.param.win ? "Win" : "Over");
     });
+
+class FightControls : public ::testing::Test {
+protected:
+  FightControls() {
+    Controls5::isDead = false;
+    engine::Log::setEcho(false);
+    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+    input_ = eng_->subsystem<engine::Input>();
+  }
+  ~FightControls() override { engine::Log::setEcho(true); }
+  void start(const std::string& scene) {
+    ASSERT_TRUE(eng_->loadScene(scene));
+    frames(2);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::runOneFrame(*eng_, 1.0f / 60.0f);
+  }
+  bool shown(const std::string& path) {
+    engine::Object* o = eng_->find(path);
+    return o && o->activeInHierarchy();
+  }
+  // Presses a pad button or a key for two frames; true if `path` showed meanwhile.
+  template <class B>
+  bool press(B b, const std::string& path) {
+    bool seen = false;
+    if constexpr (std::is_same_v<B, engine::PadButton>) input_->pressPad(b); else input_->pressKey(b);
+    for (int i = 0; i < 2; ++i) {
+      frames(1);
+      seen = seen || shown(path);
+    }
+    if constexpr (std::is_same_v<B, engine::PadButton>) input_->releasePad(b); else input_->releaseKey(b);
+    frames(1);
+    return seen || shown(path);
+  }
+  float heroX() { return eng_->find("Hero")->transform().position().x; }
+
+  std::unique_ptr<engine::Engine> eng_;
+  engine::Input* input_ = nullptr;
+};
+
+TEST_F(FightControls, TheDefendersButtonsAnswerKeysAndPad) {
+  using engine::Key;
+  using engine::PadButton;
+  start("Level1Final");
+  EXPECT_TRUE(press(PadButton::Y, "Hero/StrikeRight"));
+  frames(60);
+  EXPECT_TRUE(press(PadButton::X, "Hero/StrikeLeft"));
+  frames(60);
+  EXPECT_TRUE(press(Key::D, "Hero/StrikeRight"));
+  frames(60);
+  EXPECT_TRUE(press(Key::A, "Hero/StrikeLeft"));
+  frames(60 * 8);
+  ASSERT_TRUE(shown("Canvas/Hud/PowerStrike"));
+  EXPECT_TRUE(press(PadButton::A, "Hero/StrikeLeft"));
+  EXPECT_TRUE(shown("Hero/StrikeRight")) << "the power strike cuts both ways";
+  EXPECT_FALSE(shown("Canvas/Hud/PowerStrike"));
+  frames(60 * 10);
+  EXPECT_TRUE(press(Key::W, "Hero/StrikeRight"));
+  EXPECT_FALSE(shown("Canvas/LosePage")) << "one soldier's blow lands once, not again and again";
+  EXPECT_TRUE(press(PadButton::LeftStick, "Canvas/HowToPage"));
+  EXPECT_EQ(eng_->timeScale(), 0.0f);
+  press(Key::Return, "Canvas/HowToPage");
+  EXPECT_FALSE(shown("Canvas/HowToPage"));
+  EXPECT_TRUE(press(PadButton::Start, "Canvas/PausePage"));
+  EXPECT_EQ(eng_->timeScale(), 0.0f);
+  press(PadButton::Start, "Canvas/PausePage");
+  EXPECT_FALSE(shown("Canvas/PausePage"));
+  EXPECT_FLOAT_EQ(eng_->timeScale(), 1.0f);
+}
+
+TEST_F(FightControls, TheWarriorWalksJumpsAndStrikesOnPadAndKeys) {
+  using engine::Key;
+  using engine::PadButton;
+  start("Level5Final");
+  for (auto [right, left] : {std::pair{PadButton::DpadRight, PadButton::DpadLeft}}) {
+    float x = heroX();
+    input_->pressPad(right);
+    frames(30);
+    input_->releasePad(right);
+    frames(1);
+    EXPECT_GT(heroX(), x + 1.5f);
+    x = heroX();
+    input_->pressPad(left);
+    frames(15);
+    input_->releasePad(left);
+    frames(1);
+    EXPECT_LT(heroX(), x - 0.5f);
+  }
+  EXPECT_TRUE(press(PadButton::X, "Hero/Blade"));
+  frames(40);
+  EXPECT_TRUE(press(Key::K, "Hero/Blade"));
+  frames(40);
+  const float y = eng_->find("Hero")->transform().position().y;
+  input_->pressPad(PadButton::A);
+  frames(8);
+  input_->releasePad(PadButton::A);
+  EXPECT_GT(eng_->find("Hero")->transform().position().y, y + 0.5f);
+  frames(60);
+  input_->pressKey(Key::I);
+  frames(8);
+  input_->releaseKey(Key::I);
+  EXPECT_GT(eng_->find("Hero")->transform().position().y, y + 0.5f);
+}
 
 }  // namespace
