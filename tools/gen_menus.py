@@ -2,8 +2,7 @@
 """Writes the front of the game: the first scene with the long-lived objects
 and the studio splash, the title splash, the main menu with its pages, the
 world map with its level pages and loading overlay, the end-screen templates
-of the flat level series and the series' first level, which is built from
-them.
+of the flat level series.
 
     python3 tools/gen_menus.py            # write everything
     python3 tools/gen_menus.py --check    # fail if the files on disk differ
@@ -232,55 +231,6 @@ def flat_pages(n, lose_page_path="Canvas/LosePage"):
                     calls(("Canvas/LosePage", "LevelDeciderScript", "LooseScreenRetry", scene)), keys="Submit")]}
     owner = obj("MenuManager", None, [comp("MenuManager", gameOverScreen=lose_page_path)])
     return win, lose, owner
-
-
-def flat_level_one():
-    """A short run of the sword hero over two deadly obstacles to a finish
-    line: the flat series' first level until its own kit takes it over."""
-    win, lose, owner = flat_pages(1)
-    ground_w = 100.0
-    hero = obj("Hero", (0, 0.05), [
-        comp("Body2D", bodyType="dynamic", gravityScale=3.0, freezeRotation=True, mass=1),
-        comp("CapsuleCollider2D", size=[0.7, 1.8], offset=[0, 0.9], friction=0),
-        comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True, mix=0.08),
-        comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
-        comp("Controls", movespeed=6.0, jumpheight=13.0, groundCheck="Hero/GroundCheck", groundCheckRadius=0.2,
-             whatIsGround=["Ground"], jump_btn="Canvas/JumpButton"),
-        comp("Touch")], [
-        obj("GroundCheck", (0, -0.02)),
-        obj("CameraTarget", (0, 1.6)),
-        obj("HeroBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.6, 1.5])], tag="PlayerEnmmyhit", layer="Player"),
-        obj("HitOver", (0, 1.6), [comp("BoxCollider2D", isTrigger=True, size=[0.5, 0.4])], tag="HitOver", layer="Player")],
-        tag="Player", layer="Player")
-    ground = obj("Ground", (ground_w / 2 - 6, 0), [
-        comp("BoxCollider2D", size=[ground_w, 7.0], offset=[0, -3.5], friction=0)], [
-        spr("Soil", (0, -3.5), "soil", "Ground", 0, scale=(ground_w, 7.0)),
-        spr("Grass", (0, -0.12), "grass", "Ground", 2, scale=(ground_w + 0.16, 1))], tag="Ground", layer="Ground")
-    obstacles = []
-    for i, x in enumerate((18.0, 34.0)):
-        obstacles.append({"template": "GameOverObstacle", "name": "Obstacle%d" % (i + 1), "position": [x, 0, 0],
-                          "fields": {"hitOver": {"gameOverScreen": "Canvas/LosePage"}}})
-    finish = obj("FinishLine", (50.0, 0), [
-        comp("BoxCollider2D", isTrigger=True, size=[1.0, 6.0], offset=[0, 3.0]),
-        comp("HitOver1", gameOverScreen="Canvas/WinPage")], [
-        spr("Pole", (0, 0), "pole", "Default", 0, scale=(1.4, 1.3)),
-        spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
-    jump = ui("JumpButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(160, 160), pos=(-108, 108)),
-              comp("Image", sprite="ui_circle", color=[0.12, 0.42, 0.22, 0.7]),
-              comp("Button", normalColor=[0.12, 0.42, 0.22, 0.7], pressedColor=[0.3, 0.8, 0.45, 0.9],
-                   onPress=calls(("Hero", "Touch", "Jump"))), *shortcut("Jump"), children=[
-        image("Icon", rect(size=(80, 80), pos=(0, 11)), "icon_jump", [1, 1, 1, 0.95]),
-        text("Label", rect(anchor=(0.5, 0), size=(160, 26), pos=(0, 16)), "JUMP", size=20, color=[1, 1, 1, 0.9], bold=True)])
-    tag = image("LevelTag", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(360, 56), pos=(0, -20)), panel_sprite(360, 56, 28),
-                [0.03, 0.06, 0.12, 0.62], children=[text("Name", rect(size=(360, 56)), "Flat series - level 1", size=24, bold=True)])
-    cam = camera([comp("CameraController", target="Hero/CameraTarget"), comp("CameraShakenew")])
-    cam["position"] = [0, 1.6, -10]
-    put_scene("Level1Final", [
-        obj("SaveManager", None, [comp("SaveManager")]),
-        obj("LevelSettings", None, [comp("timescale1")]),
-        cam, hero, ground] + obstacles + [finish, owner,
-        obj("KillPlane", (20, -9.0), [comp("BoxCollider2D", isTrigger=True, size=[120, 2.0])], tag="KillPlane", layer="Hazard"),
-        canvas([tag, jump, lose, win])])
 
 
 # ---------------------------------------------------------------- menus
@@ -746,7 +696,7 @@ def menus():
 
 def build_all():
     flat_end_templates()
-    flat_level_one()
+    # The series' first level is the defender's now (tools/gen_fight.py).
     menus()
 
 

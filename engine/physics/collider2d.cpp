@@ -169,8 +169,10 @@ void Collider2D::setIsTrigger(bool on) {
   isTrigger_ = on;
   // A collider that changes kind really leaves and re-enters its contacts.
   if (world_ && inWorld()) {
-    world_->removeCollider(*this);
-    world_->addCollider(*this);
+    // Leaving the world forgets it, so hold on to it for the way back.
+    Physics2D* world = world_;
+    world->removeCollider(*this);
+    world->addCollider(*this);
   }
 }
 void Collider2D::setOffset(Vec2 o) {

@@ -127,25 +127,14 @@ TEST_F(FromLaunch, WithTheSwitchesOnTheMenuPlaysItsMusic) {
   EXPECT_FALSE(shown("Canvas/SettingsPage")) << "the page itself starts hidden";
 }
 
-TEST_F(FromLaunch, AFlatLevelFromTheMapIsWonAndItsWinPageOpensTheNextLevel) {
-  replay("World-flat-win.rec");
-  EXPECT_EQ(scenes, (std::vector<std::string>{"World", "Level1Final", "World"}));
+// From the map's flat-series page into its first level behind the loading
+// overlay; each level's own demos win it and open the next.
+TEST_F(FromLaunch, AFlatLevelLoadsFromTheMapBehindTheOverlay) {
+  replay("World-flat-load.rec");
+  EXPECT_EQ(scenes, (std::vector<std::string>{"World", "Level1Final"}));
+  ASSERT_FALSE(percents.empty());
   EXPECT_EQ(percents.back(), "Loading... 100%");
-  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(2)), 1);
-  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::currentLevel), 2);
-  EXPECT_TRUE(engine::Log::contains("Level2Final")) << "the next level is not built yet";
-  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(3)), 0) << "one win opens one level";
-  // Back on the map, level 2 of the series can be pressed.
-  frames(2);
-  auto* second = eng().find("Canvas/FlatPage/Screen1/Flat2");
-  if (!second) {
-    // The series' page is closed on arrival; its buttons are found hidden.
-    eng().forEachObject([&](engine::Object& o) {
-      if (o.name() == "Flat2") second = &o;
-    });
-  }
-  ASSERT_NE(second, nullptr);
-  EXPECT_TRUE(second->getComponent<engine::Button>()->isInteractable());
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(2)), 0) << "nothing is opened before a win";
 }
 
 }  // namespace

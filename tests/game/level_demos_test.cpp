@@ -303,7 +303,7 @@ TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
 // The level and menu scenes are generated; a hand edit that the generator would undo is caught here.
 TEST_F(ShippedContent, GeneratedLevelsMatchTheirGenerator) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  for (const char* generator : {"gen_levels.py", "gen_menus.py", "gen_creep.py", "gen_ride.py"}) {
+  for (const char* generator : {"gen_levels.py", "gen_menus.py", "gen_creep.py", "gen_ride.py", "gen_fight.py"}) {
     std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / generator).string() + "' --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/" << generator;
   }

@@ -1,0 +1,71 @@
+#include "heroes/patta/Touch5.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "heroes/patta/Controls5.h"
+
+namespace {
+engine::Registration<Touch5> registration("Touch5", [](auto& t) {
+  t.field("source", &Touch5::source)
+      .op("LeftArrow", &Touch5::LeftArrow)
+      .op("ReleaseLeftArrow", &Touch5::ReleaseLeftArrow)
+      .op("RightArrow", &Touch5::RightArrow)
+      .op("ReleaseRightArrow", &Touch5::ReleaseRightArrow)
+      .op("Jump", &Touch5::Jump)
+      .op("AttackMain", &Touch5::AttackMain)
+      .op("StopPlayer", &Touch5::StopPlayer)
+      .op("StopPlayer2", &Touch5::StopPlayer2);
+});
+}  // namespace
+
+void Touch5::onCreate() { player = engine().findObjectOfType<Controls5>(); }
+
+void Touch5::onUpdate() {
+  auto* input = engine().subsystem<engine::Input>();
+  if (!input || !player) return;
+  if (input->keyHeld(engine::Key::J)) LeftArrow();
+  if (input->keyReleased(engine::Key::J)) player->moveleft = false;
+  if (input->keyHeld(engine::Key::L)) RightArrow();
+  if (input->keyReleased(engine::Key::L)) player->moveright = false;
+  if (input->keyPressed(engine::Key::I)) player->jump = true;
+  if (input->keyPressed(engine::Key::K)) AttackMain();
+}
+
+// A press with no warrior in the scene has no one to tell.
+void Touch5::LeftArrow() {
+  if (!player) return;
+  player->moveright = false;
+  player->moveleft = true;
+}
+void Touch5::ReleaseLeftArrow() {
+  if (player) player->moveleft = false;
+}
+void Touch5::RightArrow() {
+  if (!player) return;
+  player->moveright = true;
+  player->moveleft = false;
+}
+void Touch5::ReleaseRightArrow() {
+  if (player) player->moveright = false;
+}
+void Touch5::Jump() {
+  if (player) player->jump = true;
+}
+void Touch5::AttackMain() {
+  if (source && prefs().getInt("SoundBoolean") == 0) source->play();
+  if (player) player->Attack1bool = true;
+}
+void Touch5::StopPlayer() {
+  if (!player) return;
+  player->stopplayer = true;
+  player->moveright = false;
+  player->moveleft = false;
+}
+void Touch5::StopPlayer2() {
+  if (!player) return;
+  player->stopplayer = false;
+  player->moveright = false;
+  player->moveleft = false;
+}
