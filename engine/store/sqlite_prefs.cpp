@@ -140,7 +140,7 @@ SqlitePrefs::SqlitePrefs(std::filesystem::path file, SqlitePrefsOptions options)
     options_.readOnly = true;
     Log::warning("another copy of the game is using " + path_.parent_path().string() +
                  "; this one reads its progress but does not save");
-    savingProblem_ = "another copy of the game is running, so progress made here is not saved";
+    savingProblem_ = "another copy of the game is running";
   }
   if (options_.readOnly) {
     mode_ = Mode::untouched;
@@ -168,7 +168,8 @@ SqlitePrefs::SqlitePrefs(std::filesystem::path file, SqlitePrefsOptions options)
     return;
   }
   readError_ = readWhy;
-  leaveUntouched(path_.string() + " cannot be read (" + readWhy + "); it is left as it is");
+  leaveUntouched(path_.string() + " cannot be read (" + readWhy + "); it is left as it is",
+                 "the progress file cannot be read");
 }
 
 SqlitePrefs::~SqlitePrefs() {
@@ -178,11 +179,11 @@ SqlitePrefs::~SqlitePrefs() {
   if (folderLock_ >= 0) ::close(folderLock_);
 }
 
-void SqlitePrefs::leaveUntouched(const std::string& problem) {
+void SqlitePrefs::leaveUntouched(const std::string& problem, const std::string& forPlayer) {
   closeFile();
   mode_ = Mode::untouched;
   Log::error(problem + "; nothing is saved in this run, the values stay in memory");
-  savingProblem_ = "the progress file cannot be read, so nothing is saved in this run";
+  savingProblem_ = forPlayer;
 }
 
 bool SqlitePrefs::takeFolderLock() {
@@ -507,7 +508,8 @@ bool SqlitePrefs::commit(const std::map<std::string, PrefValue>& changed, const 
     if (mode_ == Mode::noFile && !rows.empty()) {
       // Made by someone else since the store opened: our values were made
       // without reading it, so they must not go over it.
-      leaveUntouched(path_.string() + " was made by another program after this run began");
+      leaveUntouched(path_.string() + " was made by another program after this run began",
+                     "another program has taken the progress file");
       return false;
     }
     // What the file holds besides our changes is kept; an empty file gets all.
@@ -587,7 +589,7 @@ bool SqlitePrefs::writeChanges(const std::map<std::string, PrefValue>& changed,
 
 void SqlitePrefs::reportFailure(const std::string& what) {
   if (!failing_) Log::error(what + "; the preferences stay in memory and later saves try again");
-  if (savingProblem_.empty()) savingProblem_ = "progress cannot be saved just now; the game keeps trying";
+  if (savingProblem_.empty()) savingProblem_ = "the progress file cannot be written just now";
   failing_ = true;
   retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryDelayMs);
 }

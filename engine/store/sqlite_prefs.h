@@ -96,7 +96,7 @@ private:
   bool readWithoutWriting(Rows& rows, std::string& why);
   void waitWhileBusy();
   bool takeFolderLock();
-  void leaveUntouched(const std::string& problem);
+  void leaveUntouched(const std::string& problem, const std::string& forPlayer);
   void closeFile();
   bool moveAside();
   bool writeChanges(const std::map<std::string, PrefValue>& changed, const std::map<std::string, bool>& removed,

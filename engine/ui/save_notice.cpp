@@ -21,8 +21,10 @@ SaveNotice::SaveNotice(Engine& e) : Subsystem(e) {
     r->addOverlay(
         [this, alive](Painter& p) {
           if (!alive.lock() || shown_.empty()) return;
-          const float w = std::min(static_cast<float>(p.width()) - 24.0f, 760.0f);
-          const Rect box{(static_cast<float>(p.width()) - w) / 2, 12, w, 44};
+          // Bottom centre: between the thumb buttons of a level, clear of the HUD.
+          const float sw = static_cast<float>(p.width()), sh = static_cast<float>(p.height());
+          const float w = std::min(p.measureText(shown_, 16, true).x + 36, sw - 24);
+          const Rect box{(sw - w) / 2, sh - 56, w, 44};
           p.fillRoundRect(box, 10, Color(0.08f, 0.08f, 0.1f, 0.88f));
           p.drawText(shown_, {box.x + 14, box.y + 4, box.w - 28, box.h - 8},
                      {.size = 16, .color = Color(1, 0.86f, 0.5f), .align = {0.5f, 0.5f}, .bold = true, .wrap = true});

@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/store/sqlite_prefs.h"
+
 #ifdef GAME_PATH
 
 namespace {
@@ -119,6 +121,21 @@ TEST_F(GameCommandLine, DumpingThePreferencesChangesNothing) {
     EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
     EXPECT_EQ(folderBytes(dir_ / "data"), before) << "the broken store is neither moved nor replaced";
   }
+}
+
+TEST_F(GameCommandLine, ASecondCopyOnTheSameDataFolderSaysSoAndDoesNotSave) {
+  write("content/build.json", R"({"scenes": ["Start"]})");
+  write("content/scenes/Start.json",
+        R"({"name": "Start", "objects": [{"name": "Save", "components": [{"type": "SaveManager"}]}]})");
+  // The first copy: this test holding the folder as the game does.
+  engine::SqlitePrefs first(dir_ / "data" / "prefs.db", {.lockFolder = true});
+  first.setInt("coins", 777);
+  first.save();
+  GameRun r = run("--headless --frames 5");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("another copy of the game is using"), std::string::npos) << r.err;
+  engine::SqlitePrefs look(dir_ / "data" / "prefs.db", {.readOnly = true});
+  EXPECT_FALSE(look.hasKey("system")) << "the record the second copy made is not stored";
 }
 
 TEST_F(GameCommandLine, AHeadlessRunOfAGoodSceneEndsWell) {

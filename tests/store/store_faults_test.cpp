@@ -123,37 +123,42 @@ protected:
 };
 
 TEST_F(StoreFaults, EveryFailedFileOperationOfARunKeepsAPrefixOfItsCommits) {
-  vfs_.install();
-  vfs_.arm(storetest::Fault::none, 0);
-  {
-    SqlitePrefs prefs(file_, quick());
-    ASSERT_EQ(play(prefs), kSteps);
-  }
-  const long total = vfs_.ops();
-  ASSERT_GT(total, 20);
-  vfs_.uninstall();
-  SetUp();  // the store as it was before the run
-
   int survived = 0;
-  for (storetest::Fault fault : {storetest::Fault::once, storetest::Fault::fromThenOn}) {
-    for (long n = 1; n <= total; ++n) {
-      SCOPED_TRACE((fault == storetest::Fault::once ? "once at operation " : "from operation ") + std::to_string(n));
-      vfs_.install();
-      vfs_.arm(fault, n);
-      int reported = 0;
-      {
-        SqlitePrefs prefs(file_, quick());
-        reported = play(prefs);
+  for (bool fullSync : {false, true}) {
+    SqlitePrefsOptions o = quick();
+    o.syncFull = fullSync;
+    vfs_.install();
+    vfs_.arm(storetest::Fault::none, 0);
+    {
+      SqlitePrefs prefs(file_, o);
+      ASSERT_EQ(play(prefs), kSteps);
+    }
+    const long total = vfs_.ops();
+    ASSERT_GT(total, 20);
+    vfs_.uninstall();
+    TearDown();
+    SetUp();  // the store as it was before the run
+
+    for (storetest::Fault fault : {storetest::Fault::once, storetest::Fault::fromThenOn}) {
+      for (long n = 1; n <= total; ++n) {
+        SCOPED_TRACE((fault == storetest::Fault::once ? "once at operation " : "from operation ") + std::to_string(n) +
+                     (fullSync ? ", full sync" : ""));
+        vfs_.install();
+        vfs_.arm(fault, n);
+        int reported = 0;
+        {
+          SqlitePrefs prefs(file_, o);
+          reported = play(prefs);
+        }
+        vfs_.disarm();
+        vfs_.uninstall();
+        ASSERT_TRUE(holdsAPrefix(stored(), reported));
+        ++survived;
+        TearDown();
+        SetUp();
       }
-      vfs_.disarm();
-      vfs_.uninstall();
-      ASSERT_TRUE(holdsAPrefix(stored(), reported));
-      ++survived;
-      TearDown();
-      SetUp();
     }
   }
-  RecordProperty("faults", survived);
   std::printf("%d injected faults survived\n", survived);
 }
 

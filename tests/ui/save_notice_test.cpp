@@ -32,22 +32,31 @@ TEST(SaveNotice, ShownOnceForAWhileWhenProgressCannotBeSaved) {
   SaveNotice* notice = SaveNotice::of(e);
   ASSERT_NE(notice, nullptr);
 
+  // Pixels of the notice's warm yellow words in the band at the bottom.
+  auto wordsAtTheBottom = [&] {
+    int n = 0;
+    for (int y = 360 - 56; y < 360 - 12; ++y)
+      for (int x = 0; x < 640; ++x) {
+        Color c = render->pixel(x, y);
+        n += c.r > 0.6f && c.g > 0.5f && c.b < 0.6f;
+      }
+    return n;
+  };
   e.runFrames(30);
   EXPECT_EQ(notice->shown(), "");
-  const Color before = render->pixel(320, 30);
+  render->drawNow();
+  EXPECT_EQ(wordsAtTheBottom(), 0);
 
-  prefs->problem = "the progress file cannot be read, so nothing is saved in this run";
+  prefs->problem = "the progress file cannot be read";
   e.runFrames(1);
   EXPECT_EQ(notice->shown(), "Progress cannot be saved: " + prefs->problem);
   render->drawNow();
-  const Color during = render->pixel(320, 30);
-  EXPECT_GT(std::abs(during.r - before.r) + std::abs(during.g - before.g) + std::abs(during.b - before.b), 0.3f)
-      << "the notice is drawn at the top of the screen";
+  EXPECT_GT(wordsAtTheBottom(), 100) << "the notice is drawn at the bottom of the screen";
 
   e.runFrames(static_cast<int>(SaveNotice::kShownSeconds * 60) + 2);
   EXPECT_EQ(notice->shown(), "") << "gone after a while";
   // The problem goes on; the player has been told and is not told again.
-  prefs->problem = "another copy of the game is running, so progress made here is not saved";
+  prefs->problem = "another copy of the game is running";
   e.runFrames(60);
   EXPECT_EQ(notice->shown(), "");
 }
