@@ -10,7 +10,7 @@ deps:
 
 build: deps
 	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=OFF >/dev/null
-	@cmake --build build/release -j $(JOBS) --target game
+	@cmake --build build/release -j $(JOBS) --target game_and_tools
 
 play: build
 	./build/release/game $(ARGS)

@@ -34,7 +34,10 @@ int run(engine::Engine& e, const AppOptions& opt) {
     first = e.buildList()[0];
   }
   if (!e.loadScene(first)) {
-    std::fprintf(stderr, "game: the scene '%s' is not in the build list\n", first.c_str());
+    std::string names;
+    for (const auto& n : e.buildList()) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "game: the scene '%s' is not in the build list; the scenes are: %s\n", first.c_str(),
+                 names.c_str());
     return 2;
   }
   if (!opt.recordFile.empty() && input) {
@@ -51,6 +54,7 @@ int run(engine::Engine& e, const AppOptions& opt) {
   engine::DesktopOptions d;
   d.width = opt.width;
   d.height = opt.height;
+  d.sizeGiven = opt.sizeGiven;
   if (opt.headless && (opt.width != 1280 || opt.height != 720)) {
     if (auto* render = e.subsystem<engine::Render>()) {
       render->useOffscreen(opt.width, opt.height);
@@ -75,6 +79,9 @@ int run(engine::Engine& e, const AppOptions& opt) {
   } else if (opt.frames != 0) {
     rc = engine::runDesktop(e, d);
   }
+  // A run too short to show its first scene still gives the pictures asked for.
+  if (auto* render = e.subsystem<engine::Render>(); render && e.activeScene().name() == first)
+    render->saveWaitingScreenshots();
   if (e.activeScene().name() != first && e.time().frameCount <= 1) {
     std::fprintf(stderr, "game: the scene '%s' could not be loaded\n", first.c_str());
     return 2;

@@ -21,8 +21,10 @@ struct AppOptions {
   bool dumpScene = false;
   bool dumpPrefs = false;
   bool listTypes = false;
+  bool verbose = false;   // every log line on the console, not only warnings and errors
   long long frames = -1;  // -1: until the game quits
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size named them (else the window keeps its last size)
   std::string scene, contentDir, dataDir, recordFile, replayFile;
   std::vector<Screenshot> screenshots;
 };

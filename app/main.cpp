@@ -36,7 +36,9 @@ const char* kUsage = R"(Usage: game [options]
   --record FILE           record the input of this run to FILE
   --replay FILE           replay the input recorded in FILE (starts in its scene, stops at its end)
   --screenshot-at F:FILE  write a PNG picture of frame F to FILE (may be given more than once)
-  --size WxH              the window's (or the headless screen's) size in pixels, 1280x720 by default
+  --size WxH              the window's (or the headless screen's) size in pixels; a window keeps
+                          its last size and place otherwise (1280x720 at first), within the screen
+  --verbose               show every log line on the console (by default only warnings and errors)
   --version               print the version
   --help                  print this help
 )";
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       opt.headless = true;
+    } else if (a == "--verbose") {
+      opt.verbose = true;
     } else if (a == "--check-content") {
       opt.checkContent = true;
     } else if (a == "--dump-scene") {
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
       }
       opt.width = static_cast<int>(w);
       opt.height = static_cast<int>(h);
+      opt.sizeGiven = true;
     } else if (a == "--screenshot-at") {
       auto v = need(i, "FRAME:FILE.png");
       if (!v) return 2;
@@ -145,6 +150,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The log keeps every line for the game itself; a player's console only
+  // needs what went wrong.
+  engine::Log::setEchoLevel(opt.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   engine::EngineOptions eo;
   if (!opt.contentDir.empty()) eo.contentDir = opt.contentDir;
   eo.headless = opt.headless || opt.checkContent || opt.dumpPrefs;

@@ -26,6 +26,8 @@ public:
   static bool contains(std::string_view fragment);
   static void clear();
   static void setEcho(bool echo);
+  // Lines below `level` are kept but not echoed (the console shows Info and up by default).
+  static void setEchoLevel(LogLevel level);
 };
 
 }  // namespace engine

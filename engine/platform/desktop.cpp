@@ -7,7 +7,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/input/input.h"
+#include "engine/platform/focus_pause.h"
 #include "engine/render/render.h"
 
 namespace engine {
@@ -62,7 +64,64 @@ private:
   uint64_t next_ = 0;
 };
 
+// The display holding the point, or -1.
+int displayAt(int x, int y) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return i;
+  }
+  return -1;
+}
+
+WindowPlace usableArea(int display, const WindowPlace& fallback) {
+  SDL_Rect r;
+  if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  return fallback;
+}
+
+WindowPlace currentPlace(SDL_Window* w) {
+  WindowPlace p;
+  SDL_GetWindowPosition(w, &p.x, &p.y);
+  SDL_GetWindowSize(w, &p.w, &p.h);
+  return p;
+}
+
+bool isFullscreen(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void rememberPlace(Prefs& prefs, const WindowPlace& windowed, bool fullscreen) {
+  prefs.setInt(kWindowXKey, windowed.x);
+  prefs.setInt(kWindowYKey, windowed.y);
+  prefs.setInt(kWindowWidthKey, windowed.w);
+  prefs.setInt(kWindowHeightKey, windowed.h);
+  prefs.setInt(kWindowFullScreenKey, fullscreen ? 1 : 0);
+  prefs.save();
+}
+
 }  // namespace
+
+WindowPlace fitWindow(const WindowPlace& usable, const WindowFrame& frame, WindowPlace wanted, bool keepPosition) {
+  const int roomW = std::max(1, usable.w - frame.left - frame.right);
+  const int roomH = std::max(1, usable.h - frame.top - frame.bottom);
+  WindowPlace out = wanted;
+  out.w = std::max(1, wanted.w);
+  out.h = std::max(1, wanted.h);
+  if (out.w > roomW || out.h > roomH) {
+    const double scale = std::min(static_cast<double>(roomW) / out.w, static_cast<double>(roomH) / out.h);
+    out.w = std::clamp(static_cast<int>(out.w * scale), 1, roomW);
+    out.h = std::clamp(static_cast<int>(out.h * scale), 1, roomH);
+  }
+  const int minX = usable.x + frame.left, maxX = usable.x + usable.w - frame.right - out.w;
+  const int minY = usable.y + frame.top, maxY = usable.y + usable.h - frame.bottom - out.h;
+  if (keepPosition) {
+    out.x = std::clamp(wanted.x, minX, std::max(minX, maxX));
+    out.y = std::clamp(wanted.y, minY, std::max(minY, maxY));
+  } else {
+    out.x = minX + std::max(0, maxX - minX) / 2;
+    out.y = minY + std::max(0, maxY - minY) / 2;
+  }
+  return out;
+}
 
 void setEventSink(EventSink sink) { eventSink() = std::move(sink); }
 
@@ -75,16 +134,47 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   }
   // Gamepads are optional: without the subsystem the game still plays.
   bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // The last run's place, unless the command line names a size; either is
+  // fitted to the display it opens on, so no part of the game is off screen.
+  Prefs& prefs = engine.prefs();
+  const bool stored = !options.sizeGiven && prefs.hasKey(kWindowWidthKey) && prefs.hasKey(kWindowHeightKey);
+  WindowPlace wanted{0, 0, std::max(options.width, 64), std::max(options.height, 64)};
+  bool keepPosition = false;
+  if (stored) {
+    wanted.w = std::max(prefs.getInt(kWindowWidthKey), 64);
+    wanted.h = std::max(prefs.getInt(kWindowHeightKey), 64);
+    if (prefs.hasKey(kWindowXKey) && prefs.hasKey(kWindowYKey)) {
+      wanted.x = prefs.getInt(kWindowXKey);
+      wanted.y = prefs.getInt(kWindowYKey);
+      keepPosition = true;
+    }
+  }
+  const bool fullscreen = options.fullscreen || (stored && prefs.getInt(kWindowFullScreenKey) != 0);
+  int display = keepPosition ? displayAt(wanted.x + wanted.w / 2, wanted.y + wanted.h / 2) : 0;
+  if (display < 0) display = 0, keepPosition = false;  // that display is gone
+  const WindowPlace usable = usableArea(display, {0, 0, wanted.w, wanted.h});
+  WindowPlace place = fitWindow(usable, {}, wanted, keepPosition);
+
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(windowTitle(engine, options).c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, std::max(options.width, 64),
-                                        std::max(options.height, 64), flags);
+  SDL_Window* window =
+      SDL_CreateWindow(windowTitle(engine, options).c_str(), place.x, place.y, place.w, place.h, flags);
   if (!window) {
     Log::error(std::string("could not open the window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+  // The frame is known once the window is on screen; a window that no longer
+  // fits with it is made to.
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+      (frame.top || frame.left || frame.bottom || frame.right)) {
+    WindowPlace framed = fitWindow(usable, frame, place, true);
+    if (framed.w != place.w || framed.h != place.h) SDL_SetWindowSize(window, framed.w, framed.h);
+    if (framed.x != place.x || framed.y != place.y) SDL_SetWindowPosition(window, framed.x, framed.y);
+    place = framed;
+  }
+  if (fullscreen) toggleFullscreen(window);
+  WindowPlace windowed = place;  // kept while in full screen, for the next run
   SDL_SetWindowMinimumSize(window, 320, 240);
   Render* render = Render::of(engine);
   int rate = engine.time().targetFrameRate;
@@ -99,6 +189,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
 
   bool focused = true;
   bool minimized = false;
+  bool paused = false;  // the focus went away and the game was asked to pause
   bool closing = false;
   int frames = 0;
   FramePacer pacer;
@@ -106,19 +197,26 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   uint64_t last = SDL_GetPerformanceCounter();
   while (!closing && !engine.quitRequested()) {
     bool exposed = false;
+    bool leaving = false;  // the focus went away during these events (it may be back already)
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) closing = true;
       if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen(window);
       if (ev.type == SDL_WINDOWEVENT) {
         switch (ev.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false, leaving = true; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimized = true, leaving = true; break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED: exposed = true; break;
+          case SDL_WINDOWEVENT_EXPOSED: exposed = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            exposed = true;
+            if (!isFullscreen(window)) windowed = currentPlace(window);
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!isFullscreen(window)) windowed = currentPlace(window);
+            break;
           case SDL_WINDOWEVENT_CLOSE: closing = true; break;
           default: break;
         }
@@ -126,6 +224,14 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
       eventSink()(engine, ev);
     }
     if (closing) break;
+    if (leaving && !paused) {
+      // The player comes back to the pause page and resumes on purpose; a
+      // replay plays on as it was recorded.
+      paused = true;
+      Input* in = engine.subsystem<Input>();
+      if (!(in && in->replaying()) && pauseForFocusLoss(engine) && render) render->drawNow();
+    }
+    if (focused && !minimized) paused = false;
     if (!focused || minimized) {
       // Paused: no frame advances and no time passes for the game; the last
       // picture is drawn again when the window needs it.
@@ -150,6 +256,8 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
     pacer.wait(rate);
   }
 
+  if (!isFullscreen(window)) windowed = currentPlace(window);
+  rememberPlace(prefs, windowed, isFullscreen(window));
   if (render) render->detachWindow();
   SDL_DestroyWindow(window);
   if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

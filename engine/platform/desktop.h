@@ -16,8 +16,12 @@ namespace engine {
 class Engine;
 
 struct DesktopOptions {
+  // The window's size inside its frame; the stored size of the last run is
+  // used instead unless `sizeGiven`. Either is made smaller (same shape) when
+  // it does not fit the display's usable area.
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;
   std::string title;      // empty: content/config.json "title", else "Game"
   bool fullscreen = false;
   int maxFrames = 0;      // stop after this many frames; 0 runs until quit
@@ -25,6 +29,29 @@ struct DesktopOptions {
   int64_t screenshotFrame = 0;
   std::filesystem::path screenshotFile;
 };
+
+// A window's place on the desktop, inside its frame.
+struct WindowPlace {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// Frame sizes around the window's inside (title bar on top, as the window
+// manager draws them).
+struct WindowFrame {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Where a window of `wanted` size goes on a display whose usable area (no
+// panels or docks) is `usable`: as wanted when it fits with its frame, else
+// made smaller with its shape kept; at `wanted`'s position when `keepPosition`
+// and it lies wholly inside, else moved inside (centred when it was not placed).
+WindowPlace fitWindow(const WindowPlace& usable, const WindowFrame& frame, WindowPlace wanted, bool keepPosition);
+
+// The store's keys for the window's place, kept from one run to the next.
+inline constexpr const char* kWindowXKey = "WindowX";
+inline constexpr const char* kWindowYKey = "WindowY";
+inline constexpr const char* kWindowWidthKey = "WindowWidth";
+inline constexpr const char* kWindowHeightKey = "WindowHeight";
+inline constexpr const char* kWindowFullScreenKey = "WindowFullScreen";
 
 // Where the loop hands every SDL event (the input subsystem's reader by default).
 using EventSink = std::function<void(Engine&, const SDL_Event&)>;

@@ -328,6 +328,7 @@ void Render::draw() {
   if (!painter_) return;
   drawScene(*painter_);
   drewThisFrame_ = true;
+  if (!engine().loading()) drewAScene_ = true;
 }
 
 // What the window shows this frame, read back before it is presented.
@@ -344,8 +345,10 @@ static SDL_Surface* readWindow(SDL_Renderer* r) {
 
 void Render::endFrame() {
   int64_t frame = engine().time().frameCount;
+  // Until the first scene is on screen a picture would show nothing of the game.
+  const bool sceneOnScreen = drewAScene_ || !engine().loading();
   for (auto it = screenshots_.begin(); it != screenshots_.end();) {
-    if (it->first > frame) {
+    if (it->first > frame || !sceneOnScreen) {
       ++it;
       continue;
     }
@@ -366,6 +369,20 @@ void Render::endFrame() {
   }
   if (drewThisFrame_) present();
   drewThisFrame_ = false;
+}
+
+bool Render::saveWaitingScreenshots() {
+  bool ok = true;
+  for (auto& [frame, file] : screenshots_) {
+    (void)frame;
+    SDL_Surface* s = drawToSurface();
+    if (s && savePng(s, file)) Log::info("screenshot saved to " + file.string());
+    else ok = false;
+    if (!s) Log::error("could not draw the screenshot " + file.string());
+    if (s) SDL_FreeSurface(s);
+  }
+  screenshots_.clear();
+  return ok;
 }
 
 bool savePng(SDL_Surface* surface, const std::filesystem::path& file) {

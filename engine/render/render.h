@@ -80,8 +80,13 @@ public:
 
   // ---- screenshots
   // Saves a PNG of what the screen shows at the end of frame `frame` (1 = the
-  // first frame run), in the window or headless.
+  // first frame run), in the window or headless. The first scene comes at the
+  // end of the frame that loads it, so a picture due before any scene was on
+  // screen waits for the first frame that shows one.
   void requestScreenshot(int64_t frame, std::filesystem::path file);
+  // Draws and saves the pictures still waiting (a run that ended before its
+  // first scene was drawn); true when there were none or all were saved.
+  bool saveWaitingScreenshots();
   // Every renderer the next draw would draw for a camera, in order (tests).
   std::vector<Renderer*> drawOrder(const Camera& camera) const;
 
@@ -110,6 +115,7 @@ private:
   std::vector<std::pair<int, CameraPass>> cameraPasses_;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots_;
   bool drewThisFrame_ = false;
+  bool drewAScene_ = false;  // a frame was drawn with no scene switch waiting
 };
 
 // Saves a PNG of the screen as it is now (world and UI drawn afresh at the

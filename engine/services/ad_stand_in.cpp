@@ -109,13 +109,18 @@ AdStandInBehaviour AdStandInBehaviour::fromJson(const nlohmann::json& j, std::ve
     else problems.push_back(std::string("ads.standIn.") + key + ": expected a text");
   };
   for (auto it = j.begin(); it != j.end(); ++it) {
-    static const std::set<std::string> known{"fill", "loadSeconds", "failMessage", "videoSeconds",
-                                             "interstitialSeconds", "end", "defaultPlacement", "placements"};
+    static const std::set<std::string> known{"fill",        "interstitialFill", "loadSeconds",
+                                             "failMessage", "videoSeconds",     "interstitialSeconds",
+                                             "end",         "defaultPlacement", "placements"};
     if (!known.count(it.key())) problems.push_back("ads.standIn: unknown entry \"" + it.key() + "\"");
   }
   if (j.contains("fill")) {
     if (j["fill"].is_boolean()) b.fill = j["fill"].get<bool>();
     else problems.push_back("ads.standIn.fill: expected true or false");
+  }
+  if (j.contains("interstitialFill")) {
+    if (j["interstitialFill"].is_boolean()) b.interstitialFill = j["interstitialFill"].get<bool>();
+    else problems.push_back("ads.standIn.interstitialFill: expected true or false");
   }
   number("loadSeconds", b.loadSeconds);
   number("videoSeconds", b.videoSeconds);
@@ -194,7 +199,7 @@ struct AdStandIn::Impl {
     ++requests[kind];
     lastUnit[kind] = unit;
     l.loaded = false;
-    l.willFill = owner.behaviour.fill;
+    l.willFill = owner.behaviour.fill && (kind != AdKind::Interstitial || owner.behaviour.interstitialFill);
     l.loadLeft = owner.behaviour.loadSeconds;
   }
 

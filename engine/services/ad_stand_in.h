@@ -8,12 +8,16 @@
 //   "ads": {"rewardedVideoAdUnitId": "...", "bannerAdUnitId": "...",
 //           "interstitialAdUnitId": "...", "videoGameId": "...",
 //           "standIn": {"fill": true, "loadSeconds": 1.0, "failMessage": "No fill",
+//                       "interstitialFill": false,
 //                       "videoSeconds": 5, "interstitialSeconds": 3,
 //                       "end": "player" | "finished" | "skipped" | "failed",
 //                       "defaultPlacement": "video", "placements": ["video", "rewardedVideo"]}}
 // "end" says how a full-screen ad ends: "player" waits for the viewer's skip
 // or close; "finished" runs to its end and closes itself; "skipped" is skipped
-// at once; "failed" does not play. Tests change `behaviour` directly.
+// at once; "failed" does not play. Interstitials fill only where
+// "interstitialFill" says so: on the desktop no card covers a won level unless
+// the configuration asks for one; banners and the videos a player asks for
+// follow "fill" alone. Tests change `behaviour` directly.
 #pragma once
 
 #include <memory>
@@ -31,6 +35,7 @@ enum class AdEnd { Player, Finished, Skipped, Failed };
 
 struct AdStandInBehaviour {
   bool fill = true;            // loads succeed
+  bool interstitialFill = false;  // interstitial loads succeed too (when `fill` holds)
   float loadSeconds = 1.0f;    // real seconds from a load to its answer
   std::string failMessage = "No fill";
   float videoSeconds = 5;      // length of a video (the reward comes at its end)

@@ -75,6 +75,12 @@ bool ArcheryRange::AllBowsEmpty() const {
   return true;
 }
 
+bool ArcheryRange::pauseForFocusLoss() {
+  if (!pausePage || won_ || lost_) return false;
+  Pause();
+  return true;
+}
+
 void ArcheryRange::Pause() {
   if (won_ || lost_) return;
   show(pausePage, true);

@@ -12,10 +12,11 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
+#include "engine/platform/focus_pause.h"
 
 class Target;
 
-class ArcheryRange : public engine::Component {
+class ArcheryRange : public engine::Component, public engine::PausesOnFocusLoss {
 public:
   static ArcheryRange* instance;
 
@@ -46,6 +47,8 @@ public:
   bool AllBowsEmpty() const;
 
   void Pause();
+  // Losing the window's focus opens the pause page, when there is one.
+  bool pauseForFocusLoss() override;
   void Resume();
   void HowTo();
   void CloseHowTo();

@@ -19,6 +19,7 @@ class AdsTest : public ::testing::Test {
 protected:
   AdsTest() : eng_(std::make_unique<engine::Engine>(herotest::heroOptions())) {
     engine::Log::clear();
+    ads().behaviour.interstitialFill = true;  // the wrappers' cards are what is tested here
     AdRewardHook::onAdComplete = [this] { ++rewards; };
   }
   ~AdsTest() override { AdRewardHook::onAdComplete = nullptr; }

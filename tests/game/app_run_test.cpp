@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include <SDL_image.h>
+
 #include "engine/store/sqlite_prefs.h"
 
 #ifdef GAME_PATH
@@ -144,6 +146,66 @@ TEST_F(GameCommandLine, AHeadlessRunOfAGoodSceneEndsWell) {
   GameRun r = run("--headless --frames 5 --dump-scene");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"scene\": \"Start\""), std::string::npos) << r.out;
+}
+
+TEST_F(GameCommandLine, AnUnknownSceneIsRefusedWithTheScenesThatExist) {
+  write("content/build.json", R"({"scenes": ["Start", "Second"]})");
+  write("content/scenes/Start.json", R"({"name": "Start", "objects": []})");
+  write("content/scenes/Second.json", R"({"name": "Second", "objects": []})");
+  GameRun r = run("--headless --frames 2 --scene Nope");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("'Nope'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Start, Second"), std::string::npos) << r.err;
+}
+
+// The colour of the picture's middle pixel, 0xRRGGBB; -1 when it cannot be read.
+long middleColour(const fs::path& png) {
+  SDL_Surface* loaded = IMG_Load(png.string().c_str());
+  if (!loaded) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return -1;
+  const auto* row = static_cast<const uint8_t*>(s->pixels) + (s->h / 2) * s->pitch;
+  long v = reinterpret_cast<const uint32_t*>(row)[s->w / 2] & 0xffffff;
+  SDL_FreeSurface(s);
+  return v;
+}
+
+TEST_F(GameCommandLine, AScreenshotOfTheFirstFrameShowsTheFirstScene) {
+  write("content/build.json", R"({"scenes": ["Start"]})");
+  write("content/scenes/Start.json", R"({"name": "Start", "objects": [{"name": "Cam", "position": [0, 0, -10],
+      "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5, "backgroundColor": "#ff0000"}]}]})");
+  for (const char* frames : {"--frames 1", "--frames 3"}) {
+    SCOPED_TRACE(frames);
+    fs::remove(dir_ / "first.png");
+    fs::remove(dir_ / "third.png");
+    GameRun r = run(std::string("--headless ") + frames + " --screenshot-at 1:'" + (dir_ / "first.png").string() +
+                    "' --screenshot-at 3:'" + (dir_ / "third.png").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(middleColour(dir_ / "first.png"), 0xff0000);
+    if (std::string(frames) == "--frames 3") {
+      EXPECT_EQ(middleColour(dir_ / "third.png"), 0xff0000);
+    }
+  }
+}
+
+TEST_F(GameCommandLine, TheConsoleShowsOnlyWarningsAndErrorsUnlessVerbose) {
+  // A saved picture is noted as information; an unknown component is an error.
+  write("content/build.json", R"({"scenes": ["Start"]})");
+  write("content/scenes/Start.json", R"({"name": "Start", "objects": [{"name": "Cam", "position": [0, 0, -10],
+      "components": [{"type": "Camera"}]}]})");
+  const std::string shot = " --screenshot-at 1:'" + (dir_ / "shot.png").string() + "'";
+  GameRun quiet = run("--headless --frames 2" + shot);
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("screenshot saved"), std::string::npos) << quiet.err;
+  GameRun verbose = run("--headless --frames 2 --verbose" + shot);
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("screenshot saved"), std::string::npos) << verbose.err;
+
+  write("content/scenes/Start.json",
+        R"({"name": "Start", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  GameRun bad = run("--headless --frames 2");
+  EXPECT_NE(bad.err.find("unknown component type"), std::string::npos) << "errors always show: " << bad.err;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ struct LevelOptions {
 class GoalTest : public leveltest::LevelFixture {
 protected:
   GoalTest() {
+    // These levels show the card between levels that the desktop game leaves out.
+    ads().behaviour.interstitialFill = true;
     writeScene("MainMenu", Json::array());
     writeScene("World1", Json::array());
   }

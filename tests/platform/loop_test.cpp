@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <unistd.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "engine/platform/desktop.h"
+#include "engine/platform/focus_pause.h"
 #include "engine/render/render.h"
 
 using namespace engine;
@@ -153,6 +156,155 @@ TEST_F(LoopTest, LosingFocusPausesTheGame) {
   EXPECT_EQ(frameWhenRegained, 3);
   EXPECT_EQ(engine_->time().frameCount, 6);
   EXPECT_LT(engine_->time().unscaledTime, 0.25);
+}
+
+// A component with a pause page or without one, counting the calls it gets.
+struct PausePageOwner : Component, PausesOnFocusLoss {
+  bool hasPage = true;
+  int asked = 0;
+  bool pauseForFocusLoss() override {
+    ++asked;
+    if (!hasPage) return false;
+    engine().setTimeScale(0);
+    return true;
+  }
+};
+
+TEST_F(LoopTest, LosingFocusAsksTheSceneToPauseOncePerLoss) {
+  struct Case {
+    const char* what;
+    bool firstHasPage, secondHasPage;
+    float scaleBefore;
+    int firstAsked, secondAsked;
+    float scaleAfter;
+  };
+  const Case cases[] = {
+      {"the first page owner pauses, the next is not asked", true, true, 1, 2, 0, 0},
+      {"one without a page passes the call on", false, true, 1, 2, 2, 0},
+      {"without a page the game runs on once the focus is back", false, false, 1, 2, 2, 1},
+      {"a game already stopped is left alone", true, true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_ = std::make_unique<Engine>(windowed());
+    auto& first = engine_->createObject("First").addComponent<PausePageOwner>();
+    first.hasPage = c.firstHasPage;
+    auto& second = engine_->createObject("Second").addComponent<PausePageOwner>();
+    second.hasPage = c.secondHasPage;
+    engine_->setTimeScale(c.scaleBefore);
+    hook([&](int64_t f) {
+      if (f != 2 && f != 4) return;
+      if (f == 4 && c.scaleBefore > 0) engine_->setTimeScale(1);  // the player resumed
+      // The focus leaves and comes back within one batch of events: still one loss.
+      push(SDL_WINDOWEVENT_FOCUS_LOST);
+      push(SDL_WINDOWEVENT_MINIMIZED);
+      push(SDL_WINDOWEVENT_RESTORED);
+      push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    DesktopOptions d;
+    d.maxFrames = 6;
+    runDesktop(*engine_, d);
+    EXPECT_EQ(first.asked, c.firstAsked);
+    EXPECT_EQ(second.asked, c.secondAsked);
+    EXPECT_EQ(engine_->timeScale(), c.scaleAfter);
+    EXPECT_EQ(engine_->time().frameCount, 6);
+  }
+}
+
+TEST(WindowFit, TheWindowFitsTheUsableAreaWithItsShapeKept) {
+  struct Case {
+    const char* what;
+    WindowPlace usable;
+    WindowFrame frame;
+    WindowPlace wanted;
+    bool keepPosition;
+    WindowPlace expected;
+  };
+  const WindowFrame none{}, titled{30, 2, 2, 2};
+  const Case cases[] = {
+      {"fits: as wanted, centred", {0, 0, 1920, 1080}, none, {0, 0, 1280, 720}, false, {320, 180, 1280, 720}},
+      {"a tall screen: as wide as it is", {0, 0, 800, 1280}, none, {0, 0, 1280, 720}, false, {0, 415, 800, 450}},
+      {"the frame counts", {0, 0, 800, 1280}, titled, {0, 0, 1280, 720}, false, {2, 430, 796, 447}},
+      {"a panel above: below it", {0, 40, 1280, 680}, none, {0, 0, 1280, 720}, false, {36, 40, 1208, 680}},
+      {"a kept place inside stays", {0, 0, 1920, 1080}, titled, {100, 200, 800, 450}, true, {100, 200, 800, 450}},
+      {"a kept place off the left is moved in",
+       {0, 0, 800, 1280},
+       none,
+       {-240, 300, 640, 360},
+       true,
+       {0, 300, 640, 360}},
+      {"off the bottom right, with its frame",
+       {0, 0, 1920, 1080},
+       titled,
+       {1800, 1000, 640, 360},
+       true,
+       {1278, 718, 640, 360}},
+      {"a second display", {1920, 32, 1080, 1888}, none, {0, 0, 1280, 720}, false, {1920, 672, 1080, 607}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowPlace p = fitWindow(c.usable, c.frame, c.wanted, c.keepPosition);
+    EXPECT_EQ(p.x, c.expected.x);
+    EXPECT_EQ(p.y, c.expected.y);
+    EXPECT_EQ(p.w, c.expected.w);
+    EXPECT_EQ(p.h, c.expected.h);
+  }
+}
+
+TEST_F(LoopTest, TheWindowKeepsItsPlaceAndFullScreenFromRunToRun) {
+  SDL_Rect display{};
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Prefs& prefs = engine_->prefs();
+  FrameHook& look = hook(nullptr);
+  auto runAndLook = [&](DesktopOptions d) {
+    d.maxFrames = 3;
+    int w = 0, h = 0, frame = 0;
+    Uint32 flags = 0;
+    look.fn = [&](int64_t) {
+      if (++frame != 2) return;
+      SDL_GetWindowSize(Render::of(*engine_)->window(), &w, &h);
+      flags = SDL_GetWindowFlags(Render::of(*engine_)->window());
+    };
+    runDesktop(*engine_, d);
+    look.fn = nullptr;
+    return std::tuple{w, h, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0};
+  };
+
+  DesktopOptions first;
+  first.width = 500;
+  first.height = 400;
+  EXPECT_EQ(runAndLook(first), std::tuple(500, 400, false));
+  EXPECT_EQ(prefs.getInt(kWindowWidthKey), 500);
+  EXPECT_EQ(prefs.getInt(kWindowHeightKey), 400);
+  EXPECT_EQ(prefs.getInt(kWindowFullScreenKey, -1), 0);
+  EXPECT_FALSE(prefs.dirty()) << "saved";
+
+  // The stored size wins over the default one, and full screen comes back.
+  prefs.setInt(kWindowWidthKey, 600);
+  prefs.setInt(kWindowHeightKey, 300);
+  prefs.setInt(kWindowFullScreenKey, 1);
+  auto [w, h, full] = runAndLook(DesktopOptions{});
+  EXPECT_TRUE(full);
+  EXPECT_EQ(prefs.getInt(kWindowWidthKey), 600) << "the size out of full screen is kept";
+  EXPECT_EQ(prefs.getInt(kWindowFullScreenKey), 1);
+
+  // A stored size too big for this display is fitted to it.
+  prefs.setInt(kWindowWidthKey, display.w * 2);
+  prefs.setInt(kWindowHeightKey, display.w);
+  prefs.setInt(kWindowFullScreenKey, 0);
+  std::tie(w, h, full) = runAndLook(DesktopOptions{});
+  EXPECT_FALSE(full);
+  EXPECT_EQ(w, display.w);
+  EXPECT_EQ(h, display.w / 2);
+
+  // A size named on the command line wins over the stored one.
+  DesktopOptions named;
+  named.width = 320;
+  named.height = 240;
+  named.sizeGiven = true;
+  EXPECT_EQ(runAndLook(named), std::tuple(320, 240, false));
 }
 
 TEST_F(LoopTest, EveryEventReachesTheSinkAndF11TogglesFullScreen) {

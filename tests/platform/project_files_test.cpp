@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
@@ -76,6 +79,39 @@ TEST(FramePhases, EverySubsystemStepsInItsPlaceOfTheList) {
     EXPECT_GE(place, last) << n;
     last = place;
   }
+}
+
+std::string sourceFile(const char* name) {
+  std::ifstream in(fs::path(GAME_SOURCE_DIR) / name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A player who follows the README after `make play` finds every program it names built.
+TEST(PlayTarget, BuildsEveryToolTheReadmeNames) {
+  const std::string readme = sourceFile("README.md"), cmake = sourceFile("CMakeLists.txt"),
+                    makefile = sourceFile("Makefile");
+  ASSERT_FALSE(readme.empty());
+  std::set<std::string> named;
+  const std::regex mention(R"(tools/([A-Za-z_]+)\b)");
+  for (std::sregex_iterator it(readme.begin(), readme.end(), mention), end; it != end; ++it) {
+    std::string tool = (*it)[1];
+    // Only programs we compile; the scripts beside them run as they are.
+    if (fs::exists(fs::path(GAME_SOURCE_DIR) / "tools" / (tool + ".cpp"))) named.insert(tool);
+  }
+  EXPECT_TRUE(named.count("savetool"));
+
+  std::smatch list;
+  ASSERT_TRUE(std::regex_search(cmake, list, std::regex(R"(set\(GAME_PLAY_TOOLS([^)]*)\))")));
+  std::set<std::string> built;
+  std::istringstream words(list[1].str());
+  for (std::string w; words >> w;) built.insert(w);
+  for (const auto& tool : named) EXPECT_TRUE(built.count(tool)) << tool << " is named in the README but not built";
+
+  std::smatch play;
+  ASSERT_TRUE(std::regex_search(makefile, play, std::regex(R"(\nbuild:[^\n]*\n((\t[^\n]*\n)+))")));
+  EXPECT_NE(play[1].str().find("--target game_and_tools"), std::string::npos) << play[1];
 }
 
 }  // namespace

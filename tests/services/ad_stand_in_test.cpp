@@ -42,6 +42,7 @@ protected:
     ads().behaviour.loadSeconds = 0.5f;
     ads().behaviour.videoSeconds = 2;
     ads().behaviour.interstitialSeconds = 1;
+    ads().behaviour.interstitialFill = true;
   }
   engine::Engine& eng() { return *eng_; }
   engine::Ads& services() { return *engine::Ads::of(*eng_); }
@@ -75,11 +76,13 @@ protected:
 TEST(StandInBehaviourTest, ReadsEveryEntryAndReportsMistakes) {
   std::vector<std::string> problems;
   auto b = engine::AdStandInBehaviour::fromJson(
-      nlohmann::json::parse(R"({"fill": false, "loadSeconds": 2.5, "failMessage": "Offline", "videoSeconds": 7,
+      nlohmann::json::parse(
+          R"({"fill": false, "interstitialFill": true, "loadSeconds": 2.5, "failMessage": "Offline", "videoSeconds": 7,
         "interstitialSeconds": 4, "end": "skipped", "defaultPlacement": "main", "placements": ["main", "bonus"]})"),
       problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_FALSE(b.fill);
+  EXPECT_TRUE(b.interstitialFill);
   EXPECT_FLOAT_EQ(b.loadSeconds, 2.5f);
   EXPECT_EQ(b.failMessage, "Offline");
   EXPECT_FLOAT_EQ(b.videoSeconds, 7);
@@ -93,6 +96,7 @@ TEST(StandInBehaviourTest, ReadsEveryEntryAndReportsMistakes) {
     const char* mentions;
   };
   for (const Bad& bad : {Bad{R"({"fil": true})", "fil"}, Bad{R"({"fill": "yes"})", "fill"},
+                         Bad{R"({"interstitialFill": 1})", "interstitialFill"},
                          Bad{R"({"loadSeconds": -1})", "loadSeconds"}, Bad{R"({"end": "never"})", "end"},
                          Bad{R"({"placements": ["a", 3]})", "placements"}, Bad{R"([1, 2])", "object"}}) {
     problems.clear();
@@ -100,6 +104,7 @@ TEST(StandInBehaviourTest, ReadsEveryEntryAndReportsMistakes) {
     ASSERT_EQ(problems.size(), 1u) << bad.json;
     EXPECT_NE(problems[0].find(bad.mentions), std::string::npos) << problems[0];
     EXPECT_TRUE(d.fill) << "a bad entry keeps its default";
+    EXPECT_FALSE(d.interstitialFill) << "no card between levels unless asked for";
   }
 }
 
@@ -371,6 +376,33 @@ TEST_F(StandInTest, TheBackKeyClosesAnInterstitialOnceItsCountdownEnds) {
   seconds(1.1f);
   tapEscape();
   EXPECT_FALSE(ads().overlayShowing());
+}
+
+TEST_F(StandInTest, InterstitialsFillOnlyWhenSwitchedOnWhileBannersAndVideosStillDo) {
+  ads().behaviour.interstitialFill = false;
+  auto inter = services().mobile().makeInterstitial("i");
+  inter->loadAd({});
+  auto video = services().mobile().rewardedVideo();
+  video->loadAd({}, "r");
+  auto banner = services().mobile().makeBanner("b", engine::AdSize::Banner, engine::AdPosition::Bottom);
+  banner->loadAd({});
+  banner->show();
+  seconds(1);
+  EXPECT_FALSE(inter->isLoaded());
+  inter->show();
+  eng().runFrames(1);
+  EXPECT_FALSE(ads().overlayShowing());
+  EXPECT_EQ(ads().visibleBanners(), 1);
+  ASSERT_TRUE(video->isLoaded());
+  video->show();
+  eng().runFrames(1);
+  EXPECT_TRUE(ads().overlayShowing()) << "the video the player asked for plays";
+  ads().pressOverlayButton();
+
+  ads().behaviour.interstitialFill = true;
+  inter->loadAd({});
+  seconds(1);
+  EXPECT_TRUE(inter->isLoaded());
 }
 
 TEST_F(StandInTest, OneFullScreenAdAtATime) {

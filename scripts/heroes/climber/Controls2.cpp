@@ -76,6 +76,12 @@ void Controls2::playAnimation(const std::string& name, bool loop, const std::str
 
 void Controls2::knockbackPlayer() { knockbackCounter = knockbackLength; }
 
+bool Controls2::pauseForFocusLoss() {
+  if (!howtoPageLoad) return false;
+  howtoPageFun();
+  return true;
+}
+
 void Controls2::howtoPageFun() {
   if (howtoPageLoad) howtoPageLoad->setActive(true);
   engine().setTimeScale(0);

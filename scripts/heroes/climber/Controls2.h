@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/platform/focus_pause.h"
 #include "flow/LevelSeam.h"
 #include "heroes/climber/ClimberKit.h"
 
@@ -20,7 +21,7 @@ class Body2D;
 class SkeletonAnimation;
 }  // namespace engine
 
-class Controls2 : public engine::Component, public LevelHero {
+class Controls2 : public engine::Component, public LevelHero, public engine::PausesOnFocusLoss {
 public:
   Controls2();
 
@@ -50,6 +51,8 @@ public:
   static void PelmagPlayerWin();
   void knockbackPlayer() override;
   void howtoPageFun();
+  // Losing the window's focus opens the how-to-play page, the kit's pause.
+  bool pauseForFocusLoss() override;
   void howtoPausePlay();
 
   void onCreate() override;

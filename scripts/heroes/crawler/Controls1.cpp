@@ -71,6 +71,12 @@ void Controls1::playAnimation(const std::string& name, bool loop, const std::str
 
 void Controls1::knockbackPlayer() { knockbackCounter = knockbackLength; }
 
+bool Controls1::pauseForFocusLoss() {
+  if (!howtoPageLoad) return false;
+  howtoPageFun();
+  return true;
+}
+
 void Controls1::howtoPageFun() {
   if (howtoPageLoad) howtoPageLoad->setActive(true);
   engine().setTimeScale(0);

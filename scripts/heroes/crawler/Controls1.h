@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/platform/focus_pause.h"
 #include "flow/LevelSeam.h"
 #include "heroes/crawler/CrawlerKit.h"
 
@@ -19,7 +20,7 @@ class Body2D;
 class SkeletonAnimation;
 }  // namespace engine
 
-class Controls1 : public engine::Component, public LevelHero {
+class Controls1 : public engine::Component, public LevelHero, public engine::PausesOnFocusLoss {
 public:
   Controls1();
 
@@ -51,6 +52,8 @@ public:
   static void PlayerEndCr();
   void knockbackPlayer() override;
   void howtoPageFun();
+  // Losing the window's focus opens the how-to-play page, the kit's pause.
+  bool pauseForFocusLoss() override;
   void howtoPausePlay();
 
   void onCreate() override;

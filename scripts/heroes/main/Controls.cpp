@@ -270,6 +270,12 @@ void Controls::onCollisionEnter2D(const engine::Contact2D& contact) {
 
 void Controls::onDisable() { stopAllRoutines(); }
 
+bool Controls::pauseForFocusLoss() {
+  if (!PausePage) return false;
+  GamePauseStop();
+  return true;
+}
+
 void Controls::GamePauseStop() {
   AdvoraExample::RequestBanner(engine());
   engine().setTimeScale(0);

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "engine/platform/focus_pause.h"
 #include "flow/LevelSeam.h"
 #include "heroes/main/MainKit.h"
 
@@ -23,7 +24,7 @@ class SkeletonAnimation;
 class TrailRenderer;
 }  // namespace engine
 
-class Controls : public engine::Component, public LevelHero {
+class Controls : public engine::Component, public LevelHero, public engine::PausesOnFocusLoss {
 public:
   Controls();
 
@@ -80,6 +81,8 @@ public:
   void knockbackPlayer() override;
   void setMove();
   void GamePauseStop();
+  // Losing the window's focus opens the pause page, when there is one.
+  bool pauseForFocusLoss() override;
   void GamePausePlay();
   void GamePauseHome();
   void GamePauseRestart();

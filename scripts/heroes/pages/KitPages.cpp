@@ -32,6 +32,12 @@ void KitPages::onStart() {
   show(pauseButton, true);
 }
 
+bool KitPages::pauseForFocusLoss() {
+  if (!PausePage) return false;
+  GamePauseStop();
+  return true;
+}
+
 void KitPages::GamePauseStop() {
   engine().setTimeScale(0);
   show(PausePage, true);

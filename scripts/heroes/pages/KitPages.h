@@ -5,18 +5,21 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/platform/focus_pause.h"
 
 namespace engine {
 class Object;
 }
 
-class KitPages : public engine::Component {
+class KitPages : public engine::Component, public engine::PausesOnFocusLoss {
 public:
   engine::Handle<engine::Object> PausePage;
   engine::Handle<engine::Object> howtopage;
   engine::Handle<engine::Object> pauseButton;
 
   void GamePauseStop();
+  // Losing the window's focus opens the pause page, when there is one.
+  bool pauseForFocusLoss() override;
   void GamePausePlay();
   void GamePauseHome();
   void GamePauseRestart();

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/physics/physics2d.h"
+#include "engine/platform/focus_pause.h"
 
 namespace engine {
 class AudioSource;
@@ -16,7 +17,7 @@ class Image;
 class Object;
 }  // namespace engine
 
-class CarController : public engine::Component {
+class CarController : public engine::Component, public engine::PausesOnFocusLoss {
 public:
   // Entry 0 is the front wheel, entry 1 the back wheel.
   std::vector<engine::Handle<engine::WheelJoint2D>> carWheelJoint;
@@ -37,6 +38,8 @@ public:
   engine::Handle<engine::AudioSource> BrakeSound;
 
   void GamePauseStop();
+  // Losing the window's focus opens the pause page, when there is one.
+  bool pauseForFocusLoss() override;
   void GamePausePlay();
   void GamePauseHome();
   void GamePauseRestart();

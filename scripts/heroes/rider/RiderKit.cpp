@@ -107,6 +107,12 @@ void CarController::onUpdate() {
   }
 }
 
+bool CarController::pauseForFocusLoss() {
+  if (!PausePage) return false;
+  GamePauseStop();
+  return true;
+}
+
 void CarController::GamePauseStop() {
   engine().setTimeScale(0);
   show(PausePage, true);
