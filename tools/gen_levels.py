@@ -461,7 +461,9 @@ class Level:
         self.objects.append(obj(name, (self.x + n / 2.0, 0), [
             comp("BoxCollider2D", isTrigger=True, size=[n - 0.3, 0.5], offset=[0, 0.25]),
             comp("HurtPlayer", damageToGive=1)], kids, layer="Hazard"))
-        self.plan.append({"x": round(self.x - 1.5, 2), "do": "jump", "why": "spikes"})
+        # A bed of four teeth takes the whole jump: it has to start at its edge.
+        lead = 1.5 if n < 4 else 0.8
+        self.plan.append({"x": round(self.x - lead, 2), "do": "jump", "why": "spikes"})
         self.spans.append([self.x, self.x + n])
         self.x += n
 
@@ -1035,6 +1037,79 @@ def layout_3(lv):
     lv.run(10)
 
 
+def layout_4(lv):
+    """Spike beds: wide rows of teeth that take a full jump, between the
+    obstacles of the first three levels."""
+    lv.run(14); lv.spikes(2)
+    lv.run(7); lv.spikes(4)
+    lv.run(7); lv.gap(3.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(speed=1.8)
+    lv.run(6); lv.lava(3.5)
+    lv.run(6); lv.spikes(3)
+    lv.run(5); lv.lift(speed=2.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.gap(3.5)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.gap(3.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(10)
+
+
+def layout_5(lv):
+    """Lava twice in a row: two pits a short run apart, each with its own
+    checkpoint, among spike beds, saws and patrols."""
+    lv.run(14); lv.spikes(3)
+    lv.run(7); lv.lava(3.0)
+    lv.run(5); lv.lava(3.0)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(speed=2.0)
+    lv.run(6); lv.gap(3.5)
+    lv.run(6); lv.lava(3.5)
+    lv.run(5); lv.lava(3.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.lift(low=-1.1, high=1.1, speed=2.2)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.0)
+    lv.run(5); lv.lava(3.5)
+    lv.run(6); lv.gap(3.0)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.spikes(3)
+    lv.run(10)
+
+
+def layout_6(lv):
+    """Lifts that travel further and faster, one after another, with the
+    rest of the world's obstacles packed closer between them."""
+    lv.run(14); lv.lift(speed=2.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(5); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.5)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.gap(3.5)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.saw()
+    lv.run(5); lv.lift(low=-1.1, high=1.1, speed=2.2)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.spikes(3)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(5); lv.gap(3.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(10)
+
+
 def poof_template():
     put_json("content/templates/Poof.json", obj("Poof", None, [
         comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True, startLifetime=0.5, startLifetimeMax=0.8,
@@ -1051,7 +1126,9 @@ def build_all():
     poof_template()
     level_templates()
     levels = [("Level1.1", 1, "1.2", layout_1, 101, "day"), ("Level1.2", 2, "1.3", layout_2, 202, "evening"),
-              ("Level1.3", 3, "1.4", layout_3, 303, "dusk")]
+              ("Level1.3", 3, "1.4", layout_3, 303, "dusk"),
+              ("Level1.4", 4, "1.5", layout_4, 404, "day"), ("Level1.5", 5, "1.6", layout_5, 505, "evening"),
+              ("Level1.6", 6, "1.7", layout_6, 606, "dusk")]
     for name, number, nxt, layout, seed, palette in levels:
         lv = make_level(name, number, nxt, layout, seed, palette)
         put_scene(name, lv.scene(), compact=True)
@@ -1064,6 +1141,8 @@ def build_all():
     except (OSError, ValueError):
         old = []
     scenes += [s for s in old if s not in scenes]
+    # Levels built after the first list was fixed go at its end.
+    scenes += [lv[0] for lv in levels if lv[0] not in scenes]
     put_json("content/build.json", {"scenes": scenes}, compact=False)
 
 
