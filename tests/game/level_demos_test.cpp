@@ -298,10 +298,9 @@ TEST_F(ShippedContent, WorldMapButtonsLoadEveryBuiltLevel) {
     const std::string button = "Canvas/MainWorldPage/Level" + std::to_string(n);
     ASSERT_TRUE(eng().loadScene("World"));
     frames(2);
-    engine::Object* page = eng().find("Canvas/MainWorldPage");
-    ASSERT_NE(page, nullptr);
-    page->setActive(true);
-    frames(1);
+    click("Canvas/LevelStage/Packs1/World1Pack");
+    frames(2);
+    ASSERT_TRUE(shown("Canvas/MainWorldPage"));
     const bool isBuilt = eng().buildIndexOf(scene) >= 0;
     EXPECT_EQ(shown(button + "/Soon"), !isBuilt) << scene;
     EXPECT_FALSE(shown(button + "/LockedLevel" + std::to_string(n))) << scene;
