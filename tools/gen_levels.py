@@ -1135,6 +1135,30 @@ def layout_7(lv):
     lv.run(10)
 
 
+def layout_8(lv):
+    """Patrols in pairs: two soldiers a short run apart, the first to be
+    jumped or shot and the second met straight after, among the rest."""
+    lv.run(14); lv.spikes(3)
+    lv.run(6); lv.soldier(speed=1.8)
+    lv.run(5); lv.soldier(speed=2.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(5); lv.lava(3.5)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.soldier(band=5, speed=2.0)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.saw()
+    lv.run(4); lv.saw(bob=True)
+    lv.run(5); lv.gap(3.5)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.soldier(band=5, speed=2.2)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.gap(3.0)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(10)
+
+
 def poof_template():
     put_json("content/templates/Poof.json", obj("Poof", None, [
         comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True, startLifetime=0.5, startLifetimeMax=0.8,
@@ -1153,7 +1177,8 @@ def build_all():
     levels = [("Level1.1", 1, "1.2", layout_1, 101, "day"), ("Level1.2", 2, "1.3", layout_2, 202, "evening"),
               ("Level1.3", 3, "1.4", layout_3, 303, "dusk"),
               ("Level1.4", 4, "1.5", layout_4, 404, "day"), ("Level1.5", 5, "1.6", layout_5, 505, "evening"),
-              ("Level1.6", 6, "1.7", layout_6, 606, "dusk"), ("Level1.7", 7, "1.8", layout_7, 707, "day")]
+              ("Level1.6", 6, "1.7", layout_6, 606, "dusk"), ("Level1.7", 7, "1.8", layout_7, 707, "day"),
+              ("Level1.8", 8, "1.9", layout_8, 808, "evening")]
     for name, number, nxt, layout, seed, palette in levels:
         lv = make_level(name, number, nxt, layout, seed, palette)
         put_scene(name, lv.scene(), compact=True)
