@@ -444,7 +444,9 @@ class Level:
         self.x += width
         self.ground.append([self.x, None])
         self.spans.append([start, self.x])
-        self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "gap"})
+        # A gap of four takes the whole jump: it has to start at the edge.
+        lead = 1.1 if width < 4 else 0.6
+        self.plan.append({"x": round(start - lead, 2), "do": "jump", "why": "gap"})
 
     def close_ground(self, at):
         if not self.ground:
@@ -1159,6 +1161,31 @@ def layout_8(lv):
     lv.run(10)
 
 
+def layout_9(lv):
+    """Wide gaps: drops of four that take a jump from the very edge, with
+    the spike beds, paired saws and patrols of the levels before."""
+    lv.run(14); lv.gap(3.0)
+    lv.run(6); lv.gap(4.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.soldier(speed=2.0)
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.lava(3.5)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.saw()
+    lv.run(4); lv.saw(bob=True)
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.soldier(band=5, speed=2.2)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(5); lv.spikes(3)
+    lv.run(5); lv.gap(4.0)
+    lv.run(10)
+
+
 def poof_template():
     put_json("content/templates/Poof.json", obj("Poof", None, [
         comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True, startLifetime=0.5, startLifetimeMax=0.8,
@@ -1178,7 +1205,7 @@ def build_all():
               ("Level1.3", 3, "1.4", layout_3, 303, "dusk"),
               ("Level1.4", 4, "1.5", layout_4, 404, "day"), ("Level1.5", 5, "1.6", layout_5, 505, "evening"),
               ("Level1.6", 6, "1.7", layout_6, 606, "dusk"), ("Level1.7", 7, "1.8", layout_7, 707, "day"),
-              ("Level1.8", 8, "1.9", layout_8, 808, "evening")]
+              ("Level1.8", 8, "1.9", layout_8, 808, "evening"), ("Level1.9", 9, "1.10", layout_9, 909, "dusk")]
     for name, number, nxt, layout, seed, palette in levels:
         lv = make_level(name, number, nxt, layout, seed, palette)
         put_scene(name, lv.scene(), compact=True)

@@ -107,7 +107,8 @@ TEST_P(OverDemo, FallingIntoTheFirstGapEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, OverDemo,
                          ::testing::Values("Level1.1-over.rec", "Level1.4-over.rec", "Level1.5-over.rec",
-                                           "Level1.6-over.rec", "Level1.7-over.rec", "Level1.8-over.rec"),
+                                           "Level1.6-over.rec", "Level1.7-over.rec", "Level1.8-over.rec",
+                                           "Level1.9-over.rec"),
                          [](const auto& info) {
                            std::string n = info.param;
                            return "Level1_" + n.substr(7, n.find('-') - 7);
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinDemo,
                          ::testing::Values(WinCase{1, "Level1.1-win.rec"}, WinCase{2, "Level1.2-win.rec"},
                                            WinCase{3, "Level1.3-win.rec"}, WinCase{4, "Level1.4-win.rec"},
                                            WinCase{5, "Level1.5-win.rec"}, WinCase{6, "Level1.6-win.rec"},
-                                           WinCase{7, "Level1.7-win.rec"}, WinCase{8, "Level1.8-win.rec"}),
+                                           WinCase{7, "Level1.7-win.rec"}, WinCase{8, "Level1.8-win.rec"},
+                                           WinCase{9, "Level1.9-win.rec"}),
                          [](const auto& info) { return "Level1_" + std::to_string(info.param.level); });
 
 // One fall into a lava pit sends Raje back to his checkpoint: the run is
@@ -311,7 +313,7 @@ TEST_F(ShippedContent, WorldMapButtonsLoadEveryBuiltLevel) {
     for (int i = 0; i < 900 && eng().activeScene().name() != scene; ++i) frames(1);
     EXPECT_EQ(eng().activeScene().name(), scene) << "the button of " << scene << " loads it";
   }
-  EXPECT_GE(built, 8);
+  EXPECT_GE(built, 9);
 }
 
 TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
