@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the playable content of the main world: the boot scene, the three
-first levels, the two menu placeholders, their sprites, background pictures,
+"""Writes the playable content of the main world: the boot scene, its levels
+(each new one teaching one thing and mixing in the ones before), the two menu placeholders, their sprites, background pictures,
 templates and the build list, plus one plan per level for the demo bot
 (tools/levelbot), which says where the obstacles are and what gets past them.
 
