@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the playable content of the main world: the boot scene, the three
-first levels, the two menu placeholders, their sprites, background pictures,
+"""Writes the playable content of the main world: the boot scene, its levels
+(each new one teaching one thing and mixing in the ones before), the two menu placeholders, their sprites, background pictures,
 templates and the build list, plus one plan per level for the demo bot
 (tools/levelbot), which says where the obstacles are and what gets past them.
 
@@ -444,7 +444,9 @@ class Level:
         self.x += width
         self.ground.append([self.x, None])
         self.spans.append([start, self.x])
-        self.plan.append({"x": round(start - 1.1, 2), "do": "jump", "why": "gap"})
+        # A gap of four takes the whole jump: it has to start at the edge.
+        lead = 1.1 if width < 4 else 0.6
+        self.plan.append({"x": round(start - lead, 2), "do": "jump", "why": "gap"})
 
     def close_ground(self, at):
         if not self.ground:
@@ -461,7 +463,9 @@ class Level:
         self.objects.append(obj(name, (self.x + n / 2.0, 0), [
             comp("BoxCollider2D", isTrigger=True, size=[n - 0.3, 0.5], offset=[0, 0.25]),
             comp("HurtPlayer", damageToGive=1)], kids, layer="Hazard"))
-        self.plan.append({"x": round(self.x - 1.5, 2), "do": "jump", "why": "spikes"})
+        # A bed of four teeth takes the whole jump: it has to start at its edge.
+        lead = 1.5 if n < 4 else 0.8
+        self.plan.append({"x": round(self.x - lead, 2), "do": "jump", "why": "spikes"})
         self.spans.append([self.x, self.x + n])
         self.x += n
 
@@ -1035,6 +1039,153 @@ def layout_3(lv):
     lv.run(10)
 
 
+def layout_4(lv):
+    """Spike beds: wide rows of teeth that take a full jump, between the
+    obstacles of the first three levels."""
+    lv.run(14); lv.spikes(2)
+    lv.run(7); lv.spikes(4)
+    lv.run(7); lv.gap(3.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(speed=1.8)
+    lv.run(6); lv.lava(3.5)
+    lv.run(6); lv.spikes(3)
+    lv.run(5); lv.lift(speed=2.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.gap(3.5)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.gap(3.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(10)
+
+
+def layout_5(lv):
+    """Lava twice in a row: two pits a short run apart, each with its own
+    checkpoint, among spike beds, saws and patrols."""
+    lv.run(14); lv.spikes(3)
+    lv.run(7); lv.lava(3.0)
+    lv.run(5); lv.lava(3.0)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(speed=2.0)
+    lv.run(6); lv.gap(3.5)
+    lv.run(6); lv.lava(3.5)
+    lv.run(5); lv.lava(3.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(6); lv.lift(low=-1.1, high=1.1, speed=2.2)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.0)
+    lv.run(5); lv.lava(3.5)
+    lv.run(6); lv.gap(3.0)
+    lv.run(6); lv.saw()
+    lv.run(6); lv.spikes(3)
+    lv.run(10)
+
+
+def layout_6(lv):
+    """Lifts that travel further and faster, one after another, with the
+    rest of the world's obstacles packed closer between them."""
+    lv.run(14); lv.lift(speed=2.0)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(5); lv.soldier(band=5, speed=2.0)
+    lv.run(6); lv.lava(3.5)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.gap(3.5)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.saw()
+    lv.run(5); lv.lift(low=-1.1, high=1.1, speed=2.2)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.spikes(3)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(5); lv.gap(3.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(10)
+
+
+def layout_7(lv):
+    """Saws in pairs: a fixed blade and a bobbing one a few steps apart, so
+    that the duck is let go and taken again, among everything before."""
+    lv.run(14); lv.saw()
+    lv.run(4); lv.saw(bob=True)
+    lv.run(6); lv.spikes(4)
+    lv.run(6); lv.lava(3.5)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(4); lv.saw()
+    lv.run(5); lv.soldier(band=5, speed=2.0)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.gap(3.5)
+    lv.run(5); lv.saw()
+    lv.run(4); lv.saw(bob=True)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(4); lv.saw(bob=True)
+    lv.run(5); lv.gap(3.5)
+    lv.run(5); lv.spikes(3)
+    lv.run(10)
+
+
+def layout_8(lv):
+    """Patrols in pairs: two soldiers a short run apart, the first to be
+    jumped or shot and the second met straight after, among the rest."""
+    lv.run(14); lv.spikes(3)
+    lv.run(6); lv.soldier(speed=1.8)
+    lv.run(5); lv.soldier(speed=2.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(5); lv.lava(3.5)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.soldier(band=5, speed=2.0)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.saw()
+    lv.run(4); lv.saw(bob=True)
+    lv.run(5); lv.gap(3.5)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.soldier(band=5, speed=2.2)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.gap(3.0)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(10)
+
+
+def layout_9(lv):
+    """Wide gaps: drops of four that take a jump from the very edge, with
+    the spike beds, paired saws and patrols of the levels before."""
+    lv.run(14); lv.gap(3.0)
+    lv.run(6); lv.gap(4.0)
+    lv.run(6); lv.saw(bob=True)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.soldier(speed=2.0)
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.lava(3.5)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.saw()
+    lv.run(4); lv.saw(bob=True)
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.soldier(band=5, speed=2.2)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.lava(3.0)
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(5); lv.spikes(3)
+    lv.run(5); lv.gap(4.0)
+    lv.run(10)
+
+
 def poof_template():
     put_json("content/templates/Poof.json", obj("Poof", None, [
         comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True, startLifetime=0.5, startLifetimeMax=0.8,
@@ -1051,7 +1202,10 @@ def build_all():
     poof_template()
     level_templates()
     levels = [("Level1.1", 1, "1.2", layout_1, 101, "day"), ("Level1.2", 2, "1.3", layout_2, 202, "evening"),
-              ("Level1.3", 3, "1.4", layout_3, 303, "dusk")]
+              ("Level1.3", 3, "1.4", layout_3, 303, "dusk"),
+              ("Level1.4", 4, "1.5", layout_4, 404, "day"), ("Level1.5", 5, "1.6", layout_5, 505, "evening"),
+              ("Level1.6", 6, "1.7", layout_6, 606, "dusk"), ("Level1.7", 7, "1.8", layout_7, 707, "day"),
+              ("Level1.8", 8, "1.9", layout_8, 808, "evening"), ("Level1.9", 9, "1.10", layout_9, 909, "dusk")]
     for name, number, nxt, layout, seed, palette in levels:
         lv = make_level(name, number, nxt, layout, seed, palette)
         put_scene(name, lv.scene(), compact=True)
@@ -1064,6 +1218,8 @@ def build_all():
     except (OSError, ValueError):
         old = []
     scenes += [s for s in old if s not in scenes]
+    # Levels built after the first list was fixed go at its end.
+    scenes += [lv[0] for lv in levels if lv[0] not in scenes]
     put_json("content/build.json", {"scenes": scenes}, compact=False)
 
 

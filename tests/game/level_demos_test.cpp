@@ -90,8 +90,10 @@ protected:
   std::unique_ptr<engine::Engine> eng_;
 };
 
-TEST_F(ShippedContent, FallingIntoTheFirstGapEndsTheRun) {
-  replay("Level1.1-over.rec");
+class OverDemo : public ShippedContent, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OverDemo, FallingIntoTheFirstGapEndsTheRun) {
+  replay(GetParam());
   EXPECT_TRUE(shown("Canvas/GameOverPage"));
   EXPECT_FALSE(shown("Canvas/WinPage"));
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 0");
@@ -102,6 +104,15 @@ TEST_F(ShippedContent, FallingIntoTheFirstGapEndsTheRun) {
   EXPECT_EQ(eng().timeScale(), 0.0f);
   EXPECT_EQ(textOf("Canvas/Hud/Stats/LivesText"), "Lives x 0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, OverDemo,
+                         ::testing::Values("Level1.1-over.rec", "Level1.4-over.rec", "Level1.5-over.rec",
+                                           "Level1.6-over.rec", "Level1.7-over.rec", "Level1.8-over.rec",
+                                           "Level1.9-over.rec"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return "Level1_" + n.substr(7, n.find('-') - 7);
+                         });
 
 struct WinCase {
   int level;
@@ -136,24 +147,27 @@ TEST_P(WinDemo, WinsWithThreeStarsAndOpensTheNextLevel) {
   engine::Log::clear();
   click("Canvas/WinPage/Panel/Next");
   EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
-  if (c.level < 3) {
+  if (eng().buildIndexOf(next) >= 0) {
     EXPECT_TRUE(eng().loading()) << "the next level loads in the background";
     EXPECT_EQ(eng().activeScene().name(), ProgressKeys::levelScene(1, c.level)) << "not switched at once";
     for (int i = 0; i < 600 && eng().activeScene().name() != next; ++i) frames(1);
     EXPECT_EQ(eng().activeScene().name(), next);
     EXPECT_FLOAT_EQ(eng().timeScale(), 1.09f);
   } else {
-    // Level1.4 is not built yet: the miss is logged and the win page stays.
-    EXPECT_TRUE(engine::Log::contains("Level1.4"));
+    // The next level is not built yet: the miss is logged and the win page stays.
+    EXPECT_TRUE(engine::Log::contains(next));
     frames(30);
-    EXPECT_EQ(eng().activeScene().name(), "Level1.3");
+    EXPECT_EQ(eng().activeScene().name(), ProgressKeys::levelScene(1, c.level));
     EXPECT_TRUE(shown("Canvas/WinPage"));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WinDemo,
                          ::testing::Values(WinCase{1, "Level1.1-win.rec"}, WinCase{2, "Level1.2-win.rec"},
-                                           WinCase{3, "Level1.3-win.rec"}),
+                                           WinCase{3, "Level1.3-win.rec"}, WinCase{4, "Level1.4-win.rec"},
+                                           WinCase{5, "Level1.5-win.rec"}, WinCase{6, "Level1.6-win.rec"},
+                                           WinCase{7, "Level1.7-win.rec"}, WinCase{8, "Level1.8-win.rec"},
+                                           WinCase{9, "Level1.9-win.rec"}),
                          [](const auto& info) { return "Level1_" + std::to_string(info.param.level); });
 
 // One fall into a lava pit sends Raje back to his checkpoint: the run is
@@ -276,6 +290,31 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
                          ::testing::Values(MenuCase{"MainMenu", "Play", "World"},
                                            MenuCase{"World", "HomeButton", "MainMenu"}),
                          [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.button; });
+
+// The world map's buttons follow the build list: every built level, once
+// opened, loads from its button; the rest say "soon" and cannot be pressed.
+TEST_F(ShippedContent, WorldMapButtonsLoadEveryBuiltLevel) {
+  for (int n = 2; n <= 10; ++n) eng().prefs().setInt(ProgressKeys::levelLock(1, n), 1);
+  int built = 0;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string scene = ProgressKeys::levelScene(1, n);
+    const std::string button = "Canvas/MainWorldPage/Level" + std::to_string(n);
+    ASSERT_TRUE(eng().loadScene("World"));
+    frames(2);
+    click("Canvas/LevelStage/Packs1/World1Pack");
+    frames(2);
+    ASSERT_TRUE(shown("Canvas/MainWorldPage"));
+    const bool isBuilt = eng().buildIndexOf(scene) >= 0;
+    EXPECT_EQ(shown(button + "/Soon"), !isBuilt) << scene;
+    EXPECT_FALSE(shown(button + "/LockedLevel" + std::to_string(n))) << scene;
+    if (!isBuilt) continue;
+    ++built;
+    click(button);
+    for (int i = 0; i < 900 && eng().activeScene().name() != scene; ++i) frames(1);
+    EXPECT_EQ(eng().activeScene().name(), scene) << "the button of " << scene << " loads it";
+  }
+  EXPECT_GE(built, 9);
+}
 
 TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
   ASSERT_TRUE(eng().loadScene("MainMenu"));
