@@ -1,11 +1,19 @@
-// The engine's frame cost with many objects, and loading a scene file.
+// The engine's frame cost with many objects as the game runs them (every
+// module the game links is in, so drawing's and the UI's share of the frame
+// shows), tearing a scene down, switching levels, a level's demo replayed,
+// and loading a scene file.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/desktop.h"
 
 using namespace engine;
 
@@ -74,5 +82,127 @@ void BM_LoadScene1000(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadScene1000)->Unit(benchmark::kMillisecond);
+
+// A mover whose routine waits half a second and repeats; each starts at its
+// own frame, so a frame sees a few routines fire rather than all at once.
+class SpreadMover : public Component {
+public:
+  int startFrame = 0;
+  int ticks = 0;
+  void onUpdate() override { transform().translate({time().deltaTime, 0, 0}); }
+  Routine Tick() {
+    co_await wait(static_cast<float>(startFrame) / 60.0f);
+    for (;;) {
+      co_await wait(0.5);
+      ++ticks;
+    }
+  }
+  void onStart() override { startRoutine(Tick(), "Tick"); }
+};
+static Registration<SpreadMover> spreadReg("BenchSpreadMover", [](auto&) {});
+
+using Clock = std::chrono::steady_clock;
+
+double usSince(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
+
+// Median and spread (10th and 90th percentiles) of the frames, in microseconds.
+void reportFrames(benchmark::State& state, std::vector<double>& us) {
+  if (us.empty()) return;
+  state.counters["p10_us"] = bench::percentile(us, 0.1);
+  state.counters["median_us"] = bench::percentile(us, 0.5);
+  state.counters["p90_us"] = bench::percentile(us, 0.9);
+}
+
+void BM_FrameSpreadRoutines(benchmark::State& state) {
+  Engine e(quiet());
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) e.createObject(objectName(i)).addComponent<SpreadMover>().startFrame = i % 30;
+  e.runFrames(2);
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    e.runFrame(1.0f / 60.0f);
+    double d = usSince(t);
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
+  }
+  reportFrames(state, us);
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameSpreadRoutines)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Tearing down a scene of n objects, each with a running routine and a child:
+// the switch to an empty scene, timed alone.
+void BM_Teardown(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  bench::TempDir dir("bench_core_teardown");
+  auto empty = dir.path() / "Empty.json";
+  std::ofstream(empty) << nlohmann::json{{"name", "Empty"}, {"objects", nlohmann::json::array()}}.dump();
+  Engine e(quiet());
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      Object& o = e.createObject(objectName(i));
+      o.addComponent<SpreadMover>().startFrame = i % 30;
+      e.createObject("child", &o);
+    }
+    e.runFrames(2);
+    auto t = Clock::now();
+    if (!e.loadSceneFile(empty)) state.SkipWithError("the empty scene did not load");
+    state.SetIterationTime(usSince(t) / 1e6);
+  }
+}
+BENCHMARK(BM_Teardown)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const std::filesystem::path kContent = std::filesystem::path(GAME_SOURCE_DIR) / "content";
+
+// Level1.1's win demo replayed headless (no picture drawn), every frame timed.
+void BM_Level11WinDemo(benchmark::State& state) {
+  Log::setEcho(false);
+  std::vector<double> us;
+  for (auto _ : state) {
+    Engine e(EngineOptions{kContent, true, false});
+    auto* input = e.subsystem<Input>();
+    std::string scene = input->startReplay(kContent / "demos" / "Level1.1-win.rec");
+    if (!e.loadScene(scene)) {
+      state.SkipWithError("the demo's scene did not load");
+      break;
+    }
+    // The first frames load the level; the demo's own frames follow.
+    for (int i = 0; i < 3; ++i) runOneFrame(e, 1.0f / 60.0f);
+    double total = 0;
+    for (int i = 0; i < 60 * 150 && !e.quitRequested(); ++i) {
+      auto t = Clock::now();
+      runOneFrame(e, 1.0f / 60.0f);
+      double d = usSince(t);
+      total += d;
+      us.push_back(d);
+    }
+    state.SetIterationTime(total / 1e6);
+  }
+  reportFrames(state, us);
+  state.counters["frames"] = static_cast<double>(us.size());
+}
+BENCHMARK(BM_Level11WinDemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The frame that replaces Level1.1 with Level1.2.
+void BM_SwitchLevel11To12(benchmark::State& state) {
+  Log::setEcho(false);
+  Engine e(EngineOptions{kContent, true, false});
+  std::vector<double> us;
+  for (auto _ : state) {
+    e.loadScene("Level1.1");
+    for (int i = 0; i < 30; ++i) runOneFrame(e, 1.0f / 60.0f);
+    e.loadScene("Level1.2");
+    auto t = Clock::now();
+    runOneFrame(e, 1.0f / 60.0f);
+    double d = usSince(t);
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
+    if (e.activeScene().name() != "Level1.2") state.SkipWithError("the switch did not happen in its frame");
+  }
+  reportFrames(state, us);
+}
+BENCHMARK(BM_SwitchLevel11To12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

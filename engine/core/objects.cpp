@@ -53,11 +53,43 @@ void ObjectStore::closeGaps() {
   componentsDirty_ = false;
 }
 
+// ---- lists by type -----------------------------------------------------------
+
+size_t ObjectStore::nextTypeSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
+bool ObjectStore::TypeList::admits(Component* c) {
+  const std::type_info* t = &typeid(*c);
+  for (auto& [type, yes] : seen)
+    if (type == t) return yes;
+  bool yes = cast(c) != nullptr;
+  seen.emplace_back(t, yes);
+  return yes;
+}
+
+void ObjectStore::listComponent(Component& c) {
+  for (auto& list : typeLists_)
+    if (list) list->add(c);
+}
+
+void ObjectStore::unlistComponent(Component& c) {
+  for (auto& list : typeLists_) {
+    if (!list || !list->admits(&c)) continue;
+    // Scenes end from their last object back, so the one wanted is near the end.
+    auto& m = list->members;
+    auto it = std::find_if(m.rbegin(), m.rend(), [&](const TypeList::Member& x) { return x.component == &c; });
+    if (it != m.rend()) m.erase(std::next(it).base());
+  }
+}
+
 // ---- components and activation --------------------------------------------
 
 void ObjectStore::componentAttached(Component& c) {
   c.slot_ = components_.size();
   components_.push_back(&c);
+  listComponent(c);
   pendingStart_.push_back(&c);
   Object& o = c.object();
   if (o.scene() && o.activeInHierarchy()) {
@@ -121,6 +153,7 @@ void ObjectStore::enlist(Object& root) {
   for (Component* c : comps) {
     c->slot_ = components_.size();
     components_.push_back(c);
+    listComponent(*c);
     pendingStart_.push_back(c);
   }
 }
@@ -237,7 +270,10 @@ void ObjectStore::destroyComponentNow(Component& c) {
     guardHook(c, "onDisable", [&] { c.onDisable(); });
   }
   if (c.created_) guardHook(c, "onDestroy", [&] { c.onDestroy(); });
-  if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
+    components_[c.slot_] = nullptr;
+    unlistComponent(c);
+  }
   componentsDirty_ = true;
 }
 
@@ -256,8 +292,10 @@ std::unique_ptr<Object> ObjectStore::takeOwnership(Object& o) {
   else if (o.scene_)
     list = &o.scene_->roots_;
   if (!list) return nullptr;
-  auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &o; });
-  if (it == list->end()) return nullptr;
+  // Teardown ends objects from the last one back: look from that end.
+  auto rit = std::find_if(list->rbegin(), list->rend(), [&](auto& p) { return p.get() == &o; });
+  if (rit == list->rend()) return nullptr;
+  auto it = std::next(rit).base();
   auto owned = std::move(*it);
   list->erase(it);
   return owned;

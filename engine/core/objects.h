@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -79,6 +80,33 @@ public:
   void objectDeactivated(Object& o);
 
 private:
+  // The live components of one looked-up type, in creation order, kept as
+  // components come and go so that a look-up by type never walks them all.
+  struct TypeList {
+    // The component as the looked-up type (which may be an interface beside
+    // Component), or null.
+    void* (*cast)(Component*) = nullptr;
+    struct Member {
+      Component* component;
+      void* asType;
+    };
+    std::vector<Member> members;
+    // What `matches` said of each concrete class seen so far.
+    std::vector<std::pair<const std::type_info*, bool>> seen;
+    bool admits(Component* c);
+    void add(Component& c) {
+      if (admits(&c)) members.push_back({&c, cast(&c)});
+    }
+  };
+  static size_t nextTypeSlot();
+  template <class T> static size_t typeSlot() {
+    static const size_t slot = nextTypeSlot();
+    return slot;
+  }
+  template <class T> const std::vector<TypeList::Member>& membersOf() const;
+  void listComponent(Component& c);
+  void unlistComponent(Component& c);
+
   void placeRoot(std::unique_ptr<Object> o, Object* parent);
   void enlist(Object& root);
   void destroyNow(Object& o);
@@ -94,21 +122,35 @@ private:
   bool componentsDirty_ = false;
   std::vector<Handle<Object>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
+  mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by typeSlot
 };
 
+template <class T> const std::vector<ObjectStore::TypeList::Member>& ObjectStore::membersOf() const {
+  const size_t slot = typeSlot<T>();
+  if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+  if (!typeLists_[slot]) {
+    auto list = std::make_unique<TypeList>();
+    list->cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+    for (Component* c : components_)
+      if (c) list->add(*c);
+    typeLists_[slot] = std::move(list);
+  }
+  return typeLists_[slot]->members;
+}
+
 template <class T> T* ObjectStore::findOfType() const {
-  for (Component* c : components_) {
-    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+  for (auto& [c, t] : membersOf<T>()) {
+    if (c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    return static_cast<T*>(t);
   }
   return nullptr;
 }
 
 template <class T> std::vector<T*> ObjectStore::findAllOfType() const {
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || c->destroyRequested() || !c->object().activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (auto& [c, t] : membersOf<T>()) {
+    if (c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    out.push_back(static_cast<T*>(t));
   }
   return out;
 }

@@ -50,6 +50,7 @@ void Routines::clear() {
   frameWaiters_.clear();
   endOfFrameWaiters_.clear();
   routines_.clear();
+  byOwner_.clear();
   calls_.clear();
 }
 
@@ -111,13 +112,21 @@ void Routines::start(Component& owner, Routine::Handle h, std::string name) {
   entry->name = std::move(name);
   Entry* e = entry.get();
   routines_.push_back(std::move(entry));
+  byOwner_[&owner].push_back(e);
   if (resume(*e)) file(*e);
 }
 
 void Routines::stop(Component& owner, const std::string* name) {
   if (!owner.hadRoutines_) return;
-  for (auto& r : routines_) {
-    if (r->dead || r->owner != &owner) continue;
+  auto found = byOwner_.find(&owner);
+  if (found == byOwner_.end()) return;
+  // Only those started before this call; the list itself stays in place
+  // until the next sweep, however the map grows meanwhile.
+  std::vector<Entry*>& mine = found->second;
+  const size_t n = mine.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry* r = mine[i];
+    if (r->dead) continue;
     if (name && r->name != *name) continue;
     r->dead = true;
     if (!r->running && r->h) {
@@ -128,10 +137,21 @@ void Routines::stop(Component& owner, const std::string* name) {
 }
 
 int Routines::count(const Component& owner) const {
+  auto found = byOwner_.find(&owner);
+  if (found == byOwner_.end()) return 0;
   int n = 0;
-  for (auto& r : routines_)
-    if (!r->dead && r->owner == &owner) ++n;
+  for (const Entry* r : found->second)
+    if (!r->dead) ++n;
   return n;
+}
+
+void Routines::forget(Entry& e) {
+  auto found = byOwner_.find(e.owner);
+  if (found == byOwner_.end()) return;
+  auto& mine = found->second;
+  auto it = std::find(mine.begin(), mine.end(), &e);
+  if (it != mine.end()) mine.erase(it);
+  if (mine.empty()) byOwner_.erase(found);
 }
 
 void Routines::resumeDue(bool endOfFrame) {
@@ -207,9 +227,13 @@ void Routines::resumeDue(bool endOfFrame) {
     // own.
     for (auto* list : {&frameWaiters_, &endOfFrameWaiters_})
       list->erase(std::remove_if(list->begin(), list->end(), [](Entry* e) { return e->dead; }), list->end());
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead && !r->running && !r->queued; }),
-        routines_.end());
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [this](auto& r) {
+                                     if (!r->dead || r->running || r->queued) return false;
+                                     forget(*r);
+                                     return true;
+                                   }),
+                    routines_.end());
     liveHint_ = routines_.size();
   }
 }

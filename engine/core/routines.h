@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -56,6 +57,8 @@ private:
   void file(Entry& e);
   bool resume(Entry& e);
   void finish(Entry& e);
+  // Drops a routine about to be freed from its owner's list.
+  void forget(Entry& e);
 
   const Time& clock_;
   std::vector<std::unique_ptr<Entry>> routines_;  // owns every routine
@@ -65,6 +68,9 @@ private:
   int sweep_ = 0;
   size_t liveHint_ = 0;
   std::vector<std::unique_ptr<Call>> calls_;
+  // Each component's routines, in the order started, so that stopping them
+  // never walks the others.
+  std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
 };
 
 }  // namespace engine
