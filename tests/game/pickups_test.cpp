@@ -17,6 +17,7 @@
 #include "game/level_fixture.h"
 #include "heroes/climber/ClimberKit.h"
 #include "heroes/climber/Controls2.h"
+#include "heroes/patta/Controls5.h"
 #include "heroes/main/BulletController.h"
 #include "heroes/main/Controls.h"
 #include "heroes/main/MainPickups.h"
@@ -42,6 +43,7 @@ protected:
     namespace fs = std::filesystem;
     const fs::path content = fs::path(GAME_SOURCE_DIR) / "content";
     fs::copy_file(content / "skeletons" / "climber.json", dir_ / "skeletons" / "climber.json");
+    fs::copy_file(content / "skeletons" / "patta.json", dir_ / "skeletons" / "patta.json");
     fs::copy_file(content / "sounds" / "coin.wav", dir_ / "sounds" / "coin.wav");
     BulletController::bulletCount = 0;
   }
@@ -71,6 +73,16 @@ protected:
                   {{"type", "SkeletonAnimation"}, {"skeleton", "climber"}, {"animation", "kelv climb"}, {"loop", true}},
                   {{"type", "Controls2"}, {"movespeed", 0}}})}};
   }
+  static Json patta() {
+    return {{"name", "Hero"},
+            {"tag", "Player"},
+            {"components",
+             Json::array({{{"type", "Body2D"}, {"gravityScale", 0}},
+                          {{"type", "SkeletonAnimation"}, {"skeleton", "patta"}, {"animation", "Vil patta stand"}},
+                          {{"type", "Controls5"}, {"movespeed", 0}}})}};
+  }
+  // The hero a crystal member credits.
+  static Json heroFor(const std::string& kind) { return kind == "main" ? hero() : kind == "climber" ? climber() : patta(); }
   static Json panel(const std::string& name, bool active = true) { return {{"name", name}, {"active", active}}; }
 
   int plays(const std::string& clip) { return eng().subsystem<engine::Audio>()->playCount(clip); }
@@ -82,15 +94,17 @@ protected:
 
 struct CrystalCase {
   const char* crystal;
-  const char* hero;  // "main" or "climber"
+  const char* hero;  // "main", "climber" or "patta"
 };
 void PrintTo(const CrystalCase& c, std::ostream* os) { *os << c.crystal; }
 
 class CrystalMember : public PickupsTest, public ::testing::WithParamInterface<CrystalCase> {
 protected:
   int32_t heroCrystals() {
-    if (std::string(GetParam().hero) == "main") return component<Controls>("Hero").crystals;
-    return component<Controls2>("Hero").crystals;
+    const std::string kind = GetParam().hero;
+    if (kind == "main") return component<Controls>("Hero").crystals;
+    if (kind == "climber") return component<Controls2>("Hero").crystals;
+    return component<Controls5>("Hero").crystals;
   }
   engine::Component& crystal() {
     for (auto& c : object("Crystal").components())
@@ -101,7 +115,7 @@ protected:
 
 TEST_P(CrystalMember, CreditsTheSavedCoinsItsHeroAndTheGoldOnceThenGoes) {
   const CrystalCase& c = GetParam();
-  load("Level1.1", {save(), std::string(c.hero) == "main" ? hero() : climber(), sound("Bling"),
+  load("Level1.1", {save(), heroFor(c.hero), sound("Bling"),
                     zone("Crystal", {3, 0}, {{"type", c.crystal}, {"bling", "Bling"}})});
   eng().runFrames(1);
   ASSERT_TRUE(SaveManager::Instance);
@@ -130,7 +144,7 @@ TEST_P(CrystalMember, CreditsTheSavedCoinsItsHeroAndTheGoldOnceThenGoes) {
 TEST_P(CrystalMember, OnlyTheHerosOwnObjectTakesIt) {
   const CrystalCase& c = GetParam();
   load("Level1.1",
-       {save(), std::string(c.hero) == "main" ? hero() : climber(), zone("Crystal", {3, 0}, {{"type", c.crystal}})});
+       {save(), heroFor(c.hero), zone("Crystal", {3, 0}, {{"type", c.crystal}})});
   eng().runFrames(1);
   for (const char* tag : {"PlayerEnmmyhit", "Enemy", "PlayerHit"}) enter(crystal(), tagged(tag));
   EXPECT_EQ(heroCrystals(), 0);
@@ -140,7 +154,8 @@ TEST_P(CrystalMember, OnlyTheHerosOwnObjectTakesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, CrystalMember,
-                         ::testing::Values(CrystalCase{"Crystals", "main"}, CrystalCase{"Crystals2", "climber"}),
+                         ::testing::Values(CrystalCase{"Crystals", "main"}, CrystalCase{"Crystals2", "climber"},
+                                           CrystalCase{"CrystalsMavla", "patta"}),
                          [](const auto& info) { return std::string(info.param.crystal); });
 
 struct ScoreCase {

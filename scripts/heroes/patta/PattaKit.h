@@ -3,6 +3,7 @@
 // later) and the animation names his skeleton must hold.
 #pragma once
 
+#include "actors/Crystals.h"
 #include "flow/LevelManager.h"
 
 class Controls5;
@@ -27,5 +28,13 @@ struct PattaKit {
   };
 };
 
+// The crystal the patta warrior collects.
+struct PattaCrystal {
+  using Hero = Controls5;
+  static constexpr const char* name = "CrystalsMavla";
+};
+
 using LevelManager4 = LevelManagerOf<PattaKit>;
+using CrystalsMavla = CrystalsOf<PattaCrystal>;
 extern template class LevelManagerOf<PattaKit>;
+extern template class CrystalsOf<PattaCrystal>;
