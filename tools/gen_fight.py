@@ -20,6 +20,8 @@ import json
 import os
 import sys
 
+import genfiles
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
@@ -566,39 +568,7 @@ def main():
 
 
 def write(check):
-    try:
-        with open(os.path.join(ROOT, MANIFEST)) as f:
-            before = set(line.strip() for line in f if line.strip())
-    except OSError:
-        before = set()
-    leftovers = sorted(p for p in before - set(files) if os.path.exists(os.path.join(ROOT, p)))
-    files[MANIFEST] = ("\n".join(sorted(files)) + "\n").encode("utf-8")
-    stale = []
-    for rel, data in sorted(files.items()):
-        path = os.path.join(ROOT, rel)
-        try:
-            with open(path, "rb") as f:
-                same = G.same_file(rel, f.read(), data)
-        except OSError:
-            same = False
-        if same:
-            continue
-        if check:
-            stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    if check:
-        for rel in stale:
-            print("out of date: " + rel)
-        for rel in leftovers:
-            print("no longer generated: " + rel)
-        return 1 if stale or leftovers else 0
-    for rel in leftovers:
-        os.remove(os.path.join(ROOT, rel))
-    print("wrote %d files" % len(files))
-    return 0
+    return genfiles.sync(ROOT, files, MANIFEST, check)
 
 
 if __name__ == "__main__":

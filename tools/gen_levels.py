@@ -23,6 +23,8 @@ import struct
 import sys
 import zlib
 
+import genfiles
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 PLANS = os.path.join(ROOT, "tools", "level_plans")
@@ -1255,40 +1257,7 @@ def same_file(rel, old, new):
 def main():
     check = "--check" in sys.argv[1:]
     build_all()
-    # What an earlier run wrote and this one no longer does is removed.
-    try:
-        with open(os.path.join(ROOT, MANIFEST)) as f:
-            before = set(line.strip() for line in f if line.strip())
-    except OSError:
-        before = set()
-    leftovers = sorted(p for p in before - set(files) if os.path.exists(os.path.join(ROOT, p)))
-    files[MANIFEST] = ("\n".join(sorted(files)) + "\n").encode("utf-8")
-    stale = []
-    for rel, data in sorted(files.items()):
-        path = os.path.join(ROOT, rel)
-        try:
-            with open(path, "rb") as f:
-                same = same_file(rel, f.read(), data)
-        except OSError:
-            same = False
-        if same:
-            continue
-        if check:
-            stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    if check:
-        for rel in stale:
-            print("out of date: " + rel)
-        for rel in leftovers:
-            print("no longer generated: " + rel)
-        return 1 if stale or leftovers else 0
-    for rel in leftovers:
-        os.remove(os.path.join(ROOT, rel))
-    print("wrote %d files" % len(files))
-    return 0
+    return genfiles.sync(ROOT, files, MANIFEST, check, same=same_file)
 
 
 if __name__ == "__main__":
