@@ -128,13 +128,16 @@ TEST_F(FromLaunch, WithTheSwitchesOnTheMenuPlaysItsMusic) {
 }
 
 // From the map's flat-series page into its first level behind the loading
-// overlay; each level's own demos win it and open the next.
-TEST_F(FromLaunch, AFlatLevelLoadsFromTheMapBehindTheOverlay) {
-  replay("World-flat-load.rec");
-  EXPECT_EQ(scenes, (std::vector<std::string>{"World", "Level1Final"}));
+// overlay (played in a window), the defender's stand won there, and the win
+// page's next button opening and loading the second level.
+TEST_F(FromLaunch, AFlatLevelFromTheMapIsWonAndItsWinPageOpensTheNextLevel) {
+  replay("World-flat-win.rec");
+  EXPECT_EQ(scenes, (std::vector<std::string>{"World", "Level1Final", "Level2Final"}));
   ASSERT_FALSE(percents.empty());
   EXPECT_EQ(percents.back(), "Loading... 100%");
-  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(2)), 0) << "nothing is opened before a win";
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(2)), 1);
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::currentLevel), 2);
+  EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(3)), 0) << "one win opens one level";
 }
 
 }  // namespace
