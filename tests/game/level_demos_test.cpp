@@ -106,7 +106,7 @@ TEST_P(OverDemo, FallingIntoTheFirstGapEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OverDemo,
-                         ::testing::Values("Level1.1-over.rec", "Level1.4-over.rec", "Level1.5-over.rec",
+                         ::testing::Values("Level1.1-over.rec", "Level1.2-over.rec", "Level1.3-over.rec", "Level1.4-over.rec", "Level1.5-over.rec",
                                            "Level1.6-over.rec", "Level1.7-over.rec", "Level1.8-over.rec",
                                            "Level1.9-over.rec"),
                          [](const auto& info) {
