@@ -42,37 +42,8 @@ def sprite(name, data):
 
 # ---------------------------------------------------------------- scene helpers
 
-def comp(kind, **fields):
-    d = {"type": kind}
-    d.update(fields)
-    return d
-
-
-def obj(name, pos=None, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if pos is not None:
-        o["position"] = [round(pos[0], 3), round(pos[1], 3), pos[2] if len(pos) > 2 else 0]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def spr(name, pos, sprite_name, layer, order=0, scale=None, color=None, **extra):
-    c = comp("SpriteRenderer", sprite=sprite_name, sortingLayerName=layer, sortingOrder=order)
-    if color:
-        c["color"] = color
-    o = obj(name, pos, [c], **extra)
-    if scale:
-        o["scale"] = [round(scale[0], 3), round(scale[1], 3), 1]
-    return o
-
-
-def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), anchor_max=None):
-    return comp("UiRect", anchorMin=list(anchor), anchorMax=list(anchor_max or anchor),
-                pivot=list(pivot if pivot else anchor), sizeDelta=list(size), anchoredPosition=list(pos))
+# The scene-building helpers are the levels' own, so both write objects alike.
+from gen_levels import comp, obj, rect, spr  # noqa: E402
 
 
 def fill():
