@@ -21,7 +21,9 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PLANS = os.path.join(ROOT, "tools", "level_plans")
+MANIFEST = "tools/creep_generated.txt"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import genfiles  # noqa: E402
 from gen_levels import comp, obj, spr  # noqa: E402  the main world's scene helpers
 from gen_menus import (BLUE, BLUE_DOWN, GREEN, GREEN_DOWN, ORANGE, ORANGE_DOWN, SOFT, calls, canvas,  # noqa: E402
                        flat_pages, image, page, pill_button, rect, text, ui)
@@ -433,27 +435,7 @@ def generate():
 
 def main():
     generate()
-    check = "--check" in sys.argv[1:]
-    bad = []
-    for rel, data in sorted(files.items()):
-        path = os.path.join(ROOT, rel)
-        old = None
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                old = f.read()
-        if old == data:
-            continue
-        if check:
-            bad.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-        print("wrote", rel)
-    if bad:
-        print("out of date (run tools/gen_creep.py):", *bad, sep="\n  ")
-        return 1
-    return 0
+    return genfiles.sync(ROOT, files, MANIFEST, "--check" in sys.argv[1:], unlisted=("content/build.json",))
 
 
 if __name__ == "__main__":
