@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 #include "engine/store/data_dir.h"
 #include "engine/store/prefs_dump.h"
 #include "engine/store/user_prefs.h"
+#include "engine/platform/desktop.h"
 #include "persistence/SaveHelper.h"
+#include "progress/SceneCatalogue.h"
 
 namespace {
 
@@ -68,6 +71,42 @@ nlohmann::json dumpScene(engine::Engine& e) {
   });
   return {{"scene", e.activeScene().name()}, {"buildIndex", e.activeScene().buildIndex()},
           {"timeScale", e.timeScale()}, {"frame", e.time().frameCount}, {"objects", objs}};
+}
+
+size_t objectsUnder(const engine::Object& o) {
+  size_t n = 1;
+  for (const auto& child : o.children()) n += objectsUnder(*child);
+  return n;
+}
+
+// One line per scene of the finished game: whether it is built, how many
+// objects it holds once loaded, its demos, and what it still lacks.
+void listScenes(engine::Engine& e) {
+  const std::filesystem::path demos = e.contentDir() / "demos";
+  size_t present = 0;
+  for (const auto& scene : SceneCatalogue::shippedScenes()) {
+    std::string line = "scene " + scene + ": ";
+    bool built = e.buildIndexOf(scene) >= 0 && e.loadScene(scene);
+    if (built) engine::runOneFrame(e, 1.0f / 60.0f);
+    if (built && e.activeScene().name() != scene) {
+      line += "in the build list but does not load";
+    } else if (built) {
+      size_t objects = 0;
+      for (const auto& root : e.activeScene().roots()) objects += objectsUnder(*root);
+      line += std::to_string(objects) + " objects";
+      ++present;
+    } else {
+      line += "missing";
+    }
+    const auto files = SceneCatalogue::demosOf(demos, scene);
+    line += "; demos:";
+    for (const auto& d : files) line += " " + d;
+    if (files.empty()) line += " none";
+    const auto lacking = SceneCatalogue::missingDemos(demos, scene);
+    for (size_t i = 0; i < lacking.size(); ++i) line += (i ? ", " : "; lacks ") + lacking[i];
+    std::printf("%s\n", line.c_str());
+  }
+  std::printf("%zu of %zu scenes present\n", present, SceneCatalogue::shippedScenes().size());
 }
 
 }  // namespace
@@ -167,6 +206,7 @@ int main(int argc, char** argv) {
     auto problems = engine::checkContent(e, &notes);
     for (auto& n : notes) std::printf("note: %s\n", n.c_str());
     for (auto& p : problems) std::printf("%s\n", p.c_str());
+    listScenes(e);
     if (!problems.empty()) {
       std::fprintf(stderr, "game: %zu problem(s) in %s\n", problems.size(), e.contentDir().c_str());
       return 1;

@@ -1188,6 +1188,303 @@ def layout_9(lv):
     lv.run(10)
 
 
+# ---------------------------------------------------------------- the world's end and its bonus levels
+
+# How far the hero's feet rise on a jump, and how long he is in the air.
+JUMP_PEAK_TIME = JUMP_SPEED / (9.81 * HERO_GRAVITY)
+HANG = 2.6  # height of the things hung up to be jumped at: out of reach of a hero who runs on
+
+
+def world_end_sprites():
+    sprite("key", {"shape": "polygon", "color": "#ffd24a", "pixelsPerUnit": 96,
+                   "points": [[-0.36, 0.12], [-0.1, 0.12], [-0.1, 0.2], [0.06, 0.24], [0.2, 0.2], [0.26, 0.0], [0.2, -0.2],
+                              [0.06, -0.24], [-0.1, -0.2], [-0.1, -0.12], [-0.2, -0.12], [-0.2, -0.24], [-0.28, -0.24],
+                              [-0.28, -0.12], [-0.36, -0.12]]})
+    sprite("gate_bar", {"shape": "roundrect", "size": [0.22, 3.4], "radius": 0.08, "color": "#8a4bd6", "pixelsPerUnit": 64})
+    sprite("gate_lock", {"shape": "roundrect", "size": [0.7, 0.7], "radius": 0.14, "color": "#ffd24a", "pixelsPerUnit": 64})
+    sprite("lever_box", {"shape": "roundrect", "size": [0.8, 0.6], "radius": 0.12, "color": "#2f8f6a", "pixelsPerUnit": 64})
+    sprite("lever_lamp", {"shape": "circle", "size": [0.34, 0.34], "color": "#b9ffd9", "pixelsPerUnit": 64})
+    sprite("slow_band", {"shape": "gradient", "size": [1, 1], "colors": ["#8fd7ff", "#2d6fb0"], "pixelsPerUnit": 16})
+    sprite("clock_face", {"shape": "circle", "size": [0.9, 0.9], "color": "#e9f6ff", "pixelsPerUnit": 96})
+    sprite("clock_hand", {"shape": "rect", "size": [0.07, 0.34], "color": "#1f3f66", "pixelsPerUnit": 96, "pivot": [0.5, 0]})
+    sprite("home_gate", {"shape": "polygon", "color": "#c9793f", "pixelsPerUnit": 64,
+                         "points": [[-1.6, 0], [-1.6, 3.2], [0, 4.4], [1.6, 3.2], [1.6, 0], [0.7, 0], [0.7, 1.9], [0, 2.4],
+                                    [-0.7, 1.9], [-0.7, 0]]})
+    sprite("home_roof", {"shape": "polygon", "color": "#7b2f22", "pixelsPerUnit": 64,
+                         "points": [[-2.0, 3.1], [0, 4.9], [2.0, 3.1], [1.6, 3.1], [0, 4.4], [-1.6, 3.1]]})
+
+
+class WorldEndLevel(Level):
+    """The main world's levels past the ninth: the keys and gates, the
+    switched bridges and the slow-motion zones that only they have."""
+
+    def slow_zone(self, seconds=3):
+        """A Slowmotion zone: for `seconds` of game time everything runs at 0.3,
+        and what comes inside it stands closer than anywhere else."""
+        name = self.uid("SlowZone")
+        length = RUN_SPEED * seconds
+        kids = [spr("Band", (length / 2.0, 2.6), "slow_band", "Background", 11, color=[1, 1, 1, 0.22], scale=(length, 5.6)),
+                spr("Clock", (0, 3.7), "clock_face", "Default", 6),
+                spr("Hand", (0, 3.7), "clock_hand", "Default", 7),
+                obj("Sound", None, [comp("AudioSource", clip="flue", playOnAwake=False, volume=0.7)])]
+        self.objects.append(obj(name, (self.x, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[0.6, 6.0], offset=[0, 3.0]),
+            comp("Slowmotion", smotionsound="%s/Sound" % name)], kids, layer="Pickup"))
+        self.spans.append([self.x - 1, self.x + 1])
+        self.x += 1.0
+
+    def hung(self, name, x, components, kids):
+        """Something hung at HANG over the run, taken by a jump from below."""
+        self.objects.append(obj(name, (x, HANG), [comp("BoxCollider2D", isTrigger=True, size=[0.7, 0.7])] + components, kids,
+                                layer="Pickup"))
+        lead = round(RUN_SPEED * JUMP_PEAK_TIME, 2)
+        self.plan.append({"x": round(x - lead, 2), "do": "grab", "target": name, "why": name.rstrip("0123456789").lower()})
+        self.spans.append([x - lead - 1, x + 1])
+
+    def key_gate(self, ahead=9.0, back=40.0):
+        """A key hung over the run and, `ahead` further on, a locked gate that
+        the key opens. Running into a locked gate sends Raje back to a
+        checkpoint, to try for the key again."""
+        cp = self.checkpoint(back)
+        key, gate = self.uid("Key"), self.uid("Gate")
+        self.hung(key, self.x, [comp("KeyPickup", objectToDisable=gate, source="PickupSound")], [
+            spr("Glow", (0, 0), "soft_dot", "Default", 3, color=[1, 0.85, 0.3, 0.5], scale=(1.4, 1.4)),
+            spr("Key", (0, 0), "key", "Default", 4)])
+        gx = self.x + ahead
+        bars = [spr("Bar%d" % i, (-0.45 + 0.3 * i, 1.7), "gate_bar", "Foreground", 2) for i in range(4)]
+        self.objects.append(obj(gate, (gx, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[0.8, 3.4], offset=[0, 1.7]),
+            comp("Hazard", start=cp, Explode="Poof")], bars + [spr("Lock", (0, 1.7), "gate_lock", "Foreground", 3)],
+            layer="Hazard"))
+        self.spans.append([gx - 1, gx + 1])
+        self.x = gx + 1.0
+
+    def switch_bridge(self, ahead=8.0, width=7.0, back=40.0):
+        """A switch hung over the run that puts a bridge over the lava ahead:
+        too wide to jump, so a missed switch is a fall back to the checkpoint."""
+        cp = self.checkpoint(back)
+        switch, bridge = self.uid("Switch"), self.uid("Bridge")
+        self.hung(switch, self.x, [comp("ObjectHitActivate", bling="PickupSound", ObjectPanel1=bridge)], [
+            spr("Box", (0, 0), "lever_box", "Default", 4), spr("Lamp", (0, 0.02), "lever_lamp", "Default", 5)])
+        self.x += ahead
+        self.close_ground(self.x)
+        start = self.x
+        self.x += width
+        self.ground.append([self.x, None])
+        mid = start + width / 2.0
+        self.objects.append(obj(bridge, (mid, 0), [comp("BoxCollider2D", size=[width + 0.6, 0.5], offset=[0, -0.25])], [
+            spr("Plank", (0, -0.25), "plank", "Ground", 4, scale=((width + 0.6) / 3.0, 1)),
+            spr("Top", (0, -0.07), "plank_top", "Ground", 5, scale=((width + 0.6) / 3.0, 1))], tag="Ground", layer="Ground"))
+        pit = self.uid("LavaPit")
+        kids = [spr("Lava", (0, -3.0), "lava", "Foreground", 0, scale=(width + 0.2, 6.0)),
+                obj("Floor", (0, -2.4), [comp("BoxCollider2D", size=[width + 0.4, 0.8])], tag="Ground", layer="Ground")]
+        self.objects.append(obj(pit, (mid, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[width, 1.4], offset=[0, -0.9]),
+            comp("Hazard", start=cp, Explode="Poof")], kids, layer="Hazard"))
+        self.spans.append([start, self.x])
+
+    def checkpoint(self, back):
+        self.pits += 1
+        cp = self.uid("Checkpoint")
+        flag = obj(cp, (self.x - back, 0), None, [
+            spr("Pole", (0, 0), "pole", "Default", 0, scale=(1, 0.8)),
+            spr("Flag", (0.07, 2.5), "flag_blue", "Default", 1)])
+        self.objects.append(flag)
+        self.checkpoints.append((flag, self.x - back))
+        return cp
+
+    def goal_placement(self):
+        """The world's last level: a little before the flag stands the way
+        home, which opens the world's end page instead of the win page."""
+        goal = Level.goal_placement(self)
+        home = obj("GoHome", (self.goal_x - 2.0, 0), [
+            comp("BoxCollider2D", isTrigger=True, size=[1.0, 6.0], offset=[0, 3.0]),
+            comp("goHome", gohome="GoHome/Arrived", MoveS="Canvas/Hud")], [
+            spr("Gate", (-1.0, 0), "home_gate", "Background", 8),
+            spr("Roof", (-1.0, 0), "home_roof", "Background", 9),
+            obj("Arrived", (-1.0, 5.6), None, [spr("Star", (0, 0), "goal_star", "Default", 6, scale=(2, 2))])], layer="Goal")
+        return [goal, home]
+
+    def scene(self):
+        out = []
+        for o in Level.scene(self):
+            out += o if isinstance(o, list) else [o]
+        return out
+
+
+class BonusLevel(WorldEndLevel):
+    """The bonus levels the map's direct buttons open: the kids' goal and the
+    kids' camera, which holds Raje lower in the view."""
+
+    def camera_placement(self):
+        c = Level.camera_placement(self)
+        c["template"] = "KidsCamera"
+        return c
+
+    def goal_placement(self):
+        g = Level.goal_placement(self)
+        g["template"] = "KidGoal"
+        g["fields"] = {"GoalKid": g["fields"]["Goal"]}
+        return g
+
+    def scene(self):
+        objs = Level.scene(self)
+        canvas = next(o for o in objs if o.get("name") == "Canvas")
+        # The last bonus level has no next one: its page leads home.
+        canvas["template"] = "KidsCanvas" if self.next_level else "KidsLastCanvas"
+        return objs
+
+
+def kid_page(win, last):
+    """The win page of the kid levels: its buttons call the kids' goal."""
+    page_ = json.loads(json.dumps(win))
+
+    def visit(o):
+        for c in o.get("components", []):
+            if c["type"] == "Button":
+                for call in c.get("onClick", []):
+                    if call.get("component") == "Goal":
+                        call["component"] = "GoalKid"
+                        if last and call["call"] == "SelectNlevel":
+                            call["call"] = "HomeGame"
+        if last and o.get("name") == "Next":
+            for k in o.get("children", []):
+                if k.get("name") == "Label":
+                    k["components"][1]["text"] = "Main menu"
+        for k in o.get("children", []):
+            visit(k)
+    visit(page_)
+    return page_
+
+
+def bonus_templates():
+    lv = BonusLevel("Template", 11, "", 0)
+    cam = lv.camera()
+    for c in cam["components"]:
+        if c["type"] == "CameraController":
+            c["type"] = "CameraControllerkids"
+    put_json("content/templates/KidsCamera.json", cam, compact=True)
+    win = json.loads(files["content/templates/WinPage.json"].decode("utf-8"))
+    for last, page_name, canvas_name in ((False, "KidWinPage", "KidsCanvas"), (True, "KidLastWinPage", "KidsLastCanvas")):
+        put_json("content/templates/%s.json" % page_name, kid_page(win, last), compact=True)
+        canvas = lv.canvas()
+        canvas["children"] = [{"template": page_name} if k.get("template") == "WinPage" else k for k in canvas["children"]]
+        put_json("content/templates/%s.json" % canvas_name, canvas, compact=True)
+    goal = lv.goal()
+    for c in goal["components"]:
+        if c["type"] == "Goal":
+            c["type"] = "GoalKid"
+    put_json("content/templates/KidGoal.json", goal, compact=True)
+
+
+def make_level_of(kind, name, number, next_level, layout, seed, palette, seconds=CLEAN_RUN_SECONDS):
+    """make_level for the levels built on a kind of their own, with the clean
+    run's length given."""
+    def build(stretch):
+        lv = kind(name, number, next_level, seed, palette)
+        lv.runs_total = 0.0
+
+        def run(length):
+            lv.runs_total += length
+            Level.run(lv, length * stretch)
+        lv.run = run
+        layout(lv)
+        lv.finish()
+        return lv
+    probe = build(1.0)
+    fixed = probe.goal_x - probe.runs_total
+    return build((RUN_SPEED * seconds - fixed) / probe.runs_total)
+
+
+def layout_10(lv):
+    """The hardest of the world: keys that open gates, switches that lay
+    bridges over lava, and a slow-motion stretch where the obstacles stand
+    closest, among everything the world has taught."""
+    lv.run(14); lv.gap(3.0)
+    lv.run(6); lv.key_gate()
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.saw(bob=True)
+    lv.run(4); lv.saw()
+    lv.run(5); lv.soldier(speed=2.0)
+    lv.run(5); lv.switch_bridge()
+    lv.run(5); lv.gap(4.0)
+    lv.run(5); lv.lift(low=-1.3, high=1.3, speed=2.4)
+    lv.run(5); lv.slow_zone()
+    lv.run(2); lv.saw(bob=True)
+    lv.run(2.5); lv.spikes(3)
+    lv.run(2.5); lv.saw()
+    lv.run(2.5); lv.gap(3.0)
+    lv.run(6); lv.soldier(band=5, speed=2.2)
+    lv.run(5); lv.key_gate(ahead=7.0)
+    lv.run(5); lv.lava(3.5)
+    lv.run(5); lv.soldier(speed=2.2)
+    lv.run(5); lv.switch_bridge(width=6.0)
+    lv.run(5); lv.spikes(4)
+    lv.run(5); lv.gap(4.0)
+    lv.run(10)
+
+
+def layout_11(lv):
+    """Bonus: a crystal road of low jumps, with one slow-motion stretch."""
+    lv.run(14); lv.gap(2.5)
+    lv.run(9); lv.spikes(2)
+    lv.run(9); lv.slow_zone()
+    lv.run(3); lv.spikes(3)
+    lv.run(3); lv.gap(3.0)
+    lv.run(9); lv.saw()
+    lv.run(9); lv.lava(3.0)
+    lv.run(9); lv.key_gate()
+    lv.run(9); lv.spikes(2)
+    lv.run(10)
+
+
+def layout_12(lv):
+    """Bonus: lifts and bobbing saws, with a switched bridge."""
+    lv.run(14); lv.spikes(2)
+    lv.run(8); lv.gap(3.0)
+    lv.run(8); lv.lift(speed=2.0)
+    lv.run(8); lv.saw(bob=True)
+    lv.run(8); lv.switch_bridge(width=6.0)
+    lv.run(8); lv.lift(low=-1.1, high=1.1, speed=2.2)
+    lv.run(8); lv.saw()
+    lv.run(8); lv.gap(3.0)
+    lv.run(10)
+
+
+def layout_13(lv):
+    """Bonus: a soldier's road with keys, gates and a slow stretch."""
+    lv.run(14); lv.gap(3.0)
+    lv.run(8); lv.soldier(speed=1.8)
+    lv.run(8); lv.key_gate(ahead=7.0)
+    lv.run(8); lv.slow_zone()
+    lv.run(3); lv.saw(bob=True)
+    lv.run(3); lv.spikes(3)
+    lv.run(8); lv.soldier(band=5, speed=2.0)
+    lv.run(8); lv.lava(3.0)
+    lv.run(8); lv.spikes(3)
+    lv.run(10)
+
+
+BONUS_RUN_SECONDS = 40.0
+
+WORLD_END_LEVELS = [
+    (WorldEndLevel, "Level1.10", 10, "", layout_10, 1010, "evening", CLEAN_RUN_SECONDS),
+    (BonusLevel, "Level1.11", 11, "1.12", layout_11, 1111, "day", BONUS_RUN_SECONDS),
+    (BonusLevel, "Level1.12", 12, "1.13", layout_12, 1212, "evening", BONUS_RUN_SECONDS),
+    (BonusLevel, "Level1.13", 13, "", layout_13, 1313, "dusk", BONUS_RUN_SECONDS),
+]
+
+
+def world_end_levels():
+    world_end_sprites()
+    bonus_templates()
+    for kind, name, number, nxt, layout, seed, palette, seconds in WORLD_END_LEVELS:
+        lv = make_level_of(kind, name, number, nxt, layout, seed, palette, seconds)
+        put_scene(name, lv.scene(), compact=True)
+        put_json("tools/level_plans/%s.json" % name, lv.plan_doc())
+    return [lv[1] for lv in WORLD_END_LEVELS]
+
+
 def poof_template():
     put_json("content/templates/Poof.json", obj("Poof", None, [
         comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True, startLifetime=0.5, startLifetimeMax=0.8,
@@ -1212,6 +1509,7 @@ def build_all():
         lv = make_level(name, number, nxt, layout, seed, palette)
         put_scene(name, lv.scene(), compact=True)
         put_json("tools/level_plans/%s.json" % name, lv.plan_doc())
+    world_end = world_end_levels()
     build_path = os.path.join(CONTENT, "build.json")
     scenes = ["Boot", "Level1.1", "Level1.2", "Level1.3", "MainMenu", "World"]
     try:
@@ -1222,6 +1520,7 @@ def build_all():
     scenes += [s for s in old if s not in scenes]
     # Levels built after the first list was fixed go at its end.
     scenes += [lv[0] for lv in levels if lv[0] not in scenes]
+    scenes += [s for s in world_end + ["World1"] if s not in scenes]
     put_json("content/build.json", {"scenes": scenes}, compact=False)
 
 

@@ -10,7 +10,22 @@
 // "win" follows the plan to the goal (shooting where it says, when a bullet
 // pickup has shown the ranged-strike button), waits for the interstitial and
 // closes it; "over" leaves out the first jump over a gap, so the hero falls into it.
+// A "grab" in a plan is a jump at something hung over the run (a key, a switch),
+// checked afterwards; a level that ends on the way home ends the demo in the
+// scene that opens. Slow-motion stretches are told as the time scale changes.
 // Everything that happens to the hero is printed, for tuning the levels.
+//
+//   levelbot --scene World1 --out FILE --walk Canvas/A,Canvas/B [--content DIR]
+//
+// taps the named buttons of a menu one after the other, each once it shows
+// ("touch" touches the screen, for a splash), and ends a second after the
+// last scene change.
+//
+//   levelbot --tour tools/level_plans --out FILE [--content DIR]
+//
+// plays the game from launch: the splashes skipped, the menu, the map, the
+// world's first three levels won in a row through the win pages' next buttons,
+// then home and back to the map with the stars earned.
 //
 //   levelbot --replay FILE --size 800x1280 --shot 300:/tmp/a.png [--shot ...]
 //            [--click 200:Canvas/Hud/PauseButton ...]
@@ -18,9 +33,11 @@
 // replays a recording headless on a screen of another size, clicks the named
 // buttons before the given frames and saves pictures of the given frames, for
 // checking the layout on phones.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +60,14 @@ namespace {
 
 struct Action {
   float x = 0;
-  std::string kind;  // jump, duck, jumpOver
+  std::string kind;  // jump, grab, duck, jumpOver, shoot
   float until = 0;
   std::string target;
   std::string why;
   float bandLeft = 0, bandRight = 0, speed = 0;  // a soldier's patrol
   bool done = false;
   bool started = false;
+  bool told = false;
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -109,6 +127,8 @@ int usage() {
   std::fprintf(
       stderr,
       "usage: levelbot --scene NAME --plan FILE --out FILE [--mode win|over|pit] [--content DIR]\n"
+      "       levelbot --scene NAME --out FILE --walk BUTTON[,BUTTON...] [--content DIR]\n"
+      "       levelbot --tour PLANS_DIR --out FILE [--content DIR]\n"
       "       levelbot --replay FILE --size WxH --shot FRAME:FILE.png [--click FRAME:BUTTON] [--content DIR]\n");
   return 2;
 }
@@ -159,40 +179,89 @@ int replayShots(const std::string& file, const std::string& size, const std::vec
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string scene, planFile, out, mode = "win", content, replayFile, size = "1280x720";
-  std::vector<std::string> shots, clicks;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--scene") scene = argv[i + 1];
-    else if (a == "--replay") replayFile = argv[i + 1];
-    else if (a == "--size") size = argv[i + 1];
-    else if (a == "--shot") shots.push_back(argv[i + 1]);
-    else if (a == "--click") clicks.push_back(argv[i + 1]);
-    else if (a == "--plan") planFile = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else if (a == "--mode") mode = argv[i + 1];
-    else if (a == "--content") content = argv[i + 1];
-    else return usage();
+// Taps the buttons in turn, as a finger would, each once it is shown and can
+// be pressed, whatever scene it is in by then.
+int walkButtons(const std::string& scene, const std::string& out, const std::string& list, const std::string& content) {
+  std::vector<std::string> buttons;
+  for (size_t at = 0; at <= list.size();) {
+    size_t comma = list.find(',', at);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > at) buttons.push_back(list.substr(at, comma - at));
+    at = comma + 1;
   }
-  if (!replayFile.empty()) return replayShots(replayFile, size, shots, clicks, content);
-  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit"))
-    return usage();
+  if (buttons.empty()) return usage();
+  engine::EngineOptions opts;
+  if (!content.empty()) opts.contentDir = content;
+  opts.headless = true;
+  opts.echoLog = false;
+  engine::Engine e(opts);
+  auto* input = e.subsystem<engine::Input>();
+  if (!input || !e.loadScene(scene)) {
+    std::fprintf(stderr, "levelbot: cannot load %s\n", scene.c_str());
+    return 2;
+  }
+  input->startRecording(out, scene);
+  size_t next = 0;
+  int64_t frame = 0, upAt = -1, tapAfter = 40, endAt = -1, waited = 0;
+  std::string lastScene = scene;
+  for (; frame < 60 * 60 && !e.quitRequested(); ++frame) {
+    if (e.activeScene().name() != lastScene) {
+      lastScene = e.activeScene().name();
+      std::printf("frame %lld: in %s\n", static_cast<long long>(frame), lastScene.c_str());
+      tapAfter = frame + 40;
+      if (next == buttons.size()) endAt = frame + 60;
+    }
+    if (endAt >= 0 && frame >= endAt) break;
+    if (upAt >= 0 && frame >= upAt) {
+      input->touchUp(kJumpFinger);
+      upAt = -1;
+      tapAfter = frame + 40;
+      if (next == buttons.size() && endAt < 0) endAt = frame + 120;
+    }
+    if (upAt < 0 && next < buttons.size() && frame >= tapAfter && !e.loading() && buttons[next] == "touch") {
+      // A splash takes a touch anywhere.
+      std::printf("frame %lld: touch\n", static_cast<long long>(frame));
+      input->touchDown(kJumpFinger, {320, 200});
+      upAt = frame + 4;
+      ++next;
+    } else if (upAt < 0 && next < buttons.size() && frame >= tapAfter && !e.loading()) {
+      engine::Object* o = e.find(buttons[next]);
+      auto* b = o ? o->getComponent<engine::Button>() : nullptr;
+      if (b && o->activeInHierarchy() && b->isInteractable()) {
+        std::printf("frame %lld: tap %s\n", static_cast<long long>(frame), buttons[next].c_str());
+        input->touchDown(kJumpFinger, centreOf(e, buttons[next]));
+        upAt = frame + 4;
+        ++next;
+        waited = 0;
+      } else if (++waited > 60 * 10) {
+        std::fprintf(stderr, "levelbot: no button %s to tap in %s\n", buttons[next].c_str(), lastScene.c_str());
+        return 1;
+      }
+    }
+    engine::runOneFrame(e, kFrame);
+  }
+  input->stopRecording();
+  std::printf("levelbot: %lld frames recorded to %s\n", static_cast<long long>(frame), out.c_str());
+  return 0;
+}
 
-  std::vector<Action> actions;
-  Physics physics;
-  {
+// One level played from its plan: fed a frame at a time, it presses what the
+// plan says and tells how the run ended.
+class LevelPlay {
+public:
+  enum class State { Playing, Won, Lost, Home };
+
+  bool load(const std::string& planFile, const std::string& mode) {
     std::ifstream in(planFile);
     if (!in) {
       std::fprintf(stderr, "levelbot: cannot read %s\n", planFile.c_str());
-      return 2;
+      return false;
     }
     nlohmann::json plan = nlohmann::json::parse(in);
-    physics.runSpeed = plan.value("runSpeed", physics.runSpeed);
-    physics.jumpSpeed = plan.value("jumpSpeed", physics.jumpSpeed);
-    physics.gravity = plan.value("gravity", physics.gravity);
+    scene_ = plan.value("scene", std::string());
+    physics_.runSpeed = plan.value("runSpeed", physics_.runSpeed);
+    physics_.jumpSpeed = plan.value("jumpSpeed", physics_.jumpSpeed);
+    physics_.gravity = plan.value("gravity", physics_.gravity);
     for (auto& a : plan["actions"]) {
       Action act;
       act.x = a["x"].get<float>();
@@ -205,20 +274,310 @@ int main(int argc, char** argv) {
         act.bandRight = a["band"][1].get<float>();
         act.speed = a["speed"].get<float>();
       }
-      actions.push_back(act);
+      actions_.push_back(act);
     }
-  }
-  // "over" leaves out the first jump over a gap; "pit" the first over lava,
-  // which shows what a trip back to the checkpoint costs.
-  if (mode == "over" || mode == "pit") {
-    const std::string skipped = mode == "over" ? "gap" : "lava";
-    for (auto& a : actions)
-      if (a.why == skipped) {
-        a.done = true;  // the jump that is left out
-        break;
-      }
+    mode_ = mode;
+    // "over" leaves out the first jump over a gap; "pit" the first over lava,
+    // which shows what a trip back to the checkpoint costs.
+    if (mode == "over" || mode == "pit") {
+      const std::string skipped = mode == "over" ? "gap" : "lava";
+      for (auto& a : actions_)
+        if (a.why == skipped) {
+          a.done = true;  // the jump that is left out
+          break;
+        }
+    }
+    return true;
   }
 
+  State state() const { return state_; }
+  // The run is over and the interstitial, if one came, is closed.
+  bool settled() const { return state_ != State::Playing && adTapAt_ < 0; }
+
+  void step(engine::Engine& e, engine::Input& input, int64_t frame) {
+    Controls* hero = e.findObjectOfType<Controls>();
+    auto* manager = e.findObjectOfType<LevelManager>();
+    Goal* mainGoal = Goal::instance.get();
+    GoalKid* kidGoal = GoalKid::instance.get();
+    const bool inLevel = e.activeScene().name() == scene_;
+    const bool complete =
+        inLevel && ((mainGoal && mainGoal->levelComplete()) || (kidGoal && kidGoal->levelComplete()));
+    const float elapsed = mainGoal ? mainGoal->elapsed() : kidGoal ? kidGoal->elapsed() : 0;
+
+    if (e.timeScale() != lastScale_ && state_ == State::Playing) {
+      std::printf("frame %lld: time scale %.2f%s\n", static_cast<long long>(frame), e.timeScale(),
+                  e.timeScale() < 1 ? " (slow motion)" : "");
+      lastScale_ = e.timeScale();
+    }
+    if (state_ == State::Playing) {
+      if (!inLevel && started_) {
+        std::printf("frame %lld: on the way home, in %s\n", static_cast<long long>(frame), e.activeScene().name().c_str());
+        if (mode_ == "over") std::printf("levelbot: the hero was meant to fall\n");
+        state_ = State::Home;
+        return;
+      }
+      started_ = started_ || inLevel;
+      if (complete) {
+        std::printf("frame %lld: goal reached after %.2f s of game time, health %d\n", static_cast<long long>(frame),
+                    elapsed, manager ? manager->HealthCount : -1);
+        if (mode_ == "over") std::printf("levelbot: the hero was meant to fall\n");
+        std::printf("stars: %d\n", elapsed < 65 ? 3 : elapsed < 70 ? 2 : elapsed < 85 ? 1 : 0);
+        state_ = State::Won;
+        adTapAt_ = 0;
+        adWaitUntil_ = frame + 60;
+      } else if (inLevel && shown(e, "Canvas/GameOverPage")) {
+        std::printf("frame %lld: game over\n", static_cast<long long>(frame));
+        state_ = State::Lost;
+      }
+    }
+
+    // Close the interstitial as soon as it lets us.
+    if (adTapAt_ == 0) {
+      engine::Object* b = e.find("AdOverlay/Button");
+      if (b && b->getComponent<engine::Button>() && b->getComponent<engine::Button>()->isInteractable()) {
+        input.touchDown(kAdFinger, centreOf(e, "AdOverlay/Button"));
+        adTapAt_ = frame + 4;
+      } else if (!b && frame > adWaitUntil_) {
+        adTapAt_ = -1;  // no ad came up
+      }
+    } else if (adTapAt_ > 0 && frame >= adTapAt_) {
+      input.touchUp(kAdFinger);
+      adTapAt_ = -1;
+    }
+
+    if (hero && manager) {
+      if (frame > 2 && lastHealth_ >= 0 && manager->HealthCount != lastHealth_)
+        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame),
+                    hero->transform().position().x, manager->HealthCount);
+      lastHealth_ = manager->HealthCount;
+      bool hidden = !hero->enabled();
+      if (hidden && !wasHidden_)
+        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame),
+                    hero->transform().position().x);
+      wasHidden_ = hidden;
+    }
+
+    if (releaseShootAt_ >= 0 && frame >= releaseShootAt_) {
+      input.touchUp(kShootFinger);
+      releaseShootAt_ = -1;
+    }
+    if (releaseJumpAt_ >= 0 && frame >= releaseJumpAt_) {
+      input.touchUp(kJumpFinger);
+      releaseJumpAt_ = -1;
+    }
+    if (hero && hero->enabled() && state_ == State::Playing) press(e, input, *hero, frame);
+  }
+
+private:
+  void press(engine::Engine& e, engine::Input& input, Controls& hero, int64_t frame) {
+    float hx = hero.transform().position().x;
+    // Back at a checkpoint: the obstacles from there on come again.
+    if (hx < lastX_ - 5.0f) {
+      std::printf("frame %lld: back at the checkpoint, x %.2f\n", static_cast<long long>(frame), hx);
+      for (auto& a : actions_) {
+        bool ahead = a.x >= hx - 0.5f;
+        if (a.kind == "jumpOver") ahead = a.bandRight > hx;
+        if (ahead) a.done = a.started = a.told = false;
+      }
+    }
+    lastX_ = hx;
+    for (auto& a : actions_) {
+      // A key is gone once taken; a switch stays where it hangs.
+      if (a.kind == "grab" && a.done && !a.told && a.why == "key" && hx > a.x + 6.0f) {
+        engine::Object* t = e.find(a.target);
+        std::printf("frame %lld: %s %s\n", static_cast<long long>(frame), a.target.c_str(),
+                    t && t->activeInHierarchy() ? "missed" : "taken");
+        a.told = true;
+      }
+      if (a.done || hx < a.x) continue;
+      if (a.kind == "shoot") {
+        // Only with a bullet in hand: the button shows then.
+        if (shown(e, "Canvas/Hud/RangedButton") && releaseShootAt_ < 0) {
+          std::printf("frame %lld: shoot at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.target.c_str());
+          input.touchDown(kShootFinger, centreOf(e, "Canvas/Hud/RangedButton"));
+          releaseShootAt_ = frame + 4;
+        }
+        a.done = true;
+        continue;
+      }
+      if (a.kind == "duck") {
+        if (!a.started) {
+          input.touchDown(kDuckFinger, centreOf(e, "Canvas/Hud/DuckButton"));
+          a.started = true;
+        } else if (hx >= a.until) {
+          input.touchUp(kDuckFinger);
+          a.done = true;
+        }
+        continue;
+      }
+      bool canJump = hero.onGround && releaseJumpAt_ < 0 && shown(e, "Canvas/Hud/JumpButton");
+      if (a.kind == "jumpOver") {
+        engine::Object* s = e.find(a.target);
+        if (!s) {
+          a.done = true;
+          continue;
+        }
+        float sx = s->transform().position().x;
+        if (sx + 1.0f < hx) {
+          a.done = true;
+          continue;
+        }
+        auto* patrol = s->getComponent<ObjectMove>();
+        int heading = patrol ? patrol->heading() : 0;
+        // Jump at the last frame from which the jump still clears him.
+        bool now = clearsSoldier(physics_, a, hx, sx, heading, 0);
+        bool later = clearsSoldier(physics_, a, hx, sx, heading, 2);
+        if (!canJump || !now || later) continue;
+        std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading,
+                    a.bandLeft, a.bandRight, soldierAfter(a, sx, heading, 48));
+      } else if (!canJump) {
+        if (hx > a.x + 2.0f) {
+          std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x, a.why.c_str());
+          a.done = true;
+        }
+        continue;
+      }
+      std::printf("frame %lld: jump at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.why.c_str());
+      input.touchDown(kJumpFinger, centreOf(e, "Canvas/Hud/JumpButton"));
+      releaseJumpAt_ = frame + 4;
+      a.done = true;
+      break;
+    }
+  }
+
+  std::vector<Action> actions_;
+  Physics physics_;
+  std::string scene_, mode_;
+  State state_ = State::Playing;
+  bool started_ = false;
+  int64_t releaseJumpAt_ = -1, releaseShootAt_ = -1, adTapAt_ = -1, adWaitUntil_ = 0;
+  int lastHealth_ = -1;  // unknown until the manager has started
+  bool wasHidden_ = false;
+  float lastX_ = 0;
+  float lastScale_ = 1.09f;
+};
+
+// The play-through from launch: the splashes skipped, the menu's play button,
+// Raje's world on the map, its first three levels won one after another
+// through the win pages' next buttons, then home and back to the map.
+int tour(const std::string& out, const std::string& plans, const std::string& content) {
+  struct Step {
+    std::string kind, arg;  // tap BUTTON, touch (anywhere), play SCENE
+  };
+  std::vector<Step> steps = {{"touch", ""},
+                             {"tap", "Canvas/Play"},
+                             {"tap", "Canvas/LevelStage/Packs1/World1Pack"},
+                             {"tap", "Canvas/MainWorldPage/Level1"},
+                             {"play", "Level1.1"},
+                             {"tap", "Canvas/WinPage/Panel/Next"},
+                             {"play", "Level1.2"},
+                             {"tap", "Canvas/WinPage/Panel/Next"},
+                             {"play", "Level1.3"},
+                             {"tap", "Canvas/WinPage/Panel/Home"},
+                             {"tap", "Canvas/Play"},
+                             {"tap", "Canvas/LevelStage/Packs1/World1Pack"}};
+  engine::EngineOptions opts;
+  if (!content.empty()) opts.contentDir = content;
+  opts.headless = true;
+  opts.echoLog = false;
+  engine::Engine e(opts);
+  auto* input = e.subsystem<engine::Input>();
+  if (!input || !e.loadScene(0)) return 2;
+  input->startRecording(out, e.buildList().empty() ? "" : e.buildList()[0]);
+  std::unique_ptr<LevelPlay> play;
+  size_t next = 0;
+  int64_t frame = 0, upAt = -1, readyAt = 60, endAt = -1;
+  std::string lastScene;
+  for (; frame < 60 * 600 && !e.quitRequested(); ++frame) {
+    if (endAt >= 0 && frame >= endAt) break;
+    if (e.activeScene().name() != lastScene) {
+      // A fresh scene settles before it is touched.
+      lastScene = e.activeScene().name();
+      readyAt = std::max(readyAt, frame + 40);
+    }
+    if (upAt >= 0 && frame >= upAt) {
+      input->touchUp(kJumpFinger);
+      upAt = -1;
+      readyAt = frame + 45;
+    }
+    if (play) {
+      play->step(e, *input, frame);
+      if (play->state() == LevelPlay::State::Lost) {
+        std::fprintf(stderr, "levelbot: lost %s on the tour\n", steps[next - 1].arg.c_str());
+        return 1;
+      }
+      if (play->settled()) {
+        play.reset();
+        readyAt = frame + 60;  // a look at the win page
+      }
+    } else if (next == steps.size()) {
+      if (endAt < 0) endAt = frame + 120;  // a look at the map's stars
+    } else if (upAt < 0 && frame >= readyAt && !e.loading()) {
+      const Step& s = steps[next];
+      if (s.kind == "touch") {
+        std::printf("frame %lld: touch to skip the splash\n", static_cast<long long>(frame));
+        input->touchDown(kJumpFinger, {320, 200});
+        upAt = frame + 4;
+        ++next;
+      } else if (s.kind == "play") {
+        if (e.activeScene().name() == s.arg) {
+          std::printf("frame %lld: playing %s\n", static_cast<long long>(frame), s.arg.c_str());
+          play = std::make_unique<LevelPlay>();
+          if (!play->load(plans + "/" + s.arg + ".json", "win")) return 2;
+          ++next;
+        }
+      } else {
+        engine::Object* o = e.find(s.arg);
+        auto* b = o ? o->getComponent<engine::Button>() : nullptr;
+        if (b && o->activeInHierarchy() && b->isInteractable()) {
+          std::printf("frame %lld: tap %s in %s\n", static_cast<long long>(frame), s.arg.c_str(),
+                      e.activeScene().name().c_str());
+          input->touchDown(kJumpFinger, centreOf(e, s.arg));
+          upAt = frame + 4;
+          ++next;
+        }
+      }
+    }
+    engine::runOneFrame(e, kFrame);
+  }
+  input->stopRecording();
+  if (next < steps.size()) {
+    std::fprintf(stderr, "levelbot: the tour stopped before step %zu (%s %s)\n", next, steps[next].kind.c_str(),
+                 steps[next].arg.c_str());
+    return 1;
+  }
+  std::printf("levelbot: %lld frames recorded to %s\n", static_cast<long long>(frame), out.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scene, planFile, out, mode = "win", content, replayFile, size = "1280x720", walk, tourPlans;
+  std::vector<std::string> shots, clicks;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--scene") scene = argv[i + 1];
+    else if (a == "--replay") replayFile = argv[i + 1];
+    else if (a == "--size") size = argv[i + 1];
+    else if (a == "--shot") shots.push_back(argv[i + 1]);
+    else if (a == "--click") clicks.push_back(argv[i + 1]);
+    else if (a == "--plan") planFile = argv[i + 1];
+    else if (a == "--out") out = argv[i + 1];
+    else if (a == "--mode") mode = argv[i + 1];
+    else if (a == "--content") content = argv[i + 1];
+    else if (a == "--walk") walk = argv[i + 1];
+    else if (a == "--tour") tourPlans = argv[i + 1];
+    else return usage();
+  }
+  if (!replayFile.empty()) return replayShots(replayFile, size, shots, clicks, content);
+  if (!tourPlans.empty() && !out.empty()) return tour(out, tourPlans, content);
+  if (!walk.empty() && !scene.empty() && !out.empty()) return walkButtons(scene, out, walk, content);
+  if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit"))
+    return usage();
+
+  LevelPlay play;
+  if (!play.load(planFile, mode)) return 2;
   engine::EngineOptions opts;
   if (!content.empty()) opts.contentDir = content;
   opts.headless = true;
@@ -231,139 +590,13 @@ int main(int argc, char** argv) {
   }
   input->startRecording(out, scene);
 
-  int64_t frame = 0;
-  int64_t releaseJumpAt = -1, releaseShootAt = -1, endAt = -1, adTapAt = -1;
-  int lastHealth = -1;  // unknown until the manager has started
-  bool wasHidden = false;
-  float lastX = 0;
-  const int64_t maxFrames = 60 * 150;
-
+  int64_t frame = 0, endAt = -1;
+  const int64_t maxFrames = 60 * 240;  // slow-motion stretches take longer to play
   for (; frame < maxFrames && !e.quitRequested(); ++frame) {
-    Controls* hero = e.findObjectOfType<Controls>();
-    auto* manager = e.findObjectOfType<LevelManager>();
-    Goal* goal = Goal::instance.get();
-
-    if (endAt < 0) {
-      if (goal && goal->levelComplete()) {
-        std::printf("frame %lld: goal reached after %.2f s of game time, health %d\n", static_cast<long long>(frame),
-                    goal->elapsed(), manager ? manager->HealthCount : -1);
-        if (mode == "over") std::printf("levelbot: the hero was meant to fall\n");
-        std::printf("stars: %d\n", goal->elapsed() < 65 ? 3 : goal->elapsed() < 70 ? 2 : goal->elapsed() < 85 ? 1 : 0);
-        adTapAt = 0;
-        endAt = frame + 60 * 8;
-      } else if (shown(e, "Canvas/GameOverPage")) {
-        std::printf("frame %lld: game over\n", static_cast<long long>(frame));
-        endAt = frame + 90;
-      }
-    }
+    play.step(e, *input, frame);
+    // A look at the page the run ended on (or the scene the way home opened).
+    if (endAt < 0 && play.settled()) endAt = frame + (play.state() == LevelPlay::State::Home ? 120 : 90);
     if (endAt >= 0 && frame >= endAt) break;
-
-    // Close the interstitial as soon as it lets us, then look at the win page a moment.
-    if (adTapAt == 0) {
-      engine::Object* b = e.find("AdOverlay/Button");
-      if (b && b->getComponent<engine::Button>() && b->getComponent<engine::Button>()->isInteractable()) {
-        input->touchDown(kAdFinger, centreOf(e, "AdOverlay/Button"));
-        adTapAt = frame + 4;
-      } else if (!b && frame > endAt - 60 * 7) {
-        adTapAt = -1;  // no ad came up
-        endAt = std::min(endAt, frame + 90);
-      }
-    } else if (adTapAt > 0 && frame >= adTapAt) {
-      input->touchUp(kAdFinger);
-      adTapAt = -1;
-      endAt = frame + 90;
-    }
-
-    if (hero && manager) {
-      if (frame > 2 && lastHealth >= 0 && manager->HealthCount != lastHealth)
-        std::printf("frame %lld: hurt at x %.2f, health %d\n", static_cast<long long>(frame),
-                    hero->transform().position().x, manager->HealthCount);
-      lastHealth = manager->HealthCount;
-      bool hidden = !hero->enabled();
-      if (hidden && !wasHidden)
-        std::printf("frame %lld: fell into a pit at x %.2f\n", static_cast<long long>(frame),
-                    hero->transform().position().x);
-      wasHidden = hidden;
-    }
-
-    if (releaseShootAt >= 0 && frame >= releaseShootAt) {
-      input->touchUp(kShootFinger);
-      releaseShootAt = -1;
-    }
-    if (releaseJumpAt >= 0 && frame >= releaseJumpAt) {
-      input->touchUp(kJumpFinger);
-      releaseJumpAt = -1;
-    }
-
-    if (hero && hero->enabled() && endAt < 0) {
-      float hx = hero->transform().position().x;
-      // Back at a checkpoint: the obstacles from there on come again.
-      if (hx < lastX - 5.0f) {
-        std::printf("frame %lld: back at the checkpoint, x %.2f\n", static_cast<long long>(frame), hx);
-        for (auto& a : actions) {
-          bool ahead = a.x >= hx - 0.5f;
-          if (a.kind == "jumpOver") ahead = a.bandRight > hx;
-          if (ahead) a.done = a.started = false;
-        }
-      }
-      lastX = hx;
-      for (auto& a : actions) {
-        if (a.done || hx < a.x) continue;
-        if (a.kind == "shoot") {
-          // Only with a bullet in hand: the button shows then.
-          if (shown(e, "Canvas/Hud/RangedButton") && releaseShootAt < 0) {
-            std::printf("frame %lld: shoot at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.target.c_str());
-            input->touchDown(kShootFinger, centreOf(e, "Canvas/Hud/RangedButton"));
-            releaseShootAt = frame + 4;
-          }
-          a.done = true;
-          continue;
-        }
-        if (a.kind == "duck") {
-          if (!a.started) {
-            input->touchDown(kDuckFinger, centreOf(e, "Canvas/Hud/DuckButton"));
-            a.started = true;
-          } else if (hx >= a.until) {
-            input->touchUp(kDuckFinger);
-            a.done = true;
-          }
-          continue;
-        }
-        bool canJump = hero->onGround && releaseJumpAt < 0 && shown(e, "Canvas/Hud/JumpButton");
-        if (a.kind == "jumpOver") {
-          engine::Object* s = e.find(a.target);
-          if (!s) {
-            a.done = true;
-            continue;
-          }
-          float sx = s->transform().position().x;
-          if (sx + 1.0f < hx) {
-            a.done = true;
-            continue;
-          }
-          auto* patrol = s->getComponent<ObjectMove>();
-          int heading = patrol ? patrol->heading() : 0;
-          // Jump at the last frame from which the jump still clears him.
-          bool now = clearsSoldier(physics, a, hx, sx, heading, 0);
-          bool later = clearsSoldier(physics, a, hx, sx, heading, 2);
-          if (!canJump || !now || later) continue;
-          std::printf("  soldier at %.2f heading %d, band %.2f..%.2f, predicted %.2f at landing\n", sx, heading,
-                      a.bandLeft, a.bandRight, soldierAfter(a, sx, heading, 48));
-        } else if (!canJump) {
-          if (hx > a.x + 2.0f) {
-            std::printf("frame %lld: missed the jump at %.2f (%s)\n", static_cast<long long>(frame), a.x,
-                        a.why.c_str());
-            a.done = true;
-          }
-          continue;
-        }
-        std::printf("frame %lld: jump at x %.2f (%s)\n", static_cast<long long>(frame), hx, a.why.c_str());
-        input->touchDown(kJumpFinger, centreOf(e, "Canvas/Hud/JumpButton"));
-        releaseJumpAt = frame + 4;
-        a.done = true;
-        break;
-      }
-    }
     engine::runOneFrame(e, kFrame);
   }
   input->stopRecording();

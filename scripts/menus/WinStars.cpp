@@ -35,12 +35,18 @@ void WinStars::onEnable() { refresh(); }
 void WinStars::refresh() {
   // The page is also switched on while its scene is being set up, before the
   // goal has run; only a finished run is summed up.
-  Goal* goal = Goal::instance.get();
-  if (!goal || !goal->levelComplete()) return;
-  shown_ = GoalProgress::starsFor(goal->elapsed());
+  // The kid levels' pages sum up their run the same way.
+  float elapsed = 0;
+  if (Goal* goal = Goal::instance.get(); goal && goal->levelComplete())
+    elapsed = goal->elapsed();
+  else if (GoalKid* kid = GoalKid::instance.get(); kid && kid->levelComplete())
+    elapsed = kid->elapsed();
+  else
+    return;
+  shown_ = GoalProgress::starsFor(elapsed);
   engine::Handle<engine::Image>* stars[] = {&star1, &star2, &star3};
   for (int i = 0; i < 3; ++i)
     if (*stars[i]) (*stars[i])->setSprite(i < shown_ ? starOn : starOff);
-  if (timeText) timeText->text = "Time " + GoalProgress::timerText(goal->elapsed());
+  if (timeText) timeText->text = "Time " + GoalProgress::timerText(elapsed);
   if (messageText) messageText->text = messageFor(shown_);
 }

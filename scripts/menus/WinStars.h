@@ -1,5 +1,6 @@
 // The win page's summary: when the page comes up it lights as many of its
-// three star pictures as the goal's time earned and shows that time.
+// three star pictures as the goal's time earned and shows that time, on the
+// main levels and the kid levels alike.
 #pragma once
 
 #include "engine/core/component.h"

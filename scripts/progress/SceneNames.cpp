@@ -7,8 +7,8 @@ namespace {
 const engine::SceneNameTable kLoadedByCode({
     {SceneNames::mainMenu, "the home buttons of the goal and the level manager", true},
     {SceneNames::worldMap, "the pause page's home button", true},
-    {SceneNames::world1, "goHome", false},
-    {SceneNames::nextStage, "the goal's next stage", false},
+    {SceneNames::world1, "goHome", true},
+    {SceneNames::nextStage, "the goal's next stage", true},
 });
 
 }  // namespace

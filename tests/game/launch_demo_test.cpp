@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/render/render.h"
 #include "engine/store/user_prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "heroes/main/Controls.h"
 #include "progress/CurrentLevel.h"
@@ -138,6 +140,83 @@ TEST_F(FromLaunch, AFlatLevelFromTheMapIsWonAndItsWinPageOpensTheNextLevel) {
   EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(2)), 1);
   EXPECT_EQ(eng().prefs().getInt(ProgressKeys::currentLevel), 2);
   EXPECT_EQ(eng().prefs().getInt(ProgressKeys::flatLevel(3)), 0) << "one win opens one level";
+}
+
+// The play-through: from launch through the splashes and the menu to the map,
+// Raje's first three levels won one after another through the win pages'
+// next buttons, then home and back to the map, which shows the stars earned.
+// The store, read again by a fresh run, holds them and the opened levels.
+// Played headless and undrawn: the scenes are followed from the loop.
+class PlayThrough : public ::testing::Test {
+protected:
+  PlayThrough() {
+    char tmpl[] = "/tmp/playthrough-test-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    data_ = tmpl;
+    engine::Log::setEcho(false);
+    start();
+  }
+  ~PlayThrough() override {
+    eng_.reset();
+    fs::remove_all(data_);
+    engine::Log::setEcho(true);
+  }
+  void start() {
+    eng_.reset();
+    Controls::move = 1;
+    CurrentLevel::instance = nullptr;
+    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+    eng_->setPrefs(engine::openUserPrefs("raje-run", data_.string()));
+  }
+  engine::Engine& eng() { return *eng_; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine::runOneFrame(eng(), 1.0f / 60.0f);
+      const std::string& scene = eng().activeScene().name();
+      if (!scene.empty() && (scenes.empty() || scenes.back() != scene)) scenes.push_back(scene);
+    }
+  }
+  bool shown(const std::string& path) {
+    engine::Object* o = eng().find(path);
+    return o && o->activeInHierarchy();
+  }
+
+  fs::path data_;
+  std::unique_ptr<engine::Engine> eng_;
+  std::vector<std::string> scenes;
+};
+
+TEST_F(PlayThrough, WinsTheFirstThreeLevelsInARowAndTheMapShowsTheirStars) {
+  auto* input = eng().subsystem<engine::Input>();
+  ASSERT_EQ(input->startReplay(kContent / "demos" / "playthrough.rec"), "Boot");
+  ASSERT_TRUE(eng().loadScene("Boot"));
+  for (int i = 0; i < 60 * 240 && !eng().quitRequested(); ++i) frames(1);
+  ASSERT_TRUE(eng().quitRequested()) << "the demo did not end";
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "LogoShow", "MainMenu", "World", "Level1.1", "Level1.2",
+                                              "Level1.3", "MainMenu", "World"}));
+  ASSERT_TRUE(shown("Canvas/MainWorldPage"));
+  auto spriteOf = [&](const std::string& path) {
+    engine::Object* o = eng().find(path);
+    auto* image = o ? o->getComponent<engine::Image>() : nullptr;
+    return image ? image->spriteName() : "<no image at " + path + ">";
+  };
+  for (int level = 1; level <= 4; ++level)
+    for (int star = 1; star <= 3; ++star)
+      EXPECT_EQ(spriteOf("Canvas/MainWorldPage/Level" + std::to_string(level) + "/Star" + std::to_string(star)),
+                level <= 3 ? "ui_star_on" : "ui_star_off")
+          << "level " << level << " star " << star;
+  EXPECT_FALSE(shown("Canvas/MainWorldPage/Level4/LockedLevel4")) << "the third win opened the fourth";
+  EXPECT_TRUE(shown("Canvas/MainWorldPage/Level5/LockedLevel5"));
+
+  start();  // the store as the next run finds it
+  engine::Prefs& prefs = eng().prefs();
+  for (int level = 1; level <= 3; ++level) {
+    EXPECT_EQ(prefs.getInt(ProgressKeys::levelStars(1, level)), 3) << level;
+    EXPECT_EQ(prefs.getInt(ProgressKeys::levelLock(1, level + 1)), 1) << level;
+    EXPECT_EQ(prefs.getInt(ProgressKeys::levelOpened(1, level + 1)), 1) << level;
+  }
+  EXPECT_FALSE(prefs.hasKey(ProgressKeys::levelStars(1, 4)));
+  EXPECT_NE(prefs.getInt(ProgressKeys::levelLock(1, 5)), 1) << "three wins open three levels";
 }
 
 }  // namespace
