@@ -45,6 +45,13 @@ std::filesystem::path findFont(bool bold) {
 }
 
 constexpr size_t kTextCacheLimit = 512;
+// A shape bigger than this is always filled directly: its picture would
+// take a large part of the budget.
+constexpr size_t kShapePictureLimit = 4u << 20;
+// Sizes drawn once are remembered up to this many, then forgotten together.
+constexpr size_t kShapesSeenLimit = 4096;
+
+int quarterPixels(float v) { return static_cast<int>(std::lround(v * 4)); }
 
 }  // namespace
 
@@ -67,9 +74,12 @@ struct Painter::CachedText {
 Painter::Painter(SDL_Renderer* target) : target_(target) {
   if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("text drawing is unavailable: ") + TTF_GetError());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  shapeCache_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
 Painter::~Painter() {
+  setShapeCache(false);
   texts_.clear();
   fonts_.clear();
   for (auto& [id, tex] : textures_)
@@ -129,6 +139,7 @@ void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
   if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
   rx = std::clamp(rx, 0.0f, r.w / 2);
   ry = std::clamp(ry, 0.0f, r.h / 2);
+  if (shapeCache_ && copyRoundedBox(r, rx, ry, c)) return;
   int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
   rows_.clear();
   for (int y = y0; y < y1; ++y) {
@@ -158,6 +169,14 @@ void Painter::fillGradientRect(const Rect& r, Color from, Color to, bool horizon
   int b0 = static_cast<int>(std::lround(horizontal ? r.y : r.x));
   int b1 = static_cast<int>(std::lround(horizontal ? r.y + r.h : r.x + r.w));
   if (a1 <= a0 || b1 <= b0) return;
+  if (shapeCache_) {
+    // One quad shaded from edge to edge instead of a fill per pixel row.
+    const float x0 = static_cast<float>(horizontal ? a0 : b0), x1 = static_cast<float>(horizontal ? a1 : b1);
+    const float y0 = static_cast<float>(horizontal ? b0 : a0), y1 = static_cast<float>(horizontal ? b1 : a1);
+    const Color tl = from, tr = horizontal ? to : from, br = to, bl = horizontal ? from : to;
+    fillTriangles({{{x0, y0}, tl, {}}, {{x1, y0}, tr, {}}, {{x1, y1}, br, {}}, {{x0, y1}, bl, {}}}, {0, 1, 2, 0, 2, 3});
+    return;
+  }
   float start = horizontal ? r.x : r.y, length = horizontal ? r.w : r.h;
   for (int a = a0; a < a1; ++a) {
     float t = std::clamp((static_cast<float>(a) + 0.5f - start) / length, 0.0f, 1.0f);
@@ -358,7 +377,9 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
         SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
       }
-      case SpriteShape::Polygon: break;
+      case SpriteShape::Polygon:
+        if (shapeCache_ && drawPolygonPicture(sprite, q, c)) return;
+        break;
     }
   }
   auto at = [&](Vec2 local) { return onQuad(q, size, local); };
@@ -380,6 +401,22 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
       bool circle = sprite.kind() == SpriteShape::Circle;
       float rx = circle ? size.x / 2 : std::min({sprite.radius(), size.x / 2, size.y / 2});
       float ry = circle ? size.y / 2 : rx;
+      if (shapeCache_) {
+        const int w = static_cast<int>(std::lround((q[1] - q[0]).length()));
+        const int h = static_cast<int>(std::lround((q[3] - q[0]).length()));
+        const float sx = static_cast<float>(w) / std::max(size.x, 1e-4f);
+        const float sy = static_cast<float>(h) / std::max(size.y, 1e-4f);
+        const ShapeKey key{0, w, h, quarterPixels(rx * sx), quarterPixels(ry * sy)};
+        if (w > 0 && h > 0) {
+          if (SDL_Texture* tex = shapePicture(key, [&](Painter& p) {
+                p.fillRoundedBox({0, 0, static_cast<float>(w), static_cast<float>(h)}, key.rx / 4.0f, key.ry / 4.0f,
+                                 Color::white());
+              })) {
+            copyOnQuad(tex, q, c);
+            return;
+          }
+        }
+      }
       float pxPerUnit = std::max((q[1] - q[0]).length() / std::max(size.x, 1e-4f),
                                  (q[3] - q[0]).length() / std::max(size.y, 1e-4f));
       int n = arcSegments(std::max(rx, ry) * pxPerUnit, circle ? 2 * kPi : kPi / 2);
@@ -405,6 +442,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
       break;
     }
     case SpriteShape::Polygon: {
+      if (shapeCache_ && drawPolygonPicture(sprite, q, c)) break;
       std::vector<Vec2> outline;
       Vec2 pivotUnits{sprite.pivot().x * size.x, sprite.pivot().y * size.y};
       for (Vec2 p : sprite.points()) outline.push_back(at(p + pivotUnits));
@@ -512,6 +550,131 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
   fillTriangles(vs, idx, tex);
 }
 
+size_t Painter::ShapeKeyHash::operator()(const ShapeKey& k) const {
+  size_t h = std::hash<uint64_t>()(k.shape);
+  for (int v : {k.w, k.h, k.rx, k.ry}) h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
+void Painter::setShapeCache(bool on) {
+  shapeCache_ = on;
+  if (on) return;
+  for (auto& [key, picture] : shapes_)
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+  shapes_.clear();
+  shapesSeen_.clear();
+  shapeBytes_ = 0;
+}
+
+Painter::ShapeCacheStats Painter::shapeCacheStats() const { return {shapes_.size(), shapeBytes_, shapesMade_}; }
+
+bool Painter::makeRoom(size_t bytes) {
+  while (shapeBytes_ + bytes > kShapeCacheBudget) {
+    // The least recently drawn picture goes, unless it was drawn this very
+    // frame: then the new shape is filled directly rather than evicting
+    // what the frame still shows.
+    auto oldest = shapes_.end();
+    for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
+      if (oldest == shapes_.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+    if (oldest == shapes_.end() || oldest->second.lastUsed == frameTexts_) return false;
+    SDL_DestroyTexture(oldest->second.texture);
+    shapeBytes_ -= oldest->second.bytes;
+    shapes_.erase(oldest);
+  }
+  return true;
+}
+
+template <typename Draw>
+SDL_Texture* Painter::shapePicture(const ShapeKey& key, Draw&& draw) {
+  auto it = shapes_.find(key);
+  if (it != shapes_.end()) {
+    it->second.lastUsed = frameTexts_;
+    return it->second.texture;
+  }
+  const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+  if (key.w <= 0 || key.h <= 0 || bytes > kShapePictureLimit) return nullptr;
+  if (shapesSeen_.size() >= kShapesSeenLimit) shapesSeen_.clear();
+  if (shapesSeen_.insert(key).second) return nullptr;  // first time at this size
+  if (!makeRoom(bytes)) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+    {
+      Painter raster(r);
+      draw(raster);
+    }
+    SDL_RenderFlush(r);
+    SDL_DestroyRenderer(r);
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, surface);
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  shapes_[key] = {tex, bytes, frameTexts_};
+  shapeBytes_ += bytes;
+  ++shapesMade_;
+  return tex;
+}
+
+bool Painter::copyRoundedBox(const Rect& r, float rx, float ry, Color c) {
+  if (rx <= 0 && ry <= 0) return false;  // a plain rectangle is one fill already
+  const int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.x + r.w));
+  const int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  const ShapeKey key{0, x1 - x0, y1 - y0, quarterPixels(rx), quarterPixels(ry)};
+  SDL_Texture* tex = shapePicture(key, [&](Painter& p) {
+    p.fillRoundedBox({0, 0, static_cast<float>(key.w), static_cast<float>(key.h)}, key.rx / 4.0f, key.ry / 4.0f,
+                     Color::white());
+  });
+  if (!tex) return false;
+  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+  SDL_SetTextureAlphaMod(tex, c.a8());
+  SDL_Rect dst{x0, y0, key.w, key.h};
+  SDL_RenderCopy(target_, tex, nullptr, &dst);
+  return true;
+}
+
+void Painter::copyOnQuad(SDL_Texture* tex, const Vec2 q[4], Color c) {
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  fillTriangles({{q[0], c, {0, 0}}, {q[1], c, {1, 0}}, {q[2], c, {1, 1}}, {q[3], c, {0, 1}}}, {0, 1, 2, 0, 2, 3}, tex);
+}
+
+bool Painter::drawPolygonPicture(const Sprite& sprite, const Vec2 q[4], Color c) {
+  const Vec2 size = sprite.size();
+  if (size.x <= 0 || size.y <= 0 || sprite.points().size() < 3) return false;
+  const int w = static_cast<int>(std::lround((q[1] - q[0]).length()));
+  const int h = static_cast<int>(std::lround((q[3] - q[0]).length()));
+  // The picture holds the sprite's box; an outline reaching outside it is filled directly.
+  const Vec2 pivotUnits{sprite.pivot().x * size.x, sprite.pivot().y * size.y};
+  constexpr float e = 1e-3f;
+  for (Vec2 p : sprite.points()) {
+    Vec2 l = p + pivotUnits;
+    if (l.x < -e || l.y < -e || l.x > size.x + e || l.y > size.y + e) return false;
+  }
+  const ShapeKey key{sprite.id(), w, h, 0, 0};
+  SDL_Texture* tex = shapePicture(key, [&](Painter& p) {
+    std::vector<Vec2> outline;
+    for (Vec2 pt : sprite.points()) {
+      Vec2 l = pt + pivotUnits;
+      outline.push_back({l.x / size.x * static_cast<float>(w), (1 - l.y / size.y) * static_cast<float>(h)});
+    }
+    p.fillPolygon(outline, Color::white());
+  });
+  if (!tex) return false;
+  Rect box;
+  bool fx = false, fy = false;
+  if (axisAligned(q, box, fx, fy)) {
+    SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+    SDL_SetTextureAlphaMod(tex, c.a8());
+    SDL_Rect dst{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), w, h};
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyEx(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  } else {
+    copyOnQuad(tex, q, c);
+  }
+  return true;
+}
+
 Painter::Font* Painter::font(int px, bool bold) {
   int key = px * 2 + (bold ? 1 : 0);
   auto it = fonts_.find(key);
@@ -610,7 +773,15 @@ Vec2 Painter::drawText(const std::string& text, const Rect& box, const TextStyle
   if (!f->font) return {};
   std::vector<std::string> lines;
   if (style.wrap && box.w > 0) {
-    lines = wrapText(text, static_cast<float>(px), box.w, style.bold);
+    // Breaking a text measures it word by word; a text shown frame after
+    // frame in the same box breaks the same way each time.
+    std::string key = std::to_string(px) + (style.bold ? "b" : "") + ":" + std::to_string(box.w) + ":" + text;
+    auto it = wrapped_.find(key);
+    if (it == wrapped_.end()) {
+      if (wrapped_.size() >= kTextCacheLimit) wrapped_.clear();
+      it = wrapped_.emplace(std::move(key), wrapText(text, static_cast<float>(px), box.w, style.bold)).first;
+    }
+    lines = it->second;
   } else {
     size_t start = 0;
     while (true) {
