@@ -2,8 +2,9 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench clean check-content
+.PHONY: play test build deps bench clean check-content install
 
 deps:
 	@./tools/install-deps
@@ -11,6 +12,11 @@ deps:
 build: deps
 	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target game_and_tools
+
+# The game, its content, a desktop entry and an icon under PREFIX (DESTDIR
+# is honoured, for packaging).
+install: build
+	cmake --install build/release --prefix "$(PREFIX)"
 
 play: build
 	./build/release/game $(ARGS)
