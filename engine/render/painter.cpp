@@ -76,6 +76,19 @@ Painter::Painter(SDL_Renderer* target) : target_(target) {
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   shapeCache_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  resetVisible();
+}
+
+void Painter::resetVisible() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target_, &w, &h);
+  visible_ = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Painter::unseen(float x0, float y0, float x1, float y1) const {
+  // A pixel of margin: rounding may still touch the edge's pixels.
+  return x1 < visible_.x - 1 || y1 < visible_.y - 1 || x0 > visible_.x + visible_.w + 1 ||
+         y0 > visible_.y + visible_.h + 1;
 }
 
 Painter::~Painter() {
@@ -100,6 +113,7 @@ int Painter::height() const {
 
 void Painter::clear(Color c) {
   ++frameTexts_;
+  resetVisible();
   SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
   SDL_RenderClear(target_);
 }
@@ -116,16 +130,24 @@ void Painter::setClip(const Rect& r) {
   SDL_Rect rc{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
               static_cast<int>(std::ceil(r.h))};
   SDL_RenderSetClipRect(target_, &rc);
+  resetVisible();
+  const float x0 = std::max(visible_.x, static_cast<float>(rc.x)), y0 = std::max(visible_.y, static_cast<float>(rc.y));
+  const float x1 = std::min(visible_.x + visible_.w, static_cast<float>(rc.x + rc.w));
+  const float y1 = std::min(visible_.y + visible_.h, static_cast<float>(rc.y + rc.h));
+  visible_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void Painter::clearClip() { SDL_RenderSetClipRect(target_, nullptr); }
+void Painter::clearClip() {
+  SDL_RenderSetClipRect(target_, nullptr);
+  resetVisible();
+}
 
 void Painter::fillRect(const Rect& r, Color c) {
   if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
   // Whole pixels whose centres lie inside, as the triangle filler does.
   int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.x + r.w));
   int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
-  if (x1 <= x0 || y1 <= y0) return;
+  if (x1 <= x0 || y1 <= y0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
   SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
   SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
@@ -136,7 +158,7 @@ void Painter::fillRect(const Rect& r, Color c) {
 // A box with elliptic corners of radii (rx, ry), filled one pixel row at a
 // time: far cheaper in the software renderer than the same shape in triangles.
 void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
-  if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  if (c.a <= 0 || r.w <= 0 || r.h <= 0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
   rx = std::clamp(rx, 0.0f, r.w / 2);
   ry = std::clamp(ry, 0.0f, r.h / 2);
   if (shapeCache_ && copyRoundedBox(r, rx, ry, c)) return;
@@ -162,7 +184,7 @@ void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
 void Painter::fillRoundRect(const Rect& r, float radius, Color c) { fillRoundedBox(r, radius, radius, c); }
 
 void Painter::fillGradientRect(const Rect& r, Color from, Color to, bool horizontal) {
-  if (r.w <= 0 || r.h <= 0) return;
+  if (r.w <= 0 || r.h <= 0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
   // One strip per pixel row (or column) in its own colour.
   int a0 = static_cast<int>(std::lround(horizontal ? r.x : r.y));
   int a1 = static_cast<int>(std::lround(horizontal ? r.x + r.w : r.y + r.h));
@@ -210,10 +232,14 @@ void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std:
   if (vertices.empty() || indices.size() < 3) return;
   geometry_.clear();
   bool opaque = true;
+  float x0 = vertices[0].pos.x, y0 = vertices[0].pos.y, x1 = x0, y1 = y0;
   for (const auto& v : vertices) {
     geometry_.push_back(vertex(v.pos, toSdl(v.color), v.uv));
     opaque = opaque && v.color.a8() == 255;
+    x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+    y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
   }
+  if (unseen(x0, y0, x1, y1)) return;
   // Opaque fills skip blending, the software renderer's slow path.
   bool noBlend = opaque && !texture;
   if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -222,9 +248,7 @@ void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std:
   if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) {
-  drawPolyline({a, b}, {width, width}, {c, c});
-}
+void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) { drawPolyline({a, b}, {width, width}, {c, c}); }
 
 void Painter::drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths,
                            const std::vector<Color>& colors, bool closed) {
@@ -344,9 +368,18 @@ bool Painter::axisAligned(const Vec2 q[4], Rect& out, bool& flipX, bool& flipY) 
   return true;
 }
 
+bool Painter::quadUnseen(const Vec2 q[4]) const {
+  float x0 = q[0].x, y0 = q[0].y, x1 = x0, y1 = y0;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
+    y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
+  }
+  return unseen(x0, y0, x1, y1);
+}
+
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) {
   Color c = multiply(sprite.color(), tint);
-  if (c.a <= 0) return;
+  if (c.a <= 0 || quadUnseen(q)) return;
   Vec2 size = sprite.size();
   // Upright pictures take the software renderer's fast rectangle paths.
   Rect box;
@@ -392,7 +425,8 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
     case SpriteShape::Gradient: {
       Color from = multiply(sprite.gradientFrom(), tint), to = multiply(sprite.gradientTo(), tint);
       bool h = sprite.horizontal();
-      std::vector<PaintVertex> vs{{q[0], from, {}}, {q[1], h ? to : from, {}}, {q[2], to, {}}, {q[3], h ? from : to, {}}};
+      std::vector<PaintVertex> vs{
+          {q[0], from, {}}, {q[1], h ? to : from, {}}, {q[2], to, {}}, {q[3], h ? from : to, {}}};
       fillTriangles(vs, {0, 1, 2, 0, 2, 3});
       break;
     }
@@ -417,8 +451,8 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
           }
         }
       }
-      float pxPerUnit = std::max((q[1] - q[0]).length() / std::max(size.x, 1e-4f),
-                                 (q[3] - q[0]).length() / std::max(size.y, 1e-4f));
+      float pxPerUnit =
+          std::max((q[1] - q[0]).length() / std::max(size.x, 1e-4f), (q[3] - q[0]).length() / std::max(size.y, 1e-4f));
       int n = arcSegments(std::max(rx, ry) * pxPerUnit, circle ? 2 * kPi : kPi / 2);
       std::vector<PaintVertex> vs;
       vs.push_back({at({size.x / 2, size.y / 2}), c, {}});
@@ -470,6 +504,7 @@ void Painter::drawSprite(const Sprite& sprite, const Rect& dst, Color tint, bool
 }
 
 void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, Vec2 offset, Color tint) {
+  if (quadUnseen(q)) return;
   SDL_Texture* tex = textureFor(sprite);
   if (!tex) return;
   Color c = tint;
@@ -516,7 +551,8 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
       for (float cb = std::floor(v0); cb < v1; cb += 1) {
         float bottom = (cb - v0) * cellH;
         float y = fy ? box.y + bottom : box.y + box.h - bottom - cellH;
-        SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x), std::round(y + cellH) - std::round(y)};
+        SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x),
+                      std::round(y + cellH) - std::round(y)};
         SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       }
     }
@@ -797,7 +833,12 @@ Vec2 Painter::drawText(const std::string& text, const Rect& box, const TextStyle
   float maxW = 0;
   for (const auto& line : lines) {
     int w = 0, h = 0;
-    SDL_Texture* tex = line.empty() ? nullptr : textTexture(line, px, style.bold, &w, &h);
+    // A line out of sight is neither made into a picture nor drawn; its
+    // width still counts in what is reported.
+    // (Only rows count: a line may reach out of its box sideways.)
+    const bool hidden = unseen(visible_.x, y, visible_.x, y + lineH);
+    SDL_Texture* tex = line.empty() || hidden ? nullptr : textTexture(line, px, style.bold, &w, &h);
+    if (hidden && !line.empty()) maxW = std::max(maxW, measureText(line, static_cast<float>(px), style.bold).x);
     if (tex) {
       float x = box.x + (box.w - static_cast<float>(w)) * style.align.x;
       SDL_SetTextureColorMod(tex, style.color.r8(), style.color.g8(), style.color.b8());

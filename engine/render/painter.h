@@ -23,9 +23,9 @@ namespace engine {
 class Sprite;
 
 struct PaintVertex {
-  Vec2 pos;    // pixels
+  Vec2 pos;  // pixels
   Color color;
-  Vec2 uv;     // texture coordinates, 0..1 (ignored without a texture)
+  Vec2 uv;  // texture coordinates, 0..1 (ignored without a texture)
 };
 
 // How a text is laid out in its box. `align` is where the text sits in the
@@ -69,8 +69,8 @@ public:
                      SDL_Texture* texture = nullptr);
   void drawLine(Vec2 a, Vec2 b, float width, Color c);
   // A thick line through `points` with round joints, width and colour per point.
-  void drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths,
-                    const std::vector<Color>& colors, bool closed = false);
+  void drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths, const std::vector<Color>& colors,
+                    bool closed = false);
   // Outline of a rectangle, `width` pixels thick, inside it.
   void strokeRect(const Rect& r, float width, Color c);
 
@@ -149,12 +149,18 @@ private:
   // An axis-aligned quad as a pixel rectangle (false when it is turned).
   static bool axisAligned(const Vec2 q[4], Rect& out, bool& flipX, bool& flipY);
   SDL_Texture* textTexture(const std::string& line, int px, bool bold, int* w, int* h);
+  // Whether a box of pixels lies wholly outside what can show (the clip, or
+  // the target): such draws are skipped, each one costing a draw call.
+  bool unseen(float x0, float y0, float x1, float y1) const;
+  bool quadUnseen(const Vec2 q[4]) const;
+  void resetVisible();
 
   SDL_Renderer* target_;
   std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
   std::unordered_map<int, std::unique_ptr<Font>> fonts_;
   std::unordered_map<std::string, std::unique_ptr<CachedText>> texts_;
   int frameTexts_ = 0;  // frames drawn (counted at each clear)
+  Rect visible_;        // where drawing can show, in pixels
   bool shapeCache_ = false;
   std::unordered_map<ShapeKey, ShapePicture, ShapeKeyHash> shapes_;
   std::unordered_set<ShapeKey, ShapeKeyHash> shapesSeen_;
