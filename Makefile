@@ -30,7 +30,8 @@ test: deps
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in build/bench/bench/bench_*; do case $$b in */bench_window) continue;; esac; echo "== $$b"; $$b || exit 1; done
+	@if command -v xvfb-run >/dev/null; then echo "== bench_window (Xvfb)"; bench/run_window_bench.sh build/bench/bench/bench_window; fi
 
 check-content: build
 	./build/release/game --headless --check-content
