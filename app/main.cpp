@@ -15,6 +15,7 @@
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/install_paths.h"
 #include "engine/services/device.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/prefs_dump.h"
@@ -30,7 +31,8 @@ const char* kUsage = R"(Usage: game [options]
   --scene NAME            start in the scene NAME instead of the first of the build list
   --headless              run without a window (fixed 1/60 s frames, nothing drawn or heard)
   --frames N              stop after N frames
-  --content DIR           the content folder (default: the project's content/)
+  --content DIR           the content folder (default: the one installed with the game, else the
+                          project's content/)
   --data-dir DIR          keep the preferences in DIR instead of the user's data folder
   --check-content         check every file under the content folder and exit
   --dump-scene            at exit, print the loaded scene as JSON
@@ -194,12 +196,16 @@ int main(int argc, char** argv) {
   engine::Log::setEchoLevel(opt.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   engine::EngineOptions eo;
   if (!opt.contentDir.empty()) eo.contentDir = opt.contentDir;
+  // An installed game carries its content beside it; run from its build
+  // folder it uses the project's own.
+  else eo.contentDir = engine::installedContentDir(engine::executablePath(), GAME_INSTALL_NAME);
   eo.headless = opt.headless || opt.checkContent || opt.dumpPrefs;
   if (!eo.contentDir.empty() && !std::filesystem::is_directory(eo.contentDir)) {
     std::fprintf(stderr, "game: the content folder '%s' does not exist\n", eo.contentDir.c_str());
     return 2;
   }
   engine::Engine e(eo);
+  engine::Log::info("content from " + e.contentDir().string());
 
   if (opt.checkContent) {
     std::vector<std::string> notes;

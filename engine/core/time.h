@@ -16,7 +16,7 @@ struct Time {
   double unscaledTime = 0;
   float smoothDeltaTime = 0;
   int64_t frameCount = 0;
-  // Frames per second the desktop loop aims for; 0 or less means as fast as it can.
+  // Frames per second the desktop loop aims for; 0 or less means as fast as the display shows them.
   int targetFrameRate = -1;
   float fixedDeltaTime = 0.02f;
   // Longest scaled time that one frame may advance the physics.

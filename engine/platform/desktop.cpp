@@ -10,6 +10,7 @@
 #include "engine/core/prefs.h"
 #include "engine/input/input.h"
 #include "engine/platform/focus_pause.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/render/render.h"
 
 namespace engine {
@@ -36,33 +37,13 @@ void toggleFullscreen(SDL_Window* w) {
     Log::warning(std::string("could not switch full screen: ") + SDL_GetError());
 }
 
-// Waits for the next frame's turn when the game asks for a frame rate.
-class FramePacer {
-public:
-  void wait(int targetFrameRate) {
-    uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (targetFrameRate <= 0) {
-      next_ = now;
-      return;
-    }
-    uint64_t period = freq / static_cast<uint64_t>(targetFrameRate);
-    if (next_ == 0 || now > next_ + period) next_ = now;  // started, or fell behind: no catching up
-    next_ += period;
-    while (true) {
-      now = SDL_GetPerformanceCounter();
-      if (now >= next_) break;
-      uint64_t left = (next_ - now) * 1000 / freq;
-      // Sleep while a whole millisecond is left; the last part is too short to sleep through reliably.
-      if (left >= 2) SDL_Delay(static_cast<Uint32>(left - 1));
-      else SDL_Delay(0);
-    }
-  }
-  void reset() { next_ = 0; }
-
-private:
-  uint64_t next_ = 0;
-};
+// The refresh rate of the display showing the window (0 when unknown).
+int refreshRate(SDL_Window* w) {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(w);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return mode.refresh_rate;
+  return 0;
+}
 
 // The display holding the point, or -1.
 int displayAt(int x, int y) {
@@ -177,9 +158,9 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   WindowPlace windowed = place;  // kept while in full screen, for the next run
   SDL_SetWindowMinimumSize(window, 320, 240);
   Render* render = Render::of(engine);
-  int rate = engine.time().targetFrameRate;
-  // A frame rate the game asks for is kept by our own pacing; vsync would fight it.
-  if (render && !render->attachWindow(window, rate <= 0)) render = nullptr;
+  // Presenting waits for the display unless the game switches that off; the
+  // pacer keeps a frame rate the game asks for either way.
+  if (render && !render->attachWindow(window, true)) render = nullptr;
   if (render && options.screenshotFrame > 0) render->requestScreenshot(options.screenshotFrame, options.screenshotFile);
   if (Input* in = engine.subsystem<Input>()) {
     int w = 0, h = 0;
@@ -250,10 +231,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
     runOneFrame(engine, std::clamp(dt, 0.0f, 1.0f));
     ++frames;
     if (options.maxFrames > 0 && frames >= options.maxFrames) break;
-    int wanted = engine.time().targetFrameRate;
-    if (render && (wanted > 0) != (rate > 0)) render->setVsync(wanted <= 0);
-    rate = wanted;
-    pacer.wait(rate);
+    pacer.wait(pacingRate(engine.time().targetFrameRate, refreshRate(window), render && render->vsync()));
   }
 
   if (!isFullscreen(window)) windowed = currentPlace(window);

@@ -45,6 +45,13 @@ std::filesystem::path findFont(bool bold) {
 }
 
 constexpr size_t kTextCacheLimit = 512;
+// A shape bigger than this is always filled directly: its picture would
+// take a large part of the budget.
+constexpr size_t kShapePictureLimit = 4u << 20;
+// Sizes drawn once are remembered up to this many, then forgotten together.
+constexpr size_t kShapesSeenLimit = 4096;
+
+int quarterPixels(float v) { return static_cast<int>(std::lround(v * 4)); }
 
 }  // namespace
 
@@ -67,9 +74,25 @@ struct Painter::CachedText {
 Painter::Painter(SDL_Renderer* target) : target_(target) {
   if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("text drawing is unavailable: ") + TTF_GetError());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  shapeCache_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  resetVisible();
+}
+
+void Painter::resetVisible() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target_, &w, &h);
+  visible_ = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Painter::unseen(float x0, float y0, float x1, float y1) const {
+  // A pixel of margin: rounding may still touch the edge's pixels.
+  return x1 < visible_.x - 1 || y1 < visible_.y - 1 || x0 > visible_.x + visible_.w + 1 ||
+         y0 > visible_.y + visible_.h + 1;
 }
 
 Painter::~Painter() {
+  setShapeCache(false);
   texts_.clear();
   fonts_.clear();
   for (auto& [id, tex] : textures_)
@@ -90,6 +113,7 @@ int Painter::height() const {
 
 void Painter::clear(Color c) {
   ++frameTexts_;
+  resetVisible();
   SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
   SDL_RenderClear(target_);
 }
@@ -106,16 +130,24 @@ void Painter::setClip(const Rect& r) {
   SDL_Rect rc{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
               static_cast<int>(std::ceil(r.h))};
   SDL_RenderSetClipRect(target_, &rc);
+  resetVisible();
+  const float x0 = std::max(visible_.x, static_cast<float>(rc.x)), y0 = std::max(visible_.y, static_cast<float>(rc.y));
+  const float x1 = std::min(visible_.x + visible_.w, static_cast<float>(rc.x + rc.w));
+  const float y1 = std::min(visible_.y + visible_.h, static_cast<float>(rc.y + rc.h));
+  visible_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void Painter::clearClip() { SDL_RenderSetClipRect(target_, nullptr); }
+void Painter::clearClip() {
+  SDL_RenderSetClipRect(target_, nullptr);
+  resetVisible();
+}
 
 void Painter::fillRect(const Rect& r, Color c) {
   if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
   // Whole pixels whose centres lie inside, as the triangle filler does.
   int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.x + r.w));
   int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
-  if (x1 <= x0 || y1 <= y0) return;
+  if (x1 <= x0 || y1 <= y0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
   SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
   SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
@@ -126,9 +158,10 @@ void Painter::fillRect(const Rect& r, Color c) {
 // A box with elliptic corners of radii (rx, ry), filled one pixel row at a
 // time: far cheaper in the software renderer than the same shape in triangles.
 void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
-  if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  if (c.a <= 0 || r.w <= 0 || r.h <= 0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
   rx = std::clamp(rx, 0.0f, r.w / 2);
   ry = std::clamp(ry, 0.0f, r.h / 2);
+  if (shapeCache_ && copyRoundedBox(r, rx, ry, c)) return;
   int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
   rows_.clear();
   for (int y = y0; y < y1; ++y) {
@@ -151,13 +184,21 @@ void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
 void Painter::fillRoundRect(const Rect& r, float radius, Color c) { fillRoundedBox(r, radius, radius, c); }
 
 void Painter::fillGradientRect(const Rect& r, Color from, Color to, bool horizontal) {
-  if (r.w <= 0 || r.h <= 0) return;
+  if (r.w <= 0 || r.h <= 0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
   // One strip per pixel row (or column) in its own colour.
   int a0 = static_cast<int>(std::lround(horizontal ? r.x : r.y));
   int a1 = static_cast<int>(std::lround(horizontal ? r.x + r.w : r.y + r.h));
   int b0 = static_cast<int>(std::lround(horizontal ? r.y : r.x));
   int b1 = static_cast<int>(std::lround(horizontal ? r.y + r.h : r.x + r.w));
   if (a1 <= a0 || b1 <= b0) return;
+  if (shapeCache_) {
+    // One quad shaded from edge to edge instead of a fill per pixel row.
+    const float x0 = static_cast<float>(horizontal ? a0 : b0), x1 = static_cast<float>(horizontal ? a1 : b1);
+    const float y0 = static_cast<float>(horizontal ? b0 : a0), y1 = static_cast<float>(horizontal ? b1 : a1);
+    const Color tl = from, tr = horizontal ? to : from, br = to, bl = horizontal ? from : to;
+    fillTriangles({{{x0, y0}, tl, {}}, {{x1, y0}, tr, {}}, {{x1, y1}, br, {}}, {{x0, y1}, bl, {}}}, {0, 1, 2, 0, 2, 3});
+    return;
+  }
   float start = horizontal ? r.x : r.y, length = horizontal ? r.w : r.h;
   for (int a = a0; a < a1; ++a) {
     float t = std::clamp((static_cast<float>(a) + 0.5f - start) / length, 0.0f, 1.0f);
@@ -191,10 +232,14 @@ void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std:
   if (vertices.empty() || indices.size() < 3) return;
   geometry_.clear();
   bool opaque = true;
+  float x0 = vertices[0].pos.x, y0 = vertices[0].pos.y, x1 = x0, y1 = y0;
   for (const auto& v : vertices) {
     geometry_.push_back(vertex(v.pos, toSdl(v.color), v.uv));
     opaque = opaque && v.color.a8() == 255;
+    x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+    y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
   }
+  if (unseen(x0, y0, x1, y1)) return;
   // Opaque fills skip blending, the software renderer's slow path.
   bool noBlend = opaque && !texture;
   if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -203,9 +248,7 @@ void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std:
   if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) {
-  drawPolyline({a, b}, {width, width}, {c, c});
-}
+void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) { drawPolyline({a, b}, {width, width}, {c, c}); }
 
 void Painter::drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths,
                            const std::vector<Color>& colors, bool closed) {
@@ -325,9 +368,18 @@ bool Painter::axisAligned(const Vec2 q[4], Rect& out, bool& flipX, bool& flipY) 
   return true;
 }
 
+bool Painter::quadUnseen(const Vec2 q[4]) const {
+  float x0 = q[0].x, y0 = q[0].y, x1 = x0, y1 = y0;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
+    y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
+  }
+  return unseen(x0, y0, x1, y1);
+}
+
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) {
   Color c = multiply(sprite.color(), tint);
-  if (c.a <= 0) return;
+  if (c.a <= 0 || quadUnseen(q)) return;
   Vec2 size = sprite.size();
   // Upright pictures take the software renderer's fast rectangle paths.
   Rect box;
@@ -358,7 +410,9 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
         SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
       }
-      case SpriteShape::Polygon: break;
+      case SpriteShape::Polygon:
+        if (shapeCache_ && drawPolygonPicture(sprite, q, c)) return;
+        break;
     }
   }
   auto at = [&](Vec2 local) { return onQuad(q, size, local); };
@@ -371,7 +425,8 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
     case SpriteShape::Gradient: {
       Color from = multiply(sprite.gradientFrom(), tint), to = multiply(sprite.gradientTo(), tint);
       bool h = sprite.horizontal();
-      std::vector<PaintVertex> vs{{q[0], from, {}}, {q[1], h ? to : from, {}}, {q[2], to, {}}, {q[3], h ? from : to, {}}};
+      std::vector<PaintVertex> vs{
+          {q[0], from, {}}, {q[1], h ? to : from, {}}, {q[2], to, {}}, {q[3], h ? from : to, {}}};
       fillTriangles(vs, {0, 1, 2, 0, 2, 3});
       break;
     }
@@ -380,8 +435,24 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
       bool circle = sprite.kind() == SpriteShape::Circle;
       float rx = circle ? size.x / 2 : std::min({sprite.radius(), size.x / 2, size.y / 2});
       float ry = circle ? size.y / 2 : rx;
-      float pxPerUnit = std::max((q[1] - q[0]).length() / std::max(size.x, 1e-4f),
-                                 (q[3] - q[0]).length() / std::max(size.y, 1e-4f));
+      if (shapeCache_) {
+        const int w = static_cast<int>(std::lround((q[1] - q[0]).length()));
+        const int h = static_cast<int>(std::lround((q[3] - q[0]).length()));
+        const float sx = static_cast<float>(w) / std::max(size.x, 1e-4f);
+        const float sy = static_cast<float>(h) / std::max(size.y, 1e-4f);
+        const ShapeKey key{0, w, h, quarterPixels(rx * sx), quarterPixels(ry * sy)};
+        if (w > 0 && h > 0) {
+          if (SDL_Texture* tex = shapePicture(key, [&](Painter& p) {
+                p.fillRoundedBox({0, 0, static_cast<float>(w), static_cast<float>(h)}, key.rx / 4.0f, key.ry / 4.0f,
+                                 Color::white());
+              })) {
+            copyOnQuad(tex, q, c);
+            return;
+          }
+        }
+      }
+      float pxPerUnit =
+          std::max((q[1] - q[0]).length() / std::max(size.x, 1e-4f), (q[3] - q[0]).length() / std::max(size.y, 1e-4f));
       int n = arcSegments(std::max(rx, ry) * pxPerUnit, circle ? 2 * kPi : kPi / 2);
       std::vector<PaintVertex> vs;
       vs.push_back({at({size.x / 2, size.y / 2}), c, {}});
@@ -405,6 +476,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
       break;
     }
     case SpriteShape::Polygon: {
+      if (shapeCache_ && drawPolygonPicture(sprite, q, c)) break;
       std::vector<Vec2> outline;
       Vec2 pivotUnits{sprite.pivot().x * size.x, sprite.pivot().y * size.y};
       for (Vec2 p : sprite.points()) outline.push_back(at(p + pivotUnits));
@@ -432,6 +504,7 @@ void Painter::drawSprite(const Sprite& sprite, const Rect& dst, Color tint, bool
 }
 
 void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, Vec2 offset, Color tint) {
+  if (quadUnseen(q)) return;
   SDL_Texture* tex = textureFor(sprite);
   if (!tex) return;
   Color c = tint;
@@ -478,7 +551,8 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
       for (float cb = std::floor(v0); cb < v1; cb += 1) {
         float bottom = (cb - v0) * cellH;
         float y = fy ? box.y + bottom : box.y + box.h - bottom - cellH;
-        SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x), std::round(y + cellH) - std::round(y)};
+        SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x),
+                      std::round(y + cellH) - std::round(y)};
         SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       }
     }
@@ -510,6 +584,131 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
     }
   }
   fillTriangles(vs, idx, tex);
+}
+
+size_t Painter::ShapeKeyHash::operator()(const ShapeKey& k) const {
+  size_t h = std::hash<uint64_t>()(k.shape);
+  for (int v : {k.w, k.h, k.rx, k.ry}) h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
+void Painter::setShapeCache(bool on) {
+  shapeCache_ = on;
+  if (on) return;
+  for (auto& [key, picture] : shapes_)
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+  shapes_.clear();
+  shapesSeen_.clear();
+  shapeBytes_ = 0;
+}
+
+Painter::ShapeCacheStats Painter::shapeCacheStats() const { return {shapes_.size(), shapeBytes_, shapesMade_}; }
+
+bool Painter::makeRoom(size_t bytes) {
+  while (shapeBytes_ + bytes > kShapeCacheBudget) {
+    // The least recently drawn picture goes, unless it was drawn this very
+    // frame: then the new shape is filled directly rather than evicting
+    // what the frame still shows.
+    auto oldest = shapes_.end();
+    for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
+      if (oldest == shapes_.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+    if (oldest == shapes_.end() || oldest->second.lastUsed == frameTexts_) return false;
+    SDL_DestroyTexture(oldest->second.texture);
+    shapeBytes_ -= oldest->second.bytes;
+    shapes_.erase(oldest);
+  }
+  return true;
+}
+
+template <typename Draw>
+SDL_Texture* Painter::shapePicture(const ShapeKey& key, Draw&& draw) {
+  auto it = shapes_.find(key);
+  if (it != shapes_.end()) {
+    it->second.lastUsed = frameTexts_;
+    return it->second.texture;
+  }
+  const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+  if (key.w <= 0 || key.h <= 0 || bytes > kShapePictureLimit) return nullptr;
+  if (shapesSeen_.size() >= kShapesSeenLimit) shapesSeen_.clear();
+  if (shapesSeen_.insert(key).second) return nullptr;  // first time at this size
+  if (!makeRoom(bytes)) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+    {
+      Painter raster(r);
+      draw(raster);
+    }
+    SDL_RenderFlush(r);
+    SDL_DestroyRenderer(r);
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, surface);
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  shapes_[key] = {tex, bytes, frameTexts_};
+  shapeBytes_ += bytes;
+  ++shapesMade_;
+  return tex;
+}
+
+bool Painter::copyRoundedBox(const Rect& r, float rx, float ry, Color c) {
+  if (rx <= 0 && ry <= 0) return false;  // a plain rectangle is one fill already
+  const int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.x + r.w));
+  const int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  const ShapeKey key{0, x1 - x0, y1 - y0, quarterPixels(rx), quarterPixels(ry)};
+  SDL_Texture* tex = shapePicture(key, [&](Painter& p) {
+    p.fillRoundedBox({0, 0, static_cast<float>(key.w), static_cast<float>(key.h)}, key.rx / 4.0f, key.ry / 4.0f,
+                     Color::white());
+  });
+  if (!tex) return false;
+  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+  SDL_SetTextureAlphaMod(tex, c.a8());
+  SDL_Rect dst{x0, y0, key.w, key.h};
+  SDL_RenderCopy(target_, tex, nullptr, &dst);
+  return true;
+}
+
+void Painter::copyOnQuad(SDL_Texture* tex, const Vec2 q[4], Color c) {
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  fillTriangles({{q[0], c, {0, 0}}, {q[1], c, {1, 0}}, {q[2], c, {1, 1}}, {q[3], c, {0, 1}}}, {0, 1, 2, 0, 2, 3}, tex);
+}
+
+bool Painter::drawPolygonPicture(const Sprite& sprite, const Vec2 q[4], Color c) {
+  const Vec2 size = sprite.size();
+  if (size.x <= 0 || size.y <= 0 || sprite.points().size() < 3) return false;
+  const int w = static_cast<int>(std::lround((q[1] - q[0]).length()));
+  const int h = static_cast<int>(std::lround((q[3] - q[0]).length()));
+  // The picture holds the sprite's box; an outline reaching outside it is filled directly.
+  const Vec2 pivotUnits{sprite.pivot().x * size.x, sprite.pivot().y * size.y};
+  constexpr float e = 1e-3f;
+  for (Vec2 p : sprite.points()) {
+    Vec2 l = p + pivotUnits;
+    if (l.x < -e || l.y < -e || l.x > size.x + e || l.y > size.y + e) return false;
+  }
+  const ShapeKey key{sprite.id(), w, h, 0, 0};
+  SDL_Texture* tex = shapePicture(key, [&](Painter& p) {
+    std::vector<Vec2> outline;
+    for (Vec2 pt : sprite.points()) {
+      Vec2 l = pt + pivotUnits;
+      outline.push_back({l.x / size.x * static_cast<float>(w), (1 - l.y / size.y) * static_cast<float>(h)});
+    }
+    p.fillPolygon(outline, Color::white());
+  });
+  if (!tex) return false;
+  Rect box;
+  bool fx = false, fy = false;
+  if (axisAligned(q, box, fx, fy)) {
+    SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+    SDL_SetTextureAlphaMod(tex, c.a8());
+    SDL_Rect dst{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), w, h};
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyEx(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  } else {
+    copyOnQuad(tex, q, c);
+  }
+  return true;
 }
 
 Painter::Font* Painter::font(int px, bool bold) {
@@ -610,7 +809,15 @@ Vec2 Painter::drawText(const std::string& text, const Rect& box, const TextStyle
   if (!f->font) return {};
   std::vector<std::string> lines;
   if (style.wrap && box.w > 0) {
-    lines = wrapText(text, static_cast<float>(px), box.w, style.bold);
+    // Breaking a text measures it word by word; a text shown frame after
+    // frame in the same box breaks the same way each time.
+    std::string key = std::to_string(px) + (style.bold ? "b" : "") + ":" + std::to_string(box.w) + ":" + text;
+    auto it = wrapped_.find(key);
+    if (it == wrapped_.end()) {
+      if (wrapped_.size() >= kTextCacheLimit) wrapped_.clear();
+      it = wrapped_.emplace(std::move(key), wrapText(text, static_cast<float>(px), box.w, style.bold)).first;
+    }
+    lines = it->second;
   } else {
     size_t start = 0;
     while (true) {
@@ -626,7 +833,12 @@ Vec2 Painter::drawText(const std::string& text, const Rect& box, const TextStyle
   float maxW = 0;
   for (const auto& line : lines) {
     int w = 0, h = 0;
-    SDL_Texture* tex = line.empty() ? nullptr : textTexture(line, px, style.bold, &w, &h);
+    // A line out of sight is neither made into a picture nor drawn; its
+    // width still counts in what is reported.
+    // (Only rows count: a line may reach out of its box sideways.)
+    const bool hidden = unseen(visible_.x, y, visible_.x, y + lineH);
+    SDL_Texture* tex = line.empty() || hidden ? nullptr : textTexture(line, px, style.bold, &w, &h);
+    if (hidden && !line.empty()) maxW = std::max(maxW, measureText(line, static_cast<float>(px), style.bold).x);
     if (tex) {
       float x = box.x + (box.w - static_cast<float>(w)) * style.align.x;
       SDL_SetTextureColorMod(tex, style.color.r8(), style.color.g8(), style.color.b8());

@@ -23,9 +23,9 @@ namespace engine {
 class Sprite;
 
 struct PaintVertex {
-  Vec2 pos;    // pixels
+  Vec2 pos;  // pixels
   Color color;
-  Vec2 uv;     // texture coordinates, 0..1 (ignored without a texture)
+  Vec2 uv;  // texture coordinates, 0..1 (ignored without a texture)
 };
 
 // How a text is laid out in its box. `align` is where the text sits in the
@@ -69,8 +69,8 @@ public:
                      SDL_Texture* texture = nullptr);
   void drawLine(Vec2 a, Vec2 b, float width, Color c);
   // A thick line through `points` with round joints, width and colour per point.
-  void drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths,
-                    const std::vector<Color>& colors, bool closed = false);
+  void drawPolyline(const std::vector<Vec2>& points, const std::vector<float>& widths, const std::vector<Color>& colors,
+                    bool closed = false);
   // Outline of a rectangle, `width` pixels thick, inside it.
   void strokeRect(const Rect& r, float width, Color c);
 
@@ -95,9 +95,53 @@ public:
   // The texture for a sprite's picture on this target (made once, kept).
   SDL_Texture* textureFor(const Sprite& sprite);
 
+  // Rounded boxes, circles and polygon sprites drawn from a picture of the
+  // shape made once per pixel size and kept, and gradients drawn as one
+  // shaded quad. On by default on accelerated targets, where one copy costs
+  // far less than the many small fills that make the shape; off on software
+  // targets, whose fills are the cheaper path. A size is made into a picture
+  // the second time it is drawn, so a shape whose size changes every frame
+  // is never pictured; the pictures share a memory budget, least recently
+  // drawn given up first.
+  void setShapeCache(bool on);
+  bool shapeCache() const { return shapeCache_; }
+  struct ShapeCacheStats {
+    size_t pictures = 0;  // kept now
+    size_t bytes = 0;     // their pixels
+    size_t made = 0;      // made since the painter was, given up ones included
+  };
+  ShapeCacheStats shapeCacheStats() const;
+  static constexpr size_t kShapeCacheBudget = 24u << 20;
+
 private:
   struct Font;
   struct CachedText;
+  // A shape's picture: `shape` is 0 for rounded boxes (then `rx`, `ry` are
+  // the corner radii in quarter pixels) or the polygon sprite's id.
+  struct ShapeKey {
+    uint64_t shape = 0;
+    int w = 0, h = 0, rx = 0, ry = 0;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct ShapeKeyHash {
+    size_t operator()(const ShapeKey& k) const;
+  };
+  struct ShapePicture {
+    SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+    int lastUsed = 0;
+  };
+  // The kept picture for `key`, made by `draw` (white, opaque, on a
+  // transparent picture of the key's size) when it is due; null when the
+  // shape is to be filled directly this time.
+  template <typename Draw>
+  SDL_Texture* shapePicture(const ShapeKey& key, Draw&& draw);
+  bool makeRoom(size_t bytes);
+  // A rounded box from its picture; false when it is to be filled directly.
+  bool copyRoundedBox(const Rect& r, float rx, float ry, Color c);
+  // A shape's picture stretched over a quad (top-left, top-right, bottom-right, bottom-left).
+  void copyOnQuad(SDL_Texture* tex, const Vec2 q[4], Color c);
+  bool drawPolygonPicture(const Sprite& sprite, const Vec2 q[4], Color c);
   Font* font(int px, bool bold);
   // Colour and alpha for the next copy, blending only when something shows through.
   void prepareTexture(SDL_Texture* tex, Color c);
@@ -105,12 +149,24 @@ private:
   // An axis-aligned quad as a pixel rectangle (false when it is turned).
   static bool axisAligned(const Vec2 q[4], Rect& out, bool& flipX, bool& flipY);
   SDL_Texture* textTexture(const std::string& line, int px, bool bold, int* w, int* h);
+  // Whether a box of pixels lies wholly outside what can show (the clip, or
+  // the target): such draws are skipped, each one costing a draw call.
+  bool unseen(float x0, float y0, float x1, float y1) const;
+  bool quadUnseen(const Vec2 q[4]) const;
+  void resetVisible();
 
   SDL_Renderer* target_;
   std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
   std::unordered_map<int, std::unique_ptr<Font>> fonts_;
   std::unordered_map<std::string, std::unique_ptr<CachedText>> texts_;
-  int frameTexts_ = 0;
+  int frameTexts_ = 0;  // frames drawn (counted at each clear)
+  Rect visible_;        // where drawing can show, in pixels
+  bool shapeCache_ = false;
+  std::unordered_map<ShapeKey, ShapePicture, ShapeKeyHash> shapes_;
+  std::unordered_set<ShapeKey, ShapeKeyHash> shapesSeen_;
+  size_t shapeBytes_ = 0;
+  size_t shapesMade_ = 0;
+  std::unordered_map<std::string, std::vector<std::string>> wrapped_;
   std::unordered_set<SDL_Texture*> opaque_;
   std::vector<SDL_Rect> rows_;
   std::vector<SDL_Vertex> geometry_;

@@ -83,13 +83,22 @@ Render::~Render() {
 bool Render::attachWindow(SDL_Window* window, bool vsync) {
   detachWindow();
   dropOffscreen();
-  // SDL's software renderer unless the environment names another
-  // (SDL_RENDER_DRIVER): it is the one offscreen pictures and screenshots
-  // use, so the window shows exactly what they hold.
-  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  windowRenderer_ = SDL_CreateRenderer(window, -1, flags);
-  if (!windowRenderer_) windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // Commands are batched even when the environment names a driver
+  // (SDL_RENDER_DRIVER), which would otherwise switch batching off.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  const Uint32 sync = vsync && !vsyncOff_ ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // The accelerated renderer when there is one (SDL_RENDER_DRIVER may name
+  // another); SDL's software renderer, the one offscreen pictures use, when
+  // it cannot start.
+  windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (!windowRenderer_) {
+    static bool told = false;  // once per run, not at every window
+    if (!told)
+      Log::warning(std::string("the accelerated renderer could not start (") + SDL_GetError() +
+                   "); drawing in software");
+    told = true;
+    windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
+  }
   if (!windowRenderer_) {
     Log::error(std::string("could not draw into the window: ") + SDL_GetError());
     return false;
@@ -97,8 +106,20 @@ bool Render::attachWindow(SDL_Window* window, bool vsync) {
   window_ = window;
   painter_ = std::make_unique<Painter>(windowRenderer_);
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(windowRenderer_, &info) == 0) Log::info(std::string("drawing with ") + info.name);
+  if (SDL_GetRendererInfo(windowRenderer_, &info) == 0) {
+    driver_ = info.name;
+    accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    Log::info(std::string("drawing with ") + info.name + (accelerated_ ? " (accelerated" : " (software") +
+              ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync)" : ")"));
+  }
   return true;
+}
+
+bool Render::vsync() const {
+  // SDL's software renderer takes the flag but never waits for the display.
+  SDL_RendererInfo info;
+  return windowRenderer_ && accelerated_ && SDL_GetRendererInfo(windowRenderer_, &info) == 0 &&
+         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 void Render::detachWindow() {
@@ -107,9 +128,12 @@ void Render::detachWindow() {
   SDL_DestroyRenderer(windowRenderer_);
   windowRenderer_ = nullptr;
   window_ = nullptr;
+  driver_.clear();
+  accelerated_ = false;
 }
 
 void Render::setVsync(bool on) {
+  vsyncOff_ = !on;
   if (windowRenderer_) SDL_RenderSetVSync(windowRenderer_, on ? 1 : 0);
 }
 

@@ -32,10 +32,18 @@ public:
   static Render* of(Engine& e) { return e.subsystem<Render>(); }
 
   // ---- targets
-  // Draws into the window through its own SDL renderer (the desktop loop).
+  // Draws into the window through its own SDL renderer (the desktop loop):
+  // the accelerated one, or SDL's software renderer when that cannot start
+  // (said once in the log). False when neither can.
   bool attachWindow(SDL_Window* window, bool vsync);
   void detachWindow();
   SDL_Window* window() const { return window_; }
+  // The window's renderer: SDL's name for it ("opengl", "software", ...;
+  // empty without a window), whether it is accelerated, whether presenting
+  // waits for the display.
+  const std::string& driver() const { return driver_; }
+  bool accelerated() const { return accelerated_; }
+  bool vsync() const;
   // Draws every frame into an offscreen picture of this size (tests, headless captures).
   void useOffscreen(int width, int height);
   void dropOffscreen();
@@ -75,6 +83,7 @@ public:
   // ---- sorting layers (content/layers.json "sortingLayers"; "Default" always exists)
   // -1 for a name that is not listed.
   int sortingLayerIndex(const std::string& name) const;
+  // Whether presenting waits for the display, now and for a window attached later.
   void setVsync(bool on);
   const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
 
@@ -106,6 +115,9 @@ private:
   std::vector<std::string> sortingLayers_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* windowRenderer_ = nullptr;
+  std::string driver_;
+  bool accelerated_ = false;
+  bool vsyncOff_ = false;  // the game switched vsync off
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* surfaceRenderer_ = nullptr;
   std::unique_ptr<Painter> painter_;

@@ -1,0 +1,164 @@
+// The game in a real window, as a player runs it: frames per second in full
+// screen at 1920x1080 in a level (playing, and with its pause page open),
+// the share of one core the main menu takes in a 1280x720 window, and the
+// resident memory of a level in that window. Needs a display: run it under
+// `xvfb-run -s "-screen 0 1920x1080x24"` (bench/run_window_bench.sh runs each
+// figure in a process of its own). Each session is a fixed number of frames
+// of the desktop loop, paced as the game paces itself (60 frames per second,
+// vsync off as the boot scene asks); CPU time counts every thread of the
+// process, a software GL's drawing threads included; the loop's share is
+// the game's own thread alone (what remains of it with a real GPU).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/platform/desktop.h"
+#include "engine/platform/focus_pause.h"
+#include "engine/render/render.h"
+
+namespace {
+
+constexpr int kFrames = 300;
+
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of the calling thread alone: the game's own loop, without the
+// drawing threads a software GL runs beside it.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// Opens the scene's pause page at a given frame, as leaving the window would.
+struct PauseAt : engine::Component {
+  int64_t frame = 0;
+  void onUpdate() override {
+    if (time().frameCount == frame) engine::pauseForFocusLoss(engine());
+  }
+};
+
+struct Session {
+  double fps = 0, cpuShare = 0, loopCpuShare = 0, cpuMsPerFrame = 0, residentMB = 0;
+  std::string driver;
+};
+
+Session play(const std::string& scene, int width, int height, bool fullscreen, int64_t pauseFrame = 0) {
+  engine::EngineOptions o;
+  o.headless = false;
+  o.echoLog = false;
+  engine::Engine e(o);
+  Session s;
+  if (!e.loadScene(scene)) return s;
+  // What the boot scene's frame-rate keeper asks of every later scene.
+  e.time().targetFrameRate = 60;
+  if (auto* render = engine::Render::of(e)) render->setVsync(false);
+  if (pauseFrame > 0) {
+    auto& hook = e.createObject("PauseAt").addComponent<PauseAt>();
+    hook.frame = pauseFrame;
+    e.dontDestroyOnLoad(hook.object());
+  }
+  engine::DesktopOptions d;
+  d.width = width;
+  d.height = height;
+  d.sizeGiven = true;
+  d.fullscreen = fullscreen;
+  d.maxFrames = kFrames;
+  // The first frames open the window and build the scene; the figures are of the frames after.
+  const auto wall0 = std::chrono::steady_clock::now();
+  const double cpu0 = cpuSeconds();
+  const double loop0 = threadCpuSeconds();
+  int64_t startFrame = -1;
+  double startWall = 0, startCpu = 0, startLoop = 0;
+  struct Clock : engine::Component {
+    std::function<void()> fn;
+    void onUpdate() override { fn(); }
+  };
+  auto& clock = e.createObject("Clock").addComponent<Clock>();
+  e.dontDestroyOnLoad(clock.object());
+  clock.fn = [&] {
+    if (e.time().frameCount == 30) {
+      startFrame = e.time().frameCount;
+      startWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      startCpu = cpuSeconds() - cpu0;
+      startLoop = threadCpuSeconds() - loop0;
+    }
+    if (auto* render = engine::Render::of(e)) s.driver = render->driver();
+  };
+  engine::runDesktop(e, d);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() - startWall;
+  const double cpu = cpuSeconds() - cpu0 - startCpu;
+  const double loop = threadCpuSeconds() - loop0 - startLoop;
+  const double frames = static_cast<double>(e.time().frameCount - startFrame);
+  if (startFrame < 0 || frames <= 0 || wall <= 0) return s;
+  s.fps = frames / wall;
+  s.cpuShare = cpu / wall;
+  s.loopCpuShare = loop / wall;
+  s.cpuMsPerFrame = cpu * 1000 / frames;
+  s.residentMB = residentMegabytes();
+  return s;
+}
+
+void report(benchmark::State& state, const Session& s) {
+  if (s.fps <= 0) {
+    state.SkipWithError("the session did not run (no display?)");
+    return;
+  }
+  state.counters["fps"] = s.fps;
+  state.counters["cpu_share"] = s.cpuShare;
+  state.counters["loop_cpu_share"] = s.loopCpuShare;
+  state.counters["cpu_ms_per_frame"] = s.cpuMsPerFrame;
+  state.counters["resident_MB"] = s.residentMB;
+  state.SetLabel(s.driver);
+}
+
+void LevelFullScreen1080p(benchmark::State& state) {
+  for (auto _ : state) report(state, play("Level1.1", 1920, 1080, true));
+}
+BENCHMARK(LevelFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
+
+void LevelPausedFullScreen1080p(benchmark::State& state) {
+  for (auto _ : state) report(state, play("Level1.1", 1920, 1080, true, 20));
+}
+BENCHMARK(LevelPausedFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
+
+void MainMenuWindowed(benchmark::State& state) {
+  for (auto _ : state) report(state, play("MainMenu", 1280, 720, false));
+}
+BENCHMARK(MainMenuWindowed)->Iterations(1)->Unit(benchmark::kSecond);
+
+void LevelWindowedResident(benchmark::State& state) {
+  for (auto _ : state) report(state, play("Level1.1", 1280, 720, false));
+}
+BENCHMARK(LevelWindowedResident)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
