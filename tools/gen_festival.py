@@ -43,14 +43,14 @@ def make_sprites():
     sprite("fest_sky_night", {"shape": "gradient", "size": [1, 1], "colors": ["#0b0f2e", "#5a2d62"], "pixelsPerUnit": 64})
     sprite("fest_sky_saffron", {"shape": "gradient", "size": [1, 1], "colors": ["#4a1f4f", "#f08a3c"], "pixelsPerUnit": 64})
     # An earthen lamp: the bowl, and its flame.
-    bowl = [[round(0.32 * math.cos(a), 4), round(0.16 * math.sin(a), 4)]
+    bowl = [[round(0.46 * math.cos(a), 4), round(0.22 * math.sin(a), 4)]
             for a in [math.pi + math.pi * i / 12 for i in range(13)]]
-    sprite("fest_diya", {"shape": "polygon", "color": "#b5562b", "points": [[-0.36, 0.02], [0.36, 0.02]] + bowl[::-1],
+    sprite("fest_diya", {"shape": "polygon", "color": "#c8642e", "points": [[-0.52, 0.03], [0.52, 0.03]] + bowl[::-1],
                          "pixelsPerUnit": 128})
     flame = []
     for i in range(16):
         t = 2 * math.pi * i / 16
-        flame.append([round(0.09 * math.sin(t), 4), round(0.1 + 0.14 * math.cos(t) + 0.08 * (1 - abs(math.cos(t / 2))), 4)])
+        flame.append([round(0.13 * math.sin(t), 4), round(0.16 + 0.2 * math.cos(t) + 0.12 * (1 - abs(math.cos(t / 2))), 4)])
     sprite("fest_flame", {"shape": "polygon", "color": "#ffd24a", "points": flame, "pixelsPerUnit": 128})
     sprite("fest_lantern", {"shape": "polygon", "color": "#ff5a8a", "pixelsPerUnit": 96,
                             "points": [[0, 0.45], [0.34, 0], [0, -0.45], [-0.34, 0]]})
@@ -83,10 +83,10 @@ def make_sprites():
 
 
 FESTIVAL_PALETTES = {
-    "night": {"sky": "fest_sky_night", "backdrop": "#1a1538", "sun": [1, 0.95, 0.82, 1], "far": [0.42, 0.38, 0.62, 1],
-              "hills": [0.36, 0.42, 0.5, 1], "world": [0.62, 0.58, 0.72, 1]},
-    "saffron": {"sky": "fest_sky_saffron", "backdrop": "#8a4a50", "sun": [1, 0.8, 0.55, 1], "far": [0.86, 0.6, 0.62, 1],
-                "hills": [0.72, 0.6, 0.5, 1], "world": [0.9, 0.76, 0.66, 1]},
+    "night": {"sky": "fest_sky_night", "backdrop": "#1a1538", "sun": [1, 0.95, 0.82, 1], "far": [0.3, 0.28, 0.5, 1],
+              "hills": [0.26, 0.3, 0.4, 1], "world": [0.5, 0.47, 0.62, 1]},
+    "saffron": {"sky": "fest_sky_saffron", "backdrop": "#8a4a50", "sun": [1, 0.7, 0.4, 1], "far": [0.82, 0.5, 0.5, 1],
+                "hills": [0.64, 0.5, 0.42, 1], "world": [0.84, 0.68, 0.58, 1]},
 }
 
 MARIGOLD = ([1, 0.6, 0.1, 1], [1, 0.82, 0.18, 1])
@@ -95,9 +95,9 @@ MARIGOLD = ([1, 0.6, 0.1, 1], [1, 0.82, 0.18, 1])
 def lamp(name, pos, layer="Background", order=8):
     """An oil lamp on the ground with its warm glow."""
     return obj(name, pos, None, [
-        spr("Glow", (0, 0.28), "soft_dot", layer, order, color=[1, 0.7, 0.25, 0.45], scale=(1.5, 1.5)),
-        spr("Bowl", (0, 0.1), "fest_diya", layer, order + 1),
-        spr("Flame", (0, 0.1), "fest_flame", layer, order + 2)])
+        spr("Glow", (0, 0.45), "soft_dot", layer, order, color=[1, 0.75, 0.3, 0.3], scale=(0.9, 0.9)),
+        spr("Bowl", (0, 0.16), "fest_diya", layer, order + 1),
+        spr("Flame", (0, 0.16), "fest_flame", layer, order + 2)])
 
 
 def garland(name, pos, width, sag=0.6, height=3.6):
@@ -237,10 +237,18 @@ class Festival(G.Level):
                 o = obj("LevelSettings", None, [comp("timescale1")])
             elif name == "Canvas":
                 o["fields"] = {
-                    "Hud/LevelTag/LevelName:Text": {"text": self.title},
+                    "Hud/LevelTag/LevelName:Text": {"text": self.title, "fontSize": 15},
                     "WinPage/Panel/Title:Text": {"text": "Festival complete!"},
+                    # The big button leads home, so the small one that did is put away
+                    # and the retry takes the middle.
                     "WinPage/Panel/Next:Button": {"onClick": G.calls(("/Goal", "Goal", "HomeGame"))},
                     "WinPage/Panel/Next/Label:Text": {"text": "Main menu"},
+                    "WinPage/Panel/Home:UiRect": {"sizeDelta": [0, 0]},
+                    "WinPage/Panel/Home:Button": {"interactable": False},
+                    "WinPage/Panel/Home:Image": {"color": [0, 0, 0, 0]},
+                    "WinPage/Panel/Home/Label:Text": {"text": ""},
+                    "WinPage/Panel/Retry:UiRect": {"anchoredPosition": [0, -190], "sizeDelta": [240, 66]},
+                    "WinPage/Panel/Retry/Label:Text": {"text": "Play again"},
                     "HowToPage/Panel/Line4:Text": {"text": self.howto_line()}}
             elif name == "Goal" and self.ending == "bell":
                 out.append(self.stop_zone())
