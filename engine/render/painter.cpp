@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/polygon.h"
+#include "engine/render/pixel_canvas.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -97,6 +98,8 @@ Painter::~Painter() {
   fonts_.clear();
   for (auto& [id, tex] : textures_)
     if (tex) SDL_DestroyTexture(tex);
+  for (auto& [id, p] : pixelTextures_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
 }
 
 int Painter::width() const {
@@ -332,6 +335,43 @@ SDL_Texture* Painter::textureFor(const Sprite& sprite) {
   }
   if (opaque) opaque_.insert(tex);
   return tex;
+}
+
+void Painter::drawPixels(const PixelCanvas& canvas, const Rect& dst, Color tint) {
+  if (tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  constexpr size_t kKept = 4;  // canvases of scenes gone by give their textures back
+  auto it = pixelTextures_.find(canvas.id());
+  if (it == pixelTextures_.end()) {
+    while (pixelTextures_.size() >= kKept) {
+      auto oldest = std::min_element(pixelTextures_.begin(), pixelTextures_.end(),
+                                     [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+      if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+      pixelTextures_.erase(oldest);
+    }
+    PixelTexture made;
+    made.texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, canvas.width(),
+                                     canvas.height());
+    if (!made.texture) {
+      Log::error(std::string("could not make a texture for a pixel canvas: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    made.revision = canvas.revision() + 1;  // never uploaded yet
+    it = pixelTextures_.emplace(canvas.id(), made).first;
+  }
+  PixelTexture& p = it->second;
+  p.lastUse = ++pixelUses_;
+  if (p.revision != canvas.revision()) {
+    if (SDL_UpdateTexture(p.texture, nullptr, canvas.rgba().data(), canvas.width() * 4) != 0) {
+      Log::error(std::string("could not upload a pixel canvas: ") + SDL_GetError());
+      return;
+    }
+    p.revision = canvas.revision();
+  }
+  SDL_SetTextureColorMod(p.texture, tint.r8(), tint.g8(), tint.b8());
+  SDL_SetTextureAlphaMod(p.texture, tint.a8());
+  SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
+  SDL_RenderCopyF(target_, p.texture, nullptr, &box);
 }
 
 void Painter::prepareTexture(SDL_Texture* tex, Color c) {

@@ -20,6 +20,7 @@ struct SDL_Vertex;
 
 namespace engine {
 
+class PixelCanvas;
 class Sprite;
 
 struct PaintVertex {
@@ -84,6 +85,10 @@ public:
   // by `offset` (in picture widths; wraps).
   void drawTiledQuad(const Sprite& sprite, const Vec2 corners[4], Vec2 tiling, Vec2 offset,
                      Color tint = Color::white());
+
+  // A pixel canvas stretched over `dst`, tinted; its texture is uploaded
+  // again only when the canvas has changed since it was last drawn.
+  void drawPixels(const PixelCanvas& canvas, const Rect& dst, Color tint = Color::white());
 
   // Text in DejaVu Sans inside `box`; returns the pixel size of what was drawn.
   Vec2 drawText(const std::string& text, const Rect& box, const TextStyle& style);
@@ -157,6 +162,13 @@ private:
 
   SDL_Renderer* target_;
   std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
+  struct PixelTexture {
+    SDL_Texture* texture = nullptr;
+    uint64_t revision = 0;
+    int64_t lastUse = 0;
+  };
+  std::unordered_map<uint64_t, PixelTexture> pixelTextures_;  // by PixelCanvas::id()
+  int64_t pixelUses_ = 0;
   std::unordered_map<int, std::unique_ptr<Font>> fonts_;
   std::unordered_map<std::string, std::unique_ptr<CachedText>> texts_;
   int frameTexts_ = 0;  // frames drawn (counted at each clear)

@@ -316,18 +316,33 @@ TEST_F(ShippedContent, WorldMapButtonsLoadEveryBuiltLevel) {
   EXPECT_GE(built, 9);
 }
 
-TEST_F(ShippedContent, AMenuButtonToAMissingSceneIsLoggedAndTheMenuStays) {
+// The menu's kids page opens the drawing board, its stories page the two
+// festival scenes.
+struct MenuPageCase {
+  const char* pageButton;
+  const char* link;
+  const char* leadsTo;
+};
+void PrintTo(const MenuPageCase& c, std::ostream* os) { *os << c.link << " -> " << c.leadsTo; }
+
+class MenuPageLinks : public ShippedContent, public ::testing::WithParamInterface<MenuPageCase> {};
+
+TEST_P(MenuPageLinks, OpenTheirScenes) {
+  const MenuPageCase& c = GetParam();
   ASSERT_TRUE(eng().loadScene("MainMenu"));
   frames(2);
-  engine::Log::clear();
-  click("Canvas/KidsButton");
+  click(std::string("Canvas/") + c.pageButton);
   frames(1);
-  click("Canvas/KidsPage/Panel/Draw");
+  click(c.link);
   frames(2);
-  EXPECT_TRUE(engine::Log::contains("KidsDraw"));
-  EXPECT_EQ(eng().activeScene().name(), "MainMenu");
-  EXPECT_TRUE(shown("Canvas/KidsPage")) << "the page stays, so the player can go back";
+  EXPECT_EQ(eng().activeScene().name(), c.leadsTo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuPageLinks,
+                         ::testing::Values(MenuPageCase{"KidsButton", "Canvas/KidsPage/Panel/Draw", "KidsDraw"},
+                                           MenuPageCase{"StoriesButton", "Canvas/MardaniPage/Panel/Devi", "devi pooja"},
+                                           MenuPageCase{"StoriesButton", "Canvas/MardaniPage/Panel/Zorv", "zorv jayanti"}),
+                         [](const auto& info) { return std::string(info.param.link).substr(std::string(info.param.link).rfind('/') + 1); });
 
 TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
   auto problems = engine::checkContent(eng());
@@ -342,7 +357,8 @@ TEST_F(ShippedContent, ContentFolderPassesTheCheck) {
 // The level and menu scenes are generated; a hand edit that the generator would undo is caught here.
 TEST_F(ShippedContent, GeneratedLevelsMatchTheirGenerator) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  for (const char* generator : {"gen_levels.py", "gen_menus.py", "gen_creep.py", "gen_ride.py", "gen_fight.py"}) {
+  for (const char* generator : {"gen_levels.py", "gen_menus.py", "gen_creep.py", "gen_ride.py", "gen_fight.py", "gen_festival.py",
+                                "gen_kidsdraw.py"}) {
     std::string cmd = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools" / generator).string() + "' --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/" << generator;
   }

@@ -1,0 +1,67 @@
+// The kids' drawing board: paint on the board with the mouse, fingers, or a
+// cursor moved by the stick or the arrow keys (A or Space paints), choose a
+// colour and a brush size, rub out, wipe the board, save the picture as a
+// PNG in the game's data folder, and go back to the menu. The file name is
+// the game's own (the time of saving), never anything the player typed.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class PaintArea;
+class Text;
+class UiRect;
+}  // namespace engine
+
+class KidsDrawing : public engine::Component {
+public:
+  static constexpr int kColours = 10;
+  static constexpr int kBrushes = 3;
+
+  engine::Handle<engine::PaintArea> board;
+  engine::Handle<engine::Object> cursor;      // the stick's cursor; a child of the board
+  engine::Handle<engine::Text> statusText;    // says where the picture went, or why not
+  engine::Handle<engine::Object> colourMark;  // an image showing the colour in hand
+  float cursorSpeed = 0.6f;                   // board widths a second at full tilt
+
+  void onStart() override;
+  void onUpdate() override;
+
+  void SetColour(int index);
+  void SetBrush(int size);
+  void Eraser();
+  void Clear();
+  void Save();
+  void Back();
+
+  static const std::array<engine::Color, kColours>& palette();
+  static float brushRadius(int size);  // canvas pixels
+  engine::Color paintColour() const;   // the paper when rubbing out
+  float radius() const { return brushRadius(brush_); }
+  bool erasing() const { return erasing_; }
+  // The last picture saved, or empty.
+  const std::filesystem::path& lastSaved() const { return lastSaved_; }
+  engine::Vec2 cursorOnBoard() const { return cursor_; }  // 0..1 of the board, origin top left
+
+private:
+  void paintAt(int64_t finger, std::optional<engine::Vec2> canvasPoint);
+  void showCursor();
+  std::filesystem::path freeFileName(const std::filesystem::path& folder) const;
+
+  int colour_ = 0;
+  int brush_ = 1;
+  bool erasing_ = false;
+  std::map<int64_t, engine::Vec2> strokes_;  // last canvas point of each finger, the mouse and the cursor
+  bool mouseOnBoard_ = false;
+  engine::Vec2 cursor_{0.5f, 0.5f};
+  bool cursorShown_ = false;
+  std::filesystem::path lastSaved_;
+};
