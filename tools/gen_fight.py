@@ -295,7 +295,7 @@ def defender_scene(name, number, palette):
         obj("Goal4", None, [comp("Goal4", Levelup="/Canvas/WinPage", winSound="Goal4")]),
         ground] + scenery + enemies + [owner, canvas]
     objs[6]["components"].insert(0, comp("AudioSource", clip="win", playOnAwake=False))
-    put_scene(name, objs)
+    put_scene(name, objs + G.sound_objects("music_fight"))
 
 
 # ---------------------------------------------------------------- the patta warrior
@@ -431,7 +431,7 @@ def patta_scene(name, number, palette, plan):
         spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
     canvas = place("PattaCanvas", "Canvas", fields={"Hud/LevelTag/LevelName:Text": {"text": "Level %d" % number}})
     canvas["children"] = [win, lose]
-    put_scene(name, [
+    put_scene(name, G.sound_objects("music_fight") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("AdvoraExample", None, [comp("AdvoraExample")]),
         obj("LevelSettings", None, [comp("timescale1")]),
