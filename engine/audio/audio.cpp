@@ -198,7 +198,7 @@ void Audio::stopVoice(int id) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [id](auto& v) { return v->id == id; });
   if (it == voices_.end()) return;
   Voice& v = **it;
-  if (v.fade > 0 && v.pausedAt < 0 && v.gain > 0 && voicePlaying(id)) {
+  if (v.fade > 0 && v.pausedAt < 0 && voicePlaying(id)) {
     fadeOut(v);
     return;
   }

@@ -21,7 +21,7 @@ namespace levelmanager {
 constexpr float kNormalTimeScale = 1.09f;
 // What the game-over page says: a fall with health left, or no health left.
 constexpr const char* kFellMessage = "You fell";
-constexpr const char* kWornOutMessage = "Raje has no health left";
+constexpr const char* kWornOutMessage = "No health left";
 }  // namespace levelmanager
 
 template <class Kit>

@@ -233,7 +233,7 @@ TEST_F(PlaySounds, EveryHurtSoundsFlashesAndShortensTheBar) {
   engine::runOneFrame(eng(), kFrame);
   EXPECT_TRUE(shown("Canvas/GameOverPage"));
   EXPECT_EQ(framesOf("death").size(), 1u);
-  EXPECT_EQ(eng().find("Canvas/GameOverPage/Panel/Message")->getComponent<engine::Text>()->text, "Raje has no health left");
+  EXPECT_EQ(eng().find("Canvas/GameOverPage/Panel/Message")->getComponent<engine::Text>()->text, "No health left");
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(eng().find("Canvas/GameOverPage/Panel/Hearts/Heart" + std::to_string(i))->getComponent<engine::Image>()->spriteName(),
               "ui_heart_empty");
