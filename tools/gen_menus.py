@@ -173,7 +173,7 @@ def flat_end_templates():
         pill_button("Menu", (100, -170), 180, 66, "Map", BLUE, BLUE_DOWN,
                     calls(("FlatWinPage", "LevelDeciderScript", "WinScreenMainMenu", "World")), font=26, keys="back")],
         components=[comp("LevelDeciderScript")])
-    put_json("content/templates/FlatWinPage.json", win)
+    put_json("content/templates/FlatWinPage.json", page_sound(win, open="win"))
     lose = page("FlatLosePage", 560, 400, "Game Over", "#ff6b6b", [
         text("Message", rect(size=(480, 60), pos=(0, 60)), "That one got you.", size=28, color=SOFT),
         pill_button("Menu", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN,

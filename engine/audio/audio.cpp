@@ -260,6 +260,13 @@ float Audio::levelOf(const std::string& clip) const {
   return level;
 }
 
+bool Audio::sounding(const std::string& clip) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](auto& v) {
+    return v->clip->name() == clip && v->pausedAt < 0 && v->fading >= 0 &&
+           (v->loop || now() - v->start < v->clip->length() - 1e-9);
+  });
+}
+
 int Audio::playCount(const std::string& clip) const {
   return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](auto& p) { return p.clip == clip; }));
 }

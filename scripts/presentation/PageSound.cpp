@@ -1,5 +1,6 @@
 #include "presentation/PageSound.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "presentation/SoundBank.h"
@@ -16,10 +17,12 @@ bool PageSound::heard() const {
   return bank && time().frameCount > bank->firstFrame();
 }
 
-void PageSound::onEnable() {
-  if (heard()) SoundBank::playClip(*this, open);
+void PageSound::play(const engine::Asset<engine::AudioClip>& clip) {
+  if (!clip || !heard()) return;
+  if (auto* audio = engine::Audio::of(engine()); audio && audio->sounding(clip->name())) return;
+  SoundBank::playClip(*this, clip);
 }
 
-void PageSound::onDisable() {
-  if (heard()) SoundBank::playClip(*this, close);
-}
+void PageSound::onEnable() { play(open); }
+
+void PageSound::onDisable() { play(close); }

@@ -1,7 +1,8 @@
 // A page's sounds: `open` when the page is shown and `close` when it is
 // hidden, played through the scene's sound bank (so a hidden page can still
 // be heard closing). What the scene does while it sets itself up in its first
-// frame, and a page going with its scene, make no sound.
+// frame, and a page going with its scene, make no sound; nor does a clip that
+// is sounding already (a goal that played the win itself as it opened the page).
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -18,4 +19,5 @@ public:
 
 private:
   bool heard() const;
+  void play(const engine::Asset<engine::AudioClip>& clip);
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +194,63 @@ TEST_F(PlaySounds, AFallIsToldOnTheGameOverPage) {
     auto* page = eng().find("Canvas/GameOverPage/Panel/Hearts/Heart" + std::to_string(i))->getComponent<engine::Image>();
     EXPECT_EQ(page->spriteName(), hud->spriteName());
   }
+}
+
+// The other families: each level's own tune throughout, and its end heard
+// once as its page opens, whether the page or the level's goal plays it.
+struct FamilyCase {
+  const char* demo;
+  const char* tune;
+  const char* page;
+  const char* end;
+};
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.demo; }
+
+class FamilySounds : public PlaySounds, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(FamilySounds, TheLevelsTunePlaysThroughoutAndItsEndIsHeardOnce) {
+  const FamilyCase& c = GetParam();
+  Seen seen = replay(c.demo, c.page);
+  ASSERT_GE(seen.pageShown, 0);
+  ASSERT_EQ(framesOf(c.end).size(), 1u) << c.end;
+  EXPECT_GE(framesOf(c.end)[0], seen.pageShown - 60) << "heard with the end, not before";
+  EXPECT_LE(framesOf(c.end)[0], seen.pageShown);
+  ASSERT_EQ(framesOf(c.tune).size(), 1u);
+  for (auto& [frame, sounding] : recorder().frames()) {
+    if (frame <= seen.firstFrame + 1) continue;
+    bool tune = std::any_of(sounding.begin(), sounding.end(), [&](auto& s) { return s.clip == c.tune && s.volume > 0; });
+    ASSERT_TRUE(tune) << "frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FamilySounds,
+                         ::testing::Values(FamilyCase{"Level1Final-win.rec", "music_fight", "Canvas/WinPage", "win"},
+                                           FamilyCase{"Level5Final-over.rec", "music_fight", "Canvas/LosePage", "lose"},
+                                           FamilyCase{"Level9Final-win.rec", "music_creep", "Canvas/WinPage", "win"},
+                                           FamilyCase{"Level17Final-over.rec", "music_ride", "Canvas/LosePage", "lose"},
+                                           FamilyCase{"Level21Final-win.rec", "music_ride", "Canvas/WinPage", "win"},
+                                           FamilyCase{"Level25Final-win.rec", "music_range", "Canvas/WinPage", "win"}),
+                         [](const auto& info) {
+                           std::string n = info.param.demo;
+                           return n.substr(0, n.find('-')) + "_" + n.substr(n.find('-') + 1, n.find('.') - n.find('-') - 1);
+                         });
+
+// From the menu to the map: the menu's tune goes out while the map's comes in.
+TEST_F(PlaySounds, TheMenusTuneHandsOverToTheMaps) {
+  ASSERT_TRUE(eng().loadScene("MainMenu"));
+  for (int i = 0; i < 60; ++i) engine::runOneFrame(eng(), kFrame);
+  ASSERT_TRUE(eng().loadScene("World"));
+  std::set<std::string> together;
+  for (int i = 0; i < 90; ++i) {
+    engine::runOneFrame(eng(), kFrame);
+    auto& now = recorder().frames().rbegin()->second;
+    if (now.size() == 2) together.insert(now[0].clip + "+" + now[1].clip);
+  }
+  EXPECT_FALSE(together.empty()) << "the two tunes cross";
+  auto& last = recorder().frames().rbegin()->second;
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].clip, "music_map");
+  EXPECT_EQ(eng().activeScene().name(), "World");
 }
 
 // Each hurt is heard, makes the hero blink for a moment and takes a visible
