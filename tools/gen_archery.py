@@ -265,7 +265,7 @@ def level(scene, number, next_scene, bows, goal):
         pool(),
         obj("Arrows", (0, 0, 0)),
     ] + scenery() + spawners() + bow_objs + [obj("Range", None, range_comps), canvas]
-    put_scene(scene, objects)
+    put_scene(scene, objects + G.sound_objects("music_range"))
 
 
 def build_all():

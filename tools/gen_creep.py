@@ -24,7 +24,7 @@ PLANS = os.path.join(ROOT, "tools", "level_plans")
 MANIFEST = "tools/creep_generated.txt"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import genfiles  # noqa: E402
-from gen_levels import comp, obj, spr  # noqa: E402  the main world's scene helpers
+from gen_levels import comp, obj, sound_objects, spr  # noqa: E402  the main world's scene helpers
 from gen_menus import (BLUE, BLUE_DOWN, GREEN, GREEN_DOWN, ORANGE, ORANGE_DOWN, SOFT, calls, canvas,  # noqa: E402
                        flat_pages, image, page, pill_button, rect, text, ui)
 
@@ -409,7 +409,7 @@ def level_scene(n):
                obj("LevelSettings", None, [comp("timescale1")]),
                cam] + sounds + [hero, obj("LevelManager", None, [manager]), owner] + ground + world + [goal,
                canvas([hud(kind), level_tag, howto_page(kind, scene), lose, win])]
-    put_scene(scene, objects)
+    put_scene(scene, objects + sound_objects("music_creep"))
     put_json("tools/level_plans/%s.json" % scene, {"scene": scene, "kind": kind, "lanes": list(LANES),
                                                    "speed": HERO_SPEED, "goalY": round(goal_y, 2), "rows": plan_rows})
     return scene

@@ -91,7 +91,7 @@ def defender_hero():
              groundCheck="Hero/GroundCheck", groundCheckRadius=0.2, whatIsGround=["Ground"],
              playerhitR="Hero/StrikeRight", playerhitL="Hero/StrikeLeft", playerhit2="Hero/Guard",
              Enmmyhit="Hero/HeroBody", powerHit="Hero/PowerGlow"),
-        comp("Touch3")], [
+        comp("Touch3"), comp("HurtFlash")], [
         obj("GroundCheck", (0, -0.02)),
         obj("CameraTarget", (0, 1.6)),
         obj("HeroBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.6, 1.5])], tag="PlayerEnmmyhit", layer="Player"),
@@ -191,7 +191,8 @@ def manager(kind, hero_prefix=""):
     return obj("LevelManager", None, [
         comp(kind, maxHealth=6, heart1="/Canvas/Hud/Hearts/Heart1/Fill", heart2="/Canvas/Hud/Hearts/Heart2/Fill",
              heart3="/Canvas/Hud/Hearts/Heart3/Fill", HeartFull="ui_heart_full", HeartHalf="ui_heart_half",
-             HeartEmpty="ui_heart_empty", liveText="/Canvas/Hud/Stats/LivesText", gameOverScreen="/Canvas/LosePage")])
+             HeartEmpty="ui_heart_empty", liveText="/Canvas/Hud/Stats/LivesText", gameOverScreen="/Canvas/LosePage",
+             gameOverMessage="/Canvas/LosePage/Panel/Message")])
 
 
 def enemy(name, skeleton, idle, attacker, death, extra=(), collider=None, scale=(1, 1), rotation=None, damage=1, layer="Enemy"):
@@ -295,7 +296,7 @@ def defender_scene(name, number, palette):
         obj("Goal4", None, [comp("Goal4", Levelup="/Canvas/WinPage", winSound="Goal4")]),
         ground] + scenery + enemies + [owner, canvas]
     objs[6]["components"].insert(0, comp("AudioSource", clip="win", playOnAwake=False))
-    put_scene(name, objs)
+    put_scene(name, objs + G.sound_objects("music_fight"))
 
 
 # ---------------------------------------------------------------- the patta warrior
@@ -313,7 +314,7 @@ def patta_hero():
         comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
         comp("Controls5", movespeed=PATTA_SPEED, jumpheight=PATTA_JUMP, groundCheck="Hero/GroundCheck", groundCheckRadius=0.2,
              whatIsGround=["Ground"], playerhit="Hero/Blade", Enmmyhit="Hero/HeroBody"),
-        comp("Touch5", source="Hero/AttackSound")], [
+        comp("Touch5", source="Hero/AttackSound"), comp("HurtFlash")], [
         obj("GroundCheck", (0, -0.02)),
         obj("CameraTarget", (0, 1.6)),
         obj("AttackSound", None, [comp("AudioSource", clip="sword", playOnAwake=False, volume=0.7)]),
@@ -431,7 +432,7 @@ def patta_scene(name, number, palette, plan):
         spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
     canvas = place("PattaCanvas", "Canvas", fields={"Hud/LevelTag/LevelName:Text": {"text": "Level %d" % number}})
     canvas["children"] = [win, lose]
-    put_scene(name, [
+    put_scene(name, G.sound_objects("music_fight") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("AdvoraExample", None, [comp("AdvoraExample")]),
         obj("LevelSettings", None, [comp("timescale1")]),

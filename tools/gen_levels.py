@@ -275,6 +275,23 @@ def obj(name, pos=None, components=None, children=None, **extra):
     return o
 
 
+def sound_objects(tune):
+    """The scene's sound bank (jump, landing, block, hurt, death, pages) and its
+    music, which comes in over the scene before and carries on into a scene
+    with the same tune."""
+    return [obj("Sounds", None, [comp("AudioSource", playOnAwake=False, volume=0.8),
+                                 comp("SoundBank", jump="jump", land="land", block="block", hurt="hurt", death="death",
+                                      pageOpen="page_open", pageClose="page_close")]),
+            obj("Music", None, [comp("AudioSource", clip=tune, loop=True, playOnAwake=False, volume=0.7, music=True, fade=0.6),
+                                comp("SceneMusic")])]
+
+
+def page_sound(page_obj, **clips):
+    """Gives a page its opening and closing sounds."""
+    page_obj["components"].append(comp("PageSound", **clips))
+    return page_obj
+
+
 def spr(name, pos, sprite_name, layer, order=0, scale=None, color=None, **extra):
     c = comp("SpriteRenderer", sprite=sprite_name, sortingLayerName=layer, sortingOrder=order)
     if color:
@@ -620,6 +637,7 @@ class Level:
         objs.append(self.hero_placement())
         objs.append(place("MainLevelManager", "LevelManager"))
         objs.append(obj("PickupSound", None, [comp("AudioSource", clip="coin", playOnAwake=False, volume=0.8)]))
+        objs += sound_objects("music_run")
         objs += self.ground_objects()
         objs += self.scenery()
         objs += self.objects
@@ -693,7 +711,7 @@ class Level:
                  knockbackLength=0.3, groundCheck="Hero/GroundCheck", groundCheckRadius=0.2, whatIsGround=["Ground"],
                  trail="Hero/Trail", playerhit="Hero/SwordHit", Enmmyhit="Hero/HeroBody", playerhit2="Hero/RangedHit",
                  hitoverPlayer="Hero/HitOver"),
-            comp("Touch")], [
+            comp("Touch"), comp("HurtFlash")], [
             obj("GroundCheck", (0, -0.02)),
             obj("CameraTarget", (0, CAMERA_LIFT)),
             obj("HeroBody", (0, 0.9), [comp("BoxCollider2D", isTrigger=True, size=[0.6, 1.5])], tag="PlayerEnmmyhit",
@@ -794,7 +812,9 @@ class Level:
             pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "howtoPausePlay")),
                         keys="Submit+back")])
         over = page("GameOverPage", 560, 400, "Game Over", "#ff6b6b", [
-            text("Message", rect(size=(480, 60), pos=(0, 60)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
+            text("Message", rect(size=(480, 60), pos=(0, 70)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
+            ui("Hearts", rect(size=(160, 36), pos=(0, 20)), children=[
+                image("Heart%d" % (i + 1), rect(size=(36, 33), pos=((i - 1) * 48, 0)), "ui_heart_full") for i in range(3)]),
             pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
                         keys="Submit"),
             pill_button("Home", (0, -130), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("/LevelManager", "LevelManager", "GameOverHome")))])
@@ -817,6 +837,10 @@ class Level:
         resume = round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play",
                               None, [0.12, 0.42, 0.22, 0.95], [0.3, 0.8, 0.45, 1], click=calls(("/Hero", "Controls", "GamePausePlay")),
                               icon_scale=0.45, keys="Pause+back")
+        page_sound(pause, open="page_open", close="page_close")
+        page_sound(howto, open="page_open", close="page_close")
+        page_sound(over, open="lose")
+        page_sound(win, open="win")
         kids = []
         for part in (hud, pause, resume, howto, over, win):
             if part is resume:
@@ -946,7 +970,8 @@ def level_templates():
         comp("LevelManager", maxHealth=6, coinText="/Canvas/Hud/Stats/CoinText", heart1="/Canvas/Hud/Hearts/Heart1/Fill",
              heart2="/Canvas/Hud/Hearts/Heart2/Fill", heart3="/Canvas/Hud/Hearts/Heart3/Fill", HeartFull="ui_heart_full",
              HeartHalf="ui_heart_half", HeartEmpty="ui_heart_empty", liveText="/Canvas/Hud/Stats/LivesText",
-             gameOverScreen="/Canvas/GameOverPage")]), compact=True)
+             gameOverScreen="/Canvas/GameOverPage", gameOverMessage="/Canvas/GameOverPage/Panel/Message",
+             gameOverHearts=["/Canvas/GameOverPage/Panel/Hearts/Heart%d" % (i + 1) for i in range(3)])]), compact=True)
     put_json("content/templates/MainGoal.json", lv.goal(), compact=True)
     put_json("content/templates/Tree.json", tree_template(), compact=True)
     put_json("content/templates/Soldier.json", obj("Soldier", None, [

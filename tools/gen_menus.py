@@ -43,7 +43,7 @@ def sprite(name, data):
 # ---------------------------------------------------------------- scene helpers
 
 # The scene-building helpers are the levels' own, so both write objects alike.
-from gen_levels import comp, obj, rect, spr  # noqa: E402
+from gen_levels import comp, obj, page_sound, rect, sound_objects, spr  # noqa: E402
 
 
 def fill():
@@ -173,13 +173,13 @@ def flat_end_templates():
         pill_button("Menu", (100, -170), 180, 66, "Map", BLUE, BLUE_DOWN,
                     calls(("FlatWinPage", "LevelDeciderScript", "WinScreenMainMenu", "World")), font=26, keys="back")],
         components=[comp("LevelDeciderScript")])
-    put_json("content/templates/FlatWinPage.json", win)
+    put_json("content/templates/FlatWinPage.json", page_sound(win, open="win"))
     lose = page("FlatLosePage", 560, 400, "Game Over", "#ff6b6b", [
         text("Message", rect(size=(480, 60), pos=(0, 60)), "That one got you.", size=28, color=SOFT),
         pill_button("Menu", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN,
                     calls(("FlatLosePage", "LevelDeciderScript", "LooseScreenMainMenu", "World")), keys="back")],
         components=[comp("LevelDeciderScript")])
-    put_json("content/templates/FlatLosePage.json", lose)
+    put_json("content/templates/FlatLosePage.json", page_sound(lose, open="lose"))
     # Touching it ends the run; its page is the scene's lose page, given by the placement.
     put_json("content/templates/GameOverObstacle.json", obj("GameOverObstacle", None, [
         comp("BoxCollider2D", isTrigger=True, size=[1.2, 0.7], offset=[0, 0.35]),
@@ -257,7 +257,8 @@ def title_panel(subtitle):
 
 
 def music_object():
-    return obj("MusicBG", None, [comp("AudioSource", clip="music", loop=True, playOnAwake=False, volume=0.8)])
+    return obj("MusicBG", None, [comp("AudioSource", clip="music", loop=True, playOnAwake=False, volume=0.8, music=True, fade=0.6),
+                                 comp("SceneMusic")])
 
 
 def boot_scene():
@@ -269,6 +270,7 @@ def boot_scene():
         obj("LockLevel", None, [comp("LockLevel")]),
         obj("FPSManager", None, [comp("FPSManager", target=60)]),
         obj("Settings", None, [comp("SettingsPage"), comp("timescale1")]),
+        music_object(),
         obj("Splash", None, [comp("LogoShow0")]),
         obj("Main Camera", (0, 0, -10), [comp("Camera", orthographicSize=5, backgroundColor="#0d1422")], tag="MainCamera"),
         canvas([
@@ -282,7 +284,7 @@ def boot_scene():
 
 
 def title_splash():
-    put_scene("LogoShow", [
+    put_scene("LogoShow", [music_object(),
         obj("Splash", None, [comp("LogoShow"), comp("timescale1")]),
         camera(),
         obj("Raje", (-0.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
@@ -647,7 +649,7 @@ def world_map():
     for c in flat_pack["components"]:
         if c["type"] == "Button":
             c["onClick"] += calls(("Canvas/FlatPage/Screen1", None, "SetActive", True))
-    put_scene("World", [
+    put_scene("World", sound_objects("music_map") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("LevelSettings", None, [comp("LockLevel"), comp("timescale1")]),
         obj("LevelSelect", None, [comp("AudioSource", clip="click", playOnAwake=False), select]),

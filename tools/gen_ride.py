@@ -308,7 +308,7 @@ def runner_level(n, layout, label, lines):
         hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140),
         round_pad("JumpButton", (1, 0), (-108, 108), "JUMP", [0.12, 0.42, 0.22, 0.7], press=calls(("Runner", "playerS", "Jump")),
                   keys="PadJump")])
-    put_scene("Level%dFinal" % n, [
+    put_scene("Level%dFinal" % n, base.sound_objects("music_ride") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("LevelSettings", None, [comp("timescale1")]),
         camera("Runner/CameraTarget"), hero] + objs + [goal, wall, owner,
@@ -584,7 +584,7 @@ def rider_level(n, sections, colour):
         round_pad("GasPedal", (1, 0), (-110, 110), "GAS", [0.15, 0.6, 0.25, 0.75], press=calls(("Pedals", "Gas", "GasDown")),
                   release=calls(("Pedals", "Gas", "GasUp")))])
     car = {"template": "Rider", "name": "Car", "position": [0, 1.1, 0]}
-    put_scene("Level%dFinal" % n, [
+    put_scene("Level%dFinal" % n, base.sound_objects("music_ride") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         camera("Car/CameraTarget"), car] + objs + [finish_line(end_x, terrain_height(grounds[-1], end_x), "Canvas/WinPage"),
         owner,
@@ -746,7 +746,7 @@ def platformer_level(n, pieces, air_control):
     hud = ui("Hud", fill(), children=[
         hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),
         hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140), arrows])
-    put_scene("Level%dFinal" % n, [
+    put_scene("Level%dFinal" % n, base.sound_objects("music_ride") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("LevelSettings", None, [comp("timescale1")]),
         camera("Jumper/CameraTarget", "CameraControllerkids"), hero] + objs + [

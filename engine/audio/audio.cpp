@@ -23,13 +23,83 @@ struct Audio::Voice {
   float volume = 1;
   bool loop = false;
   int channel = -1;
+  bool music = false;
+  float fade = 0;   // seconds to come in and go out; 0 = at once
+  float gain = 1;   // where the fade stands, 0 to 1
+  int fading = 0;   // +1 coming in, -1 going out
 };
 
 namespace {
 constexpr int kMixChannels = 32;
 constexpr size_t kMaxRecorded = 100000;
 int g_mixerUsers = 0;  // engines sharing the one mixer
+
+int mixerLevel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
+
+// SDL2_mixer: one mixer shared by every engine of the process.
+class MixerBackend : public AudioBackend {
+public:
+  ~MixerBackend() override {
+    for (auto& w : chunked_)
+      if (auto c = w.lock(); c && c->chunk_) {
+        Mix_FreeChunk(static_cast<Mix_Chunk*>(c->chunk_));
+        c->chunk_ = nullptr;
+      }
+    if (--g_mixerUsers == 0) {
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+
+  static std::unique_ptr<MixerBackend> open() {
+    if (g_mixerUsers == 0) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::warning(std::string("no sound: ") + SDL_GetError());
+        return nullptr;
+      }
+      if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::warning(std::string("no sound: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+      }
+      Mix_AllocateChannels(kMixChannels);
+    }
+    ++g_mixerUsers;
+    return std::unique_ptr<MixerBackend>(new MixerBackend);
+  }
+
+  int play(AudioClip& clip, float volume, bool loop, int64_t) override {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return -1;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel >= 0) Mix_Volume(channel, mixerLevel(volume));
+    return channel;
+  }
+  void setVolume(int channel, float volume) override { Mix_Volume(channel, mixerLevel(volume)); }
+  void halt(int channel) override { Mix_HaltChannel(channel); }
+  void pause(int channel, bool paused) override { paused ? Mix_Pause(channel) : Mix_Resume(channel); }
+  bool busy(int channel) const override { return Mix_Playing(channel) != 0; }
+
+private:
+  MixerBackend() = default;
+
+  Mix_Chunk* chunkFor(AudioClip& clip) {
+    if (!clip.chunk_ && !clip.mixerBytes_.empty()) {
+      SDL_RWops* rw = SDL_RWFromConstMem(clip.mixerBytes_.data(), static_cast<int>(clip.mixerBytes_.size()));
+      clip.chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (!clip.chunk_) {
+        Log::warning("sound '" + clip.name() + "' cannot be played: " + Mix_GetError());
+        clip.mixerBytes_.clear();  // do not retry every play
+        return nullptr;
+      }
+      chunked_.push_back(clip.weak_from_this());
+    }
+    return static_cast<Mix_Chunk*>(clip.chunk_);
+  }
+
+  std::vector<std::weak_ptr<AudioClip>> chunked_;
+};
 
 static SubsystemRegistration kAudioRegistered("Audio", [](Engine& e) { return std::make_unique<Audio>(e); });
 
@@ -38,57 +108,53 @@ Audio::Audio(Engine& e) : Subsystem(e) {
 }
 
 Audio::~Audio() {
-  for (auto& v : voices_)
-    if (v->channel >= 0) Mix_HaltChannel(v->channel);
+  for (auto& v : voices_) release(*v);
   voices_.clear();
-  if (!deviceOpen_) return;
-  for (auto& w : chunked_)
-    if (auto c = w.lock(); c && c->chunk_) {
-      Mix_FreeChunk(static_cast<Mix_Chunk*>(c->chunk_));
-      c->chunk_ = nullptr;
-    }
-  if (--g_mixerUsers == 0) {
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  backend_.reset();
 }
 
 bool Audio::openDevice() {
-  if (g_mixerUsers > 0) {
-    ++g_mixerUsers;
-    return true;
-  }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::warning(std::string("no sound: ") + SDL_GetError());
-    return false;
-  }
-  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::warning(std::string("no sound: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  Mix_AllocateChannels(kMixChannels);
-  ++g_mixerUsers;
+  auto mixer = MixerBackend::open();
+  if (!mixer) return false;
+  backend_ = std::move(mixer);
   return true;
+}
+
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+  for (auto& v : voices_) release(*v);
+  backend_ = std::move(backend);
+  deviceOpen_ = dynamic_cast<MixerBackend*>(backend_.get()) != nullptr;
 }
 
 double Audio::now() const { return engine().time().unscaledTime; }
 
-void* Audio::chunkFor(AudioClip& clip) {
-  if (!deviceOpen_) return nullptr;
-  if (!clip.chunk_ && !clip.mixerBytes_.empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(clip.mixerBytes_.data(), static_cast<int>(clip.mixerBytes_.size()));
-    clip.chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!clip.chunk_) {
-      Log::warning("sound '" + clip.name() + "' cannot be played: " + Mix_GetError());
-      clip.mixerBytes_.clear();  // do not retry every play
-    }
-  }
-  return clip.chunk_;
+float Audio::levelOf(const Voice& v) const {
+  float bus = v.music ? musicVolume_ : effectsVolume_;
+  return std::clamp(v.volume * bus * masterVolume_ * v.gain, 0.0f, 1.0f);
 }
 
-int Audio::start(AudioSource* source, std::shared_ptr<AudioClip> clip, float volume, bool loop) {
+void Audio::applyLevel(Voice& v) {
+  if (v.channel >= 0 && backend_) backend_->setVolume(v.channel, levelOf(v));
+}
+
+int Audio::start(AudioSource* source, std::shared_ptr<AudioClip> clip, float volume, bool loop, bool fadeIn) {
   if (!clip) return -1;
+  bool music = source && source->music;
+  float fade = source && fadeIn ? std::max(source->fade, 0.0f) : 0.0f;
+  if (fade > 0 && music) {
+    // The next scene plays the same music: the voice going out comes back in.
+    for (auto& v : voices_)
+      if (!v->hadSource && v->fading < 0 && v->music && v->clip == clip && v->pausedAt < 0) {
+        v->source.reset(source);
+        v->hadSource = true;
+        v->volume = volume;
+        v->loop = loop;
+        v->fade = fade;
+        v->fading = 1;
+        applyLevel(*v);
+        return v->id;
+      }
+  }
   auto v = std::make_unique<Voice>();
   v->id = nextVoice_++;
   v->source.reset(source);
@@ -97,15 +163,14 @@ int Audio::start(AudioSource* source, std::shared_ptr<AudioClip> clip, float vol
   v->volume = volume;
   v->loop = loop;
   v->clip = clip;
+  v->music = music;
+  v->fade = fade;
+  v->gain = fade > 0 ? 0.0f : 1.0f;
+  v->fading = fade > 0 ? 1 : 0;
   // A long session keeps only the recent plays; tests never come near the limit.
   if (played_.size() >= kMaxRecorded) played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 4);
   played_.push_back({clip->name(), engine().time().frameCount, v->start, volume, loop, source ? source->object().name() : std::string()});
-  if (void* chunk = chunkFor(*clip)) {
-    bool fresh = std::none_of(chunked_.begin(), chunked_.end(), [&](auto& w) { return w.lock() == clip; });
-    if (fresh) chunked_.push_back(clip);
-    v->channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
-    if (v->channel >= 0) Mix_Volume(v->channel, static_cast<int>(std::lround(std::clamp(volume * masterVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  }
+  if (backend_) v->channel = backend_->play(*clip, levelOf(*v), loop, engine().time().frameCount);
   int id = v->id;
   voices_.push_back(std::move(v));
   return id;
@@ -119,14 +184,25 @@ Audio::Voice* Audio::voice(int id) const {
 }
 
 void Audio::release(Voice& v) {
-  if (v.channel >= 0 && deviceOpen_) Mix_HaltChannel(v.channel);
+  if (v.channel >= 0 && backend_) backend_->halt(v.channel);
   v.channel = -1;
+}
+
+void Audio::fadeOut(Voice& v) {
+  v.source.reset();
+  v.hadSource = false;
+  v.fading = -1;
 }
 
 void Audio::stopVoice(int id) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [id](auto& v) { return v->id == id; });
   if (it == voices_.end()) return;
-  release(**it);
+  Voice& v = **it;
+  if (v.fade > 0 && v.pausedAt < 0 && voicePlaying(id)) {
+    fadeOut(v);
+    return;
+  }
+  release(v);
   voices_.erase(it);
 }
 
@@ -135,17 +211,17 @@ void Audio::pauseVoice(int id, bool paused) {
   if (!v) return;
   if (paused && v->pausedAt < 0) {
     v->pausedAt = now();
-    if (v->channel >= 0) Mix_Pause(v->channel);
+    if (v->channel >= 0 && backend_) backend_->pause(v->channel, true);
   } else if (!paused && v->pausedAt >= 0) {
     v->start += now() - v->pausedAt;
     v->pausedAt = -1;
-    if (v->channel >= 0) Mix_Resume(v->channel);
+    if (v->channel >= 0 && backend_) backend_->pause(v->channel, false);
   }
 }
 
 bool Audio::voicePlaying(int id) const {
   Voice* v = voice(id);
-  if (!v || v->pausedAt >= 0) return false;
+  if (!v || v->pausedAt >= 0 || v->fading < 0) return false;
   // A clip of length L started at frame time t sounds until t + L.
   return v->loop || now() - v->start < v->clip->length() - 1e-9;
 }
@@ -154,20 +230,41 @@ void Audio::setVoiceVolume(int id, float volume) {
   Voice* v = voice(id);
   if (!v || v->volume == volume) return;
   v->volume = volume;
-  if (v->channel >= 0) Mix_Volume(v->channel, static_cast<int>(std::lround(std::clamp(volume * masterVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  applyLevel(*v);
 }
 
 void Audio::setMasterVolume(float vol) {
   masterVolume_ = std::clamp(vol, 0.0f, 1.0f);
-  for (auto& v : voices_)
-    if (v->channel >= 0)
-      Mix_Volume(v->channel, static_cast<int>(std::lround(std::clamp(v->volume * masterVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  for (auto& v : voices_) applyLevel(*v);
+}
+
+void Audio::setBusVolume(AudioBus bus, float vol) {
+  (bus == AudioBus::music ? musicVolume_ : effectsVolume_) = std::clamp(vol, 0.0f, 1.0f);
+  for (auto& v : voices_) applyLevel(*v);
 }
 
 int Audio::activeVoices() const {
   int n = 0;
-  for (auto& v : voices_) n += voicePlaying(v->id) ? 1 : 0;
+  for (auto& v : voices_) {
+    bool sounding = v->pausedAt < 0 && (v->loop || now() - v->start < v->clip->length() - 1e-9);
+    n += sounding ? 1 : 0;
+  }
   return n;
+}
+
+float Audio::levelOf(const std::string& clip) const {
+  float level = 0;
+  for (auto& v : voices_)
+    if (v->clip->name() == clip && v->pausedAt < 0 && (v->loop || now() - v->start < v->clip->length() - 1e-9))
+      level = std::max(level, levelOf(*v));
+  return level;
+}
+
+bool Audio::sounding(const std::string& clip) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](auto& v) {
+    return v->clip->name() == clip && v->pausedAt < 0 && v->fading >= 0 &&
+           (v->loop || now() - v->start < v->clip->length() - 1e-9);
+  });
 }
 
 int Audio::playCount(const std::string& clip) const {
@@ -175,20 +272,41 @@ int Audio::playCount(const std::string& clip) const {
 }
 
 void Audio::endFrame() {
-  // Volume and mute changed while a clip plays take effect at once.
-  for (auto& v : voices_)
-    if (AudioSource* s = v->source.get(); s && s->voice_ == v->id) setVoiceVolume(v->id, s->mute ? 0.0f : s->volume);
-  // Finished voices and voices whose source is gone free their channel.
-  std::erase_if(voices_, [this](std::unique_ptr<Voice>& v) {
+  double t = now();
+  float dt = static_cast<float>(std::max(0.0, t - lastFrame_));
+  lastFrame_ = t;
+  for (auto& v : voices_) {
+    // Volume and mute changed while a clip plays take effect at once.
+    if (AudioSource* s = v->source.get(); s && s->voice_ == v->id) {
+      v->volume = s->mute ? 0.0f : s->volume;
+      v->music = s->music;
+    }
+    // A source gone without stopping (its object destroyed) still fades out.
+    if (v->hadSource && !v->source && v->fade > 0) fadeOut(*v);
+    if (v->fading != 0 && v->pausedAt < 0) {
+      v->gain = std::clamp(v->gain + static_cast<float>(v->fading) * dt / v->fade, 0.0f, 1.0f);
+      if (v->fading > 0 && v->gain >= 1) v->fading = 0;
+    }
+    applyLevel(*v);
+  }
+  // Finished voices, faded-out voices and voices whose source is gone free
+  // their channel.
+  std::erase_if(voices_, [this, t](std::unique_ptr<Voice>& v) {
+    bool faded = v->fading < 0 && v->gain <= 0;
     bool orphan = v->hadSource && !v->source;
-    bool done = !v->loop && v->pausedAt < 0 && now() - v->start >= v->clip->length() - 1e-9;
-    if (orphan || done) {
-      if (orphan || (v->channel >= 0 && Mix_Playing(v->channel) == 0)) release(*v);
-      else v->channel = -1;  // let the mixer play out its last samples
+    bool done = !v->loop && v->pausedAt < 0 && t - v->start >= v->clip->length() - 1e-9;
+    if (faded || orphan || done) {
+      if (faded || orphan || (v->channel >= 0 && backend_ && !backend_->busy(v->channel))) {
+        release(*v);
+      } else if (v->channel >= 0 && backend_) {
+        backend_->ended(v->channel);  // let the mixer play out its last samples
+        v->channel = -1;
+      }
       return true;
     }
     return false;
   });
+  if (backend_) backend_->endFrame(engine().time().frameCount);
 }
 
 }  // namespace engine

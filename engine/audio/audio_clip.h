@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
   static constexpr const char* kAssetKind = "sound";
 
@@ -44,6 +44,7 @@ private:
   std::vector<uint8_t> mixerBytes_;
   void* chunk_ = nullptr;
   friend class Audio;
+  friend class MixerBackend;
 };
 
 }  // namespace engine

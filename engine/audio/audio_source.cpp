@@ -19,12 +19,15 @@ const Registration<AudioSource> kRegistered("AudioSource", [](auto& t) {
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
+      .field("music", &AudioSource::music)
+      .field("fade", &AudioSource::fade)
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop)
       .op("Pause", &AudioSource::pause)
       .op("UnPause", &AudioSource::unPause);
   t.validate([](AudioSource& s, BindContext& ctx) {
     if (s.volume < 0 || s.volume > 1) ctx.error("volume must be between 0 and 1");
+    if (s.fade < 0 || s.fade > 10) ctx.error("fade must be between 0 and 10 seconds");
   });
 });
 
@@ -42,7 +45,7 @@ void AudioSource::play() {
   if (voice_ >= 0) a->stopVoice(voice_);
   voice_ = -1;
   if (!clip) return;
-  voice_ = a->start(this, clip.ptr, mute ? 0.0f : volume, loop);
+  voice_ = a->start(this, clip.ptr, mute ? 0.0f : volume, loop, true);
 }
 
 void AudioSource::stop() {

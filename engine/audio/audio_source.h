@@ -1,6 +1,6 @@
 // Plays one clip at a time on the scene object it sits on: volume, loop,
-// play on creation. play() restarts the clip; playOneShot() layers another
-// clip without touching the source's own.
+// play on creation, bus and fade. play() restarts the clip; playOneShot()
+// layers another clip without touching the source's own.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,10 @@ public:
   bool loop = false;
   bool playOnAwake = true;
   bool mute = false;
+  // On the music bus (the settings' music volume) instead of the effects bus.
+  bool music = false;
+  // Seconds over which play() comes in and stop() goes out; 0 = at once.
+  float fade = 0;
 
   void setClip(Asset<AudioClip> c) { clip = std::move(c); }
   void play();

@@ -65,6 +65,8 @@ public:
   void setEnabled(bool e);
   bool isActiveAndEnabled() const;
   bool destroyRequested() const { return destroyRequested_; }
+  // True while the component is being torn down (its onDisable and onDestroy).
+  bool destroying() const { return destroyed_; }
   bool started() const { return started_; }
 
   template <class T> T* getComponent() const;

@@ -1,6 +1,7 @@
 // The level manager family: keeps the hero's health and draws it as three
 // hearts, takes the level's single life on zero health or a fall into a kill
-// plane, shows the game-over page and serves its two buttons. One class
+// plane, shows the game-over page (saying which it was) and serves its two
+// buttons. Each hurt sounds and makes the hero flash. One class
 // template over a kit table; each kit instantiates it in its own folder
 // (scripts/heroes/<kit>/) with a table that names its hero and says how the
 // level ends:
@@ -59,6 +60,10 @@ public:
   engine::Handle<engine::AudioSource> coinSound;
   engine::Handle<engine::Text> liveText;
   engine::Handle<engine::Object> gameOverScreen;
+  // What the game-over page says happened, and its copy of the hearts as
+  // they stood at the end (both optional).
+  engine::Handle<engine::Text> gameOverMessage;
+  std::vector<engine::Handle<engine::Image>> gameOverHearts;
 
   void onCreate() override;
   void onStart() override;
@@ -80,6 +85,8 @@ public:
 private:
   void findHero();
   void showGameOver();
+  // The death's sound and what the game-over page says of it, once a level.
+  void tellDeath();
   engine::Routine gameOverAfterDelay();
 
   engine::Handle<Hero> thePlayer;
@@ -90,4 +97,5 @@ private:
   // Set by the first death of a delayed ending; later calls in the delay are
   // the same death and change nothing.
   bool ending = false;
+  bool deathTold = false;
 };

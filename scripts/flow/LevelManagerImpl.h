@@ -12,11 +12,16 @@
 #include "engine/ui/text.h"
 #include "flow/LevelManager.h"
 #include "flow/ResetOnRespawn.h"
+#include "presentation/HurtFlash.h"
+#include "presentation/SoundBank.h"
 #include "progress/SceneNames.h"
 
 namespace levelmanager {
 // The normal speed of the game, which the game-over buttons restore.
 constexpr float kNormalTimeScale = 1.09f;
+// What the game-over page says: a fall with health left, or no health left.
+constexpr const char* kFellMessage = "You fell";
+constexpr const char* kWornOutMessage = "No health left";
 }  // namespace levelmanager
 
 template <class Kit>
@@ -55,8 +60,23 @@ void LevelManagerOf<Kit>::onUpdate() {
 template <class Kit>
 void LevelManagerOf<Kit>::HurtPlayer(int damage) {
   HealthCount -= damage;
-  if (thePlayer) thePlayer->knockbackPlayer();
+  if (thePlayer) {
+    thePlayer->knockbackPlayer();
+    if (auto* flash = thePlayer->template getComponent<HurtFlash>()) flash->flash();
+  }
+  SoundBank::play(*this, SoundCue::hurt);
   updateHeart();
+}
+
+template <class Kit>
+void LevelManagerOf<Kit>::tellDeath() {
+  if (deathTold) return;
+  deathTold = true;
+  SoundBank::play(*this, SoundCue::death);
+  if (gameOverMessage) gameOverMessage->text = HealthCount > 0 ? levelmanager::kFellMessage : levelmanager::kWornOutMessage;
+  engine::Handle<engine::Image>* hud[] = {&heart1, &heart2, &heart3};
+  for (size_t i = 0; i < gameOverHearts.size() && i < 3; ++i)
+    if (gameOverHearts[i] && *hud[i]) gameOverHearts[i]->setSprite((*hud[i])->sprite);
 }
 
 template <class Kit>
@@ -66,6 +86,7 @@ void LevelManagerOf<Kit>::Respawn() {
     ending = true;
   }
   currentLives -= 1;
+  tellDeath();
   if constexpr (Kit::writesLivesText) {
     if (liveText) liveText->text = "Lives x " + std::to_string(currentLives);
   }
@@ -151,6 +172,8 @@ engine::Registration<LevelManagerOf<Kit>> registerLevelManager() {
         .field("coinSound", &M::coinSound)
         .field("liveText", &M::liveText)
         .field("gameOverScreen", &M::gameOverScreen)
+        .field("gameOverMessage", &M::gameOverMessage)
+        .field("gameOverHearts", &M::gameOverHearts)
         .op("HurtPlayer", &M::HurtPlayer)
         .op("Respawn", &M::Respawn)
         .op("updateHeart", &M::updateHeart)

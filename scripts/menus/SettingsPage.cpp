@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "engine/core/registry.h"
 #include "engine/render/render.h"
 #include "engine/ui/text.h"
@@ -31,22 +32,30 @@ engine::Registration<SettingsPage> registration("SettingsPage", [](auto& t) {
 
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
 
+float storedVolume(engine::Prefs& prefs, const char* key) {
+  return std::clamp(prefs.getFloat(key, kDefaultVolume), 0.0f, 1.0f);
+}
+
 }  // namespace
 
-float SettingsPage::musicVolume() const { return std::clamp(prefs().getFloat(musicVolumeKey, kDefaultVolume), 0.0f, 1.0f); }
+float SettingsPage::musicVolume() const { return storedVolume(prefs(), musicVolumeKey); }
 
-float SettingsPage::effectsVolume() const {
-  return std::clamp(prefs().getFloat(effectsVolumeKey, kDefaultVolume), 0.0f, 1.0f);
+float SettingsPage::effectsVolume() const { return storedVolume(prefs(), effectsVolumeKey); }
+
+void SettingsPage::applyVolumes(engine::Engine& e) {
+  auto* audio = engine::Audio::of(e);
+  if (!audio) return;
+  audio->setBusVolume(engine::AudioBus::effects, storedVolume(e.prefs(), effectsVolumeKey));
+  audio->setBusVolume(engine::AudioBus::music, storedVolume(e.prefs(), musicVolumeKey));
 }
 
 void SettingsPage::onStart() { apply(); }
 
 void SettingsPage::apply() {
-  // The mixer has one level for everything, so the effects volume is the
-  // overall level and the music's own source is set relative to it.
-  if (auto* audio = engine::Audio::of(engine())) audio->setMasterVolume(effectsVolume());
+  // The music's own source follows the music volume, whatever its scene says.
   if (music)
-    if (auto* source = music->getComponent<engine::AudioSource>()) source->volume = musicVolume();
+    if (auto* source = music->getComponent<engine::AudioSource>()) source->music = true;
+  applyVolumes(engine());
   bool full = prefs().getInt(fullScreenKey) == 1;
   if (auto* render = engine::Render::of(engine()); render && render->window()) {
     bool now = (SDL_GetWindowFlags(render->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/scene_builder.h"
@@ -67,15 +69,22 @@ TEST(SoundClips, EveryGameClipIsCommittedSmallAndAudible) {
   struct Case {
     const char* name;
     double maxLength;
+    int rate = 22050;
   };
-  const Case clips[] = {{"sword", 2}, {"shoot", 2}, {"hit", 2},   {"coin", 2}, {"jump", 2}, {"blade", 2},
-                        {"flue", 2},  {"click", 2}, {"win", 2},   {"lose", 2}, {"music", 8}};
+  const Case clips[] = {{"sword", 2},  {"shoot", 2},     {"hit", 2},        {"coin", 2},
+                        {"jump", 2},   {"blade", 2},     {"flue", 2},       {"click", 2},
+                        {"win", 2},    {"lose", 2},      {"music", 8},      {"land", 1},
+                        {"block", 1},  {"hurt", 1},      {"death", 2},      {"page_open", 1},
+                        {"page_close", 1},               {"music_map", 8, 11025},
+                        {"music_run", 8, 11025},         {"music_fight", 8, 11025},
+                        {"music_creep", 8, 11025},       {"music_ride", 8, 11025},
+                        {"music_range", 8, 11025}};
   for (const auto& c : clips) {
     SCOPED_TRACE(c.name);
     std::string err;
     auto clip = std::static_pointer_cast<AudioClip>(e.asset(AudioClip::kAssetKind, c.name, &err));
     ASSERT_TRUE(clip) << err;
-    EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_EQ(clip->sampleRate(), c.rate);
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_GT(clip->length(), 0.02);
     EXPECT_LT(clip->length(), c.maxLength);
@@ -105,7 +114,7 @@ TEST(SoundClips, CommittedClipsAreWhatTheGeneratorMakes) {
     EXPECT_TRUE(sa == sb) << f.path().filename() << " differs from the generator's output";
     ++compared;
   }
-  EXPECT_EQ(compared, 11);
+  EXPECT_EQ(compared, 23);
   std::filesystem::remove_all(out);
 }
 
@@ -297,6 +306,94 @@ TEST_F(AudioTest, SourcesComeFromSceneFilesWithTheirClips) {
   EXPECT_EQ(audio_->playCount("coin"), 0);
   EXPECT_FALSE(engine_->loadSceneFile(dir / "Broken.json"));
   std::filesystem::remove_all(dir);
+}
+
+// A recorder in place of the mixer hears each start on its frame at the
+// level every bus applies, and what sounds at the end of each frame.
+TEST_F(AudioTest, RecorderHearsStartsAtTheirBusLevels) {
+  auto& rec = audio_->useBackend(std::make_unique<RecordingAudioBackend>());
+  audio_->setBusVolume(AudioBus::effects, 0.5f);
+  audio_->setBusVolume(AudioBus::music, 0.25f);
+  auto& jump = source("Hero", tone("jump", 0.1));
+  jump.volume = 0.8f;
+  auto& music = source("Music", tone("music", 1), false, true);
+  music.music = true;
+  engine_->runFrames(2);
+  int64_t at = engine_->time().frameCount;
+  jump.play();
+  music.play();
+  engine_->runFrames(1);
+  ASSERT_EQ(rec.starts().size(), 2u);
+  EXPECT_EQ(rec.starts()[0].frame, at);
+  EXPECT_FLOAT_EQ(rec.starts()[0].volume, 0.4f);
+  EXPECT_FLOAT_EQ(rec.starts()[1].volume, 0.25f);
+  EXPECT_TRUE(rec.starts()[1].loop);
+
+  // The effects level leaves the music alone, and changes reach voices playing.
+  audio_->setBusVolume(AudioBus::effects, 0);
+  audio_->setBusVolume(AudioBus::music, 1);
+  engine_->runFrames(1);
+  auto heard = rec.frames().at(engine_->time().frameCount);
+  ASSERT_EQ(heard.size(), 2u);
+  std::map<std::string, float> level;
+  for (auto& s : heard) level[s.clip] = s.volume;
+  EXPECT_FLOAT_EQ(level["jump"], 0.0f);
+  EXPECT_FLOAT_EQ(level["music"], 1.0f);
+  EXPECT_FLOAT_EQ(audio_->levelOf("music"), 1.0f);
+
+  // A finished clip and a stopped one are gone from the next frame's list.
+  engine_->runFrames(6);
+  music.stop();
+  engine_->runFrames(1);
+  EXPECT_TRUE(rec.frames().rbegin()->second.empty());
+}
+
+// A source with a fade time comes in and goes out over it; a scene's music
+// gone with its scene fades out under the next one's, and the same tune in
+// the next scene carries on instead of starting again.
+TEST_F(AudioTest, MusicFadesInOutAndCarriesOnIntoTheSameTune) {
+  auto& rec = audio_->useBackend(std::make_unique<RecordingAudioBackend>());
+  auto tune = tone("music_run", 2);
+  auto musicSource = [&](const std::string& name, Asset<AudioClip> clip) -> AudioSource& {
+    auto& s = source(name, std::move(clip), false, true);
+    s.music = true;
+    s.fade = 0.5f;
+    return s;
+  };
+  auto& first = musicSource("First", tune);
+  first.play();
+  EXPECT_FLOAT_EQ(rec.starts().back().volume, 0.0f) << "starts silent";
+  engine_->runFrames(15);
+  EXPECT_NEAR(audio_->levelOf("music_run"), 0.5f, 0.05f);
+  engine_->runFrames(20);
+  EXPECT_FLOAT_EQ(audio_->levelOf("music_run"), 1.0f);
+
+  // Its object goes (a scene switch): it fades out and the same tune takes it back.
+  engine_->destroy(&first.object());
+  engine_->runFrames(10);
+  float going = audio_->levelOf("music_run");
+  EXPECT_GT(going, 0.5f);
+  EXPECT_LT(going, 0.9f);
+  auto& second = musicSource("Second", tune);
+  second.play();
+  EXPECT_EQ(audio_->playCount("music_run"), 1) << "the tune carries on";
+  EXPECT_TRUE(second.isPlaying());
+  engine_->runFrames(40);
+  EXPECT_FLOAT_EQ(audio_->levelOf("music_run"), 1.0f);
+
+  // Another tune: the two cross, and the old one is gone after its fade.
+  auto& third = musicSource("Third", tone("music_map", 2));
+  second.stop();
+  EXPECT_FALSE(second.isPlaying());
+  third.play();
+  engine_->runFrames(15);
+  EXPECT_GT(audio_->levelOf("music_run"), 0.2f);
+  EXPECT_GT(audio_->levelOf("music_map"), 0.2f);
+  engine_->runFrames(20);
+  EXPECT_FLOAT_EQ(audio_->levelOf("music_run"), 0.0f);
+  EXPECT_FLOAT_EQ(audio_->levelOf("music_map"), 1.0f);
+  EXPECT_EQ(audio_->activeVoices(), 1);
+  EXPECT_EQ(rec.frames().rbegin()->second.size(), 1u);
 }
 
 // With a device (SDL's dummy driver here) the clips go through SDL2_mixer,

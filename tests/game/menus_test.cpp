@@ -676,10 +676,13 @@ TEST_F(Menus, VolumesStepByTenthsWithinTheirRangeAndAreKept) {
   EXPECT_EQ(text("FullText"), "Off");
   for (int i = 0; i < 5; ++i) page.MusicVolumeUp();
   EXPECT_EQ(text("MusicText"), "100%");
-  EXPECT_FLOAT_EQ(component<engine::AudioSource>("Music").volume, 1.0f);
+  EXPECT_TRUE(component<engine::AudioSource>("Music").music) << "the music's source is on the music bus";
+  EXPECT_FLOAT_EQ(audio().busVolume(engine::AudioBus::music), 1.0f);
   for (int i = 0; i < 12; ++i) page.EffectsVolumeDown();
   EXPECT_EQ(text("EffectsText"), "0%");
-  EXPECT_FLOAT_EQ(audio().masterVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(audio().busVolume(engine::AudioBus::effects), 0.0f);
+  EXPECT_FLOAT_EQ(audio().busVolume(engine::AudioBus::music), 1.0f) << "silent effects leave the music as it is";
+  EXPECT_FLOAT_EQ(audio().masterVolume(), 1.0f);
   page.EffectsVolumeUp();
   EXPECT_FLOAT_EQ(prefs().getFloat(SettingsPage::effectsVolumeKey), 0.1f);
   page.FullScreen();

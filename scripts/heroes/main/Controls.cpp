@@ -1,5 +1,7 @@
 #include "heroes/main/Controls.h"
 
+#include <algorithm>
+
 #include "engine/anim/skeleton_animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "heroes/main/BulletController.h"
 #include "heroes/main/CameraShake.h"
+#include "presentation/SoundBank.h"
 #include "progress/ProgressKeys.h"
 #include "progress/SceneNames.h"
 #include "services/AdvoraExample.h"
@@ -42,6 +45,9 @@ constexpr double kSwordStrike = 0.6;
 constexpr double kRangedStrike = 1.8;
 
 constexpr float kEnergyBarHeight = 30.9f;
+// Scaled seconds off the ground before touching down again sounds as a landing
+// (a real jump or fall, not a bump over a seam in the ground).
+constexpr float kLandingAfter = 0.25f;
 
 void show(const engine::Handle<engine::Object>& o, bool on) {
   if (o) o->setActive(on);
@@ -169,22 +175,35 @@ void Controls::onFixedUpdate() {
   }
 
   auto* physics = engine().subsystem<engine::Physics2D>();
+  bool wasOnGround = onGround;
   onGround = groundCheck && physics &&
              physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
+  if (!onGround) {
+    airTime_ += time().deltaTime;
+  } else {
+    if (!wasOnGround && airTime_ >= kLandingAfter) SoundBank::play(*this, SoundCue::land);
+    airTime_ = 0;
+  }
 
   if (!knockedBack && rb) rb->setVelocity({move * movespeed, rb->velocity().y});
 }
 
 void Controls::onUpdate() {
   if (yakıtresmi) {
-    yakıtresmi->setColor(yakit > 50 ? engine::Color::green() : engine::Color::red());
-    yakıtresmi->setSize({yakit, kEnergyBarHeight});
+    // The bar is his strength: the energy, shortened by every point of health
+    // lost, so each hit visibly takes a piece of it.
+    float shown = yakit;
+    if (theLevelManager && theLevelManager->maxHealth > 0)
+      shown *= std::clamp(static_cast<float>(theLevelManager->HealthCount) / theLevelManager->maxHealth, 0.0f, 1.0f);
+    yakıtresmi->setColor(shown > 50 ? engine::Color::green() : engine::Color::red());
+    yakıtresmi->setSize({shown, kEnergyBarHeight});
   }
 
   if (jump) {
     if (onGround) {
       if (rb) rb->setVelocity({rb->velocity().x, jumpheight});
       setAnimation(kJump, false);
+      SoundBank::play(*this, SoundCue::jump);
     }
     startRoutine(Jumpingfun(), "Jumpingfun");
     show(jump_btn, false);
@@ -220,6 +239,7 @@ void Controls::onUpdate() {
   }
 
   if (BlockBool) {
+    SoundBank::play(*this, SoundCue::block);
     if (onGround) {
       setAnimation(kBlock, false);
       queueAnimation(kRun, true);

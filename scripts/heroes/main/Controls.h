@@ -124,4 +124,5 @@ private:
   std::string gameState;
   std::string gameStateDown;
   bool _playanim = false;
+  float airTime_ = 0;  // scaled seconds off the ground, for the landing sound
 };

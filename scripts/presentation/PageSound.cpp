@@ -1,0 +1,28 @@
+#include "presentation/PageSound.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "presentation/SoundBank.h"
+
+namespace {
+engine::Registration<PageSound> registration("PageSound", [](auto& t) {
+  t.field("open", &PageSound::open).field("close", &PageSound::close);
+});
+}  // namespace
+
+bool PageSound::heard() const {
+  if (destroying() || destroyRequested() || object().destroyRequested()) return false;
+  SoundBank* bank = SoundBank::of(const_cast<PageSound&>(*this));
+  return bank && time().frameCount > bank->firstFrame();
+}
+
+void PageSound::play(const engine::Asset<engine::AudioClip>& clip) {
+  if (!clip || !heard()) return;
+  if (auto* audio = engine::Audio::of(engine()); audio && audio->sounding(clip->name())) return;
+  SoundBank::playClip(*this, clip);
+}
+
+void PageSound::onEnable() { play(open); }
+
+void PageSound::onDisable() { play(close); }
