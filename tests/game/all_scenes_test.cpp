@@ -106,6 +106,16 @@ TEST(SceneCatalogue, TellsEachDemoItsSceneAndEnding) {
     EXPECT_EQ(SceneCatalogue::endingOf(c.file), c.ending) << c.file;
   }
   EXPECT_EQ(SceneCatalogue::shippedScenes().size(), 50u);
+  for (const char* level : {"Level1.13", "Level30Final", "zorv jayanti"}) EXPECT_TRUE(SceneCatalogue::isLevel(level)) << level;
+  for (const char* page : {"World1", "KidsDraw", "LogoShow"}) EXPECT_FALSE(SceneCatalogue::isLevel(page)) << page;
+  // A level needs both endings, a page a walk.
+  EXPECT_EQ(SceneCatalogue::missingDemos(kDemos, "Level1.10"), std::vector<std::string>{});
+  EXPECT_EQ(SceneCatalogue::missingDemos(kDemos, "Level1.1"), std::vector<std::string>{});
+  EXPECT_EQ(SceneCatalogue::missingDemos(kDemos, "World1"), std::vector<std::string>{});
+  EXPECT_EQ(SceneCatalogue::missingDemos(fs::temp_directory_path() / "no-demos-here", "zorv jayanti"),
+            (std::vector<std::string>{"a win demo", "an over demo"}));
+  EXPECT_EQ(SceneCatalogue::missingDemos(fs::temp_directory_path() / "no-demos-here", "KidsDraw"),
+            std::vector<std::string>{"a walk demo"});
 }
 
 // ---------------------------------------------------------------- every demo
