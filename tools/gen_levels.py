@@ -1357,6 +1357,7 @@ class BonusLevel(WorldEndLevel):
         canvas = next(o for o in objs if o.get("name") == "Canvas")
         # The last bonus level has no next one: its page leads home.
         canvas["template"] = "KidsCanvas" if self.next_level else "KidsLastCanvas"
+        canvas["fields"]["Hud/LevelTag/LevelName:Text"] = {"text": "Bonus 1-%d" % self.number}
         return objs
 
 

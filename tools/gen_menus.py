@@ -665,12 +665,12 @@ def world_end():
     best stars of each level that awards them, their sum, and the ways back."""
     cards, stars = [], []
     for n in range(1, 10):
-        x, y = ((n - 1) % 3 - 1) * 230, 120 - ((n - 1) // 3) * 96
+        x, y = ((n - 1) % 3 - 1) * 230, 96 - ((n - 1) // 3) * 92
         row = []
         for i in range(3):
             path = "Canvas/Board/Levels/Level%d/Star%d" % (n, i + 1)
             stars.append(path)
-            row.append(image("Star%d" % (i + 1), rect(size=(40, 40), pos=(20 + i * 44, 0)), "ui_star_off"))
+            row.append(image("Star%d" % (i + 1), rect(size=(34, 34), pos=(8 + i * 38, 0)), "ui_star_off"))
         cards.append(image("Level%d" % n, rect(size=(210, 80), pos=(x, y)), panel_sprite(210, 80, 20), [0.05, 0.09, 0.18, 0.7],
                            children=[text("Name", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(70, 60), pos=(14, 0)),
                                           "1-%d" % n, size=26, bold=True, align="middleLeft")] + row))
@@ -678,9 +678,9 @@ def world_end():
         text("Title", rect(anchor=(0.5, 1), size=(700, 64), pos=(0, -18)), "Raje's World complete!", size=44, color=GOLD, bold=True),
         text("Line", rect(anchor=(0.5, 1), size=(700, 34), pos=(0, -78)), "Raje made it home. The best run of each level:",
              size=22, color=SOFT),
-        ui("Levels", rect(size=(760, 300), pos=(0, 30)), children=cards),
+        ui("Levels", rect(size=(760, 300), pos=(0, 20)), children=cards),
         image("TotalStar", rect(size=(46, 46), pos=(-70, -128)), "ui_star_on"),
-        text("Total", rect(size=(200, 50), pos=(40, -128)), "0 / 27", size=34, bold=True, align="middleLeft"),
+        text("Total", rect(size=(200, 50), pos=(62, -128)), "0 / 27", size=34, bold=True, align="middleLeft"),
         pill_button("MapButton", (-150, -212), 260, 74, "World map", GREEN, GREEN_DOWN,
                     calls(("WorldEnd", "WorldStars", "WorldMap")), keys="Submit"),
         pill_button("MenuButton", (150, -212), 260, 74, "Main menu", BLUE, BLUE_DOWN,
@@ -691,7 +691,7 @@ def world_end():
                                comp("WorldStars", stars=stars, starOn="ui_star_on", starOff="ui_star_off",
                                     totalText="Canvas/Board/Total")]),
         camera(),
-        obj("Raje", (-5.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
+        obj("Raje", (-7.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
                                          sortingLayer="Character")], scale=[1.3, 1.3, 1]),
         canvas([board])])
 

@@ -300,8 +300,7 @@ public:
     Goal* mainGoal = Goal::instance.get();
     GoalKid* kidGoal = GoalKid::instance.get();
     const bool inLevel = e.activeScene().name() == scene_;
-    const bool complete =
-        inLevel && ((mainGoal && mainGoal->levelComplete()) || (kidGoal && kidGoal->levelComplete()));
+    const bool complete = inLevel && ((mainGoal && mainGoal->levelComplete()) || (kidGoal && kidGoal->levelComplete()));
     const float elapsed = mainGoal ? mainGoal->elapsed() : kidGoal ? kidGoal->elapsed() : 0;
 
     if (e.timeScale() != lastScale_ && state_ == State::Playing) {
@@ -311,7 +310,8 @@ public:
     }
     if (state_ == State::Playing) {
       if (!inLevel && started_) {
-        std::printf("frame %lld: on the way home, in %s\n", static_cast<long long>(frame), e.activeScene().name().c_str());
+        std::printf("frame %lld: on the way home, in %s\n", static_cast<long long>(frame),
+                    e.activeScene().name().c_str());
         if (mode_ == "over") std::printf("levelbot: the hero was meant to fall\n");
         state_ = State::Home;
         return;

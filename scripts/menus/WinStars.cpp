@@ -37,12 +37,13 @@ void WinStars::refresh() {
   // goal has run; only a finished run is summed up.
   // The kid levels' pages sum up their run the same way.
   float elapsed = 0;
-  if (Goal* goal = Goal::instance.get(); goal && goal->levelComplete())
+  if (Goal* goal = Goal::instance.get(); goal && goal->levelComplete()) {
     elapsed = goal->elapsed();
-  else if (GoalKid* kid = GoalKid::instance.get(); kid && kid->levelComplete())
+  } else if (GoalKid* kid = GoalKid::instance.get(); kid && kid->levelComplete()) {
     elapsed = kid->elapsed();
-  else
+  } else {
     return;
+  }
   shown_ = GoalProgress::starsFor(elapsed);
   engine::Handle<engine::Image>* stars[] = {&star1, &star2, &star3};
   for (int i = 0; i < 3; ++i)

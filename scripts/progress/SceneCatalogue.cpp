@@ -34,7 +34,10 @@ const std::vector<std::string>& shippedScenes() {
   return all;
 }
 
-bool isLevel(const std::string& scene) { return scene.rfind("Level", 0) == 0; }
+bool isLevel(const std::string& scene) {
+  // The festival scenes are short levels of their own, won and lost.
+  return scene.rfind("Level", 0) == 0 || scene == "devi pooja" || scene == "zorv jayanti";
+}
 
 std::string sceneOfDemo(const std::string& file) {
   std::string best;

@@ -12,7 +12,8 @@ namespace SceneCatalogue {
 // Every scene the finished game ships, in the order a player meets them.
 const std::vector<std::string>& shippedScenes();
 
-// Levels are won and lost; the others (splashes, menus, maps) are walked.
+// Levels (the festival scenes among them) are won and lost; the others
+// (splashes, menus, maps, the drawing page) are walked.
 bool isLevel(const std::string& scene);
 
 // What a demo's file name says it shows.

@@ -106,20 +106,26 @@ TEST(SceneCatalogue, TellsEachDemoItsSceneAndEnding) {
     EXPECT_EQ(SceneCatalogue::endingOf(c.file), c.ending) << c.file;
   }
   EXPECT_EQ(SceneCatalogue::shippedScenes().size(), 50u);
+  for (const char* level : {"Level1.13", "Level30Final", "zorv jayanti"})
+    EXPECT_TRUE(SceneCatalogue::isLevel(level)) << level;
+  for (const char* page : {"World1", "KidsDraw", "LogoShow"}) EXPECT_FALSE(SceneCatalogue::isLevel(page)) << page;
+  // A level needs both endings, a page a walk.
+  EXPECT_EQ(SceneCatalogue::missingDemos(kDemos, "Level1.10"), std::vector<std::string>{});
+  EXPECT_EQ(SceneCatalogue::missingDemos(kDemos, "Level1.1"), std::vector<std::string>{});
+  EXPECT_EQ(SceneCatalogue::missingDemos(kDemos, "World1"), std::vector<std::string>{});
+  EXPECT_EQ(SceneCatalogue::missingDemos(fs::temp_directory_path() / "no-demos-here", "zorv jayanti"),
+            (std::vector<std::string>{"a win demo", "an over demo"}));
+  EXPECT_EQ(SceneCatalogue::missingDemos(fs::temp_directory_path() / "no-demos-here", "KidsDraw"),
+            std::vector<std::string>{"a walk demo"});
 }
 
 // ---------------------------------------------------------------- every demo
 
 // Where the demos that start outside a level end up.
 const std::map<std::string, std::string> kWalkEnds = {
-    {"launch.rec", "Level1.1"},
-    {"World-flat-win.rec", "Level2Final"},
-    {"World1-walk-map.rec", "World"},
-    {"World1-walk-menu.rec", "MainMenu"},
-    {"LogoShow-walk.rec", "MainMenu"},
-    {"MainMenu-walk.rec", "World"},
-    {"World-walk.rec", "MainMenu"},
-    {"playthrough.rec", "World"},
+    {"launch.rec", "Level1.1"},           {"World-flat-win.rec", "Level2Final"}, {"World1-walk-map.rec", "World"},
+    {"World1-walk-menu.rec", "MainMenu"}, {"LogoShow-walk.rec", "MainMenu"},     {"MainMenu-walk.rec", "World"},
+    {"World-walk.rec", "MainMenu"},       {"playthrough.rec", "World"},
 };
 
 std::vector<std::string> allDemos() {
@@ -168,19 +174,16 @@ TEST_P(EveryDemo, ReachesItsEnding) {
   switch (ending) {
     case SceneCatalogue::Ending::Win:
       if (!SceneCatalogue::isLevel(scene)) break;  // a menu's "win" is told by where it ends
-      if (lostAt >= 0)
-        ADD_FAILURE() << demo << " went wrong at frame " << lostAt << ": the lose page came up" << story;
+      if (lostAt >= 0) ADD_FAILURE() << demo << " went wrong at frame " << lostAt << ": the lose page came up" << story;
       else if (wonAt < 0)
         ADD_FAILURE() << demo << " went wrong: it ended at frame " << frame << " without a win" << story;
       break;
     case SceneCatalogue::Ending::Over:
-      if (wonAt >= 0)
-        ADD_FAILURE() << demo << " went wrong at frame " << wonAt << ": it won" << story;
+      if (wonAt >= 0) ADD_FAILURE() << demo << " went wrong at frame " << wonAt << ": it won" << story;
       else if (lostAt < 0)
         ADD_FAILURE() << demo << " went wrong: it ended at frame " << frame << " without losing" << story;
       break;
-    default:
-      break;
+    default: break;
   }
   if (ending == SceneCatalogue::Ending::Walk || !SceneCatalogue::isLevel(scene)) {
     auto it = kWalkEnds.find(demo);
@@ -189,7 +192,8 @@ TEST_P(EveryDemo, ReachesItsEnding) {
         << demo << " went wrong: it ended at frame " << frame << " in " << eng().activeScene().name() << story;
   } else if (ending == SceneCatalogue::Ending::Unknown) {
     // Other demos of a level (a fall into lava, say) still finish the level one way or the other.
-    EXPECT_TRUE(wonAt >= 0 || lostAt >= 0) << demo << " ended at frame " << frame << " with the level unfinished" << story;
+    EXPECT_TRUE(wonAt >= 0 || lostAt >= 0)
+        << demo << " ended at frame " << frame << " with the level unfinished" << story;
   }
 }
 

@@ -146,11 +146,14 @@ TEST_F(WorldEnd, TheWorldsLastLevelTeachesKeysSwitchesAndSlowMotionAndGoesHome) 
 // checkpoint; with the key or the switch taken he runs on.
 TEST_F(WorldEnd, AGateWithoutItsKeyAndLavaWithoutItsBridgeSendRajeBack) {
   struct Case {
-    const char* what;     // the obstacle
-    const char* opener;   // what opens it
+    const char* what;    // the obstacle
+    const char* opener;  // what opens it
     bool opened;
-  } cases[] = {{"Gate1", "Key1", false}, {"Gate1", "Key1", true}, {"LavaPit1", "Switch1", false},
-               {"LavaPit1", "Switch1", true}, {"LavaPit3", "Switch2", true}};
+  } cases[] = {{"Gate1", "Key1", false},
+               {"Gate1", "Key1", true},
+               {"LavaPit1", "Switch1", false},
+               {"LavaPit1", "Switch1", true},
+               {"LavaPit3", "Switch2", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + (c.opened ? " opened" : " closed"));
     open("Level1.10");
@@ -163,10 +166,8 @@ TEST_F(WorldEnd, AGateWithoutItsKeyAndLavaWithoutItsBridgeSendRajeBack) {
     }
     putHero(at - 4.0f);
     frames(150);
-    if (c.opened)
-      EXPECT_GT(heroX(), at + 5.0f) << "he ran on past it";
-    else
-      EXPECT_LT(heroX(), at - 10.0f) << "he is back at the checkpoint";
+    if (c.opened) EXPECT_GT(heroX(), at + 5.0f) << "he ran on past it";
+    else EXPECT_LT(heroX(), at - 10.0f) << "he is back at the checkpoint";
     EXPECT_FALSE(shown("Canvas/GameOverPage")) << "it costs time, not the life";
   }
 }
