@@ -70,24 +70,34 @@ engine::Color KidsDrawing::paintColour() const {
 void KidsDrawing::onStart() {
   if (board) board->canvas();
   if (cursor) cursor->setActive(false);
-  if (colourMark)
-    if (auto* image = colourMark->getComponent<engine::Image>()) image->setColor(paintColour());
+  showMark();
 }
 
 void KidsDrawing::SetColour(int index) {
   if (index < 0 || index >= kColours) return;
   colour_ = index;
   erasing_ = false;
-  if (colourMark)
-    if (auto* image = colourMark->getComponent<engine::Image>()) image->setColor(paintColour());
+  showMark();
 }
 
-void KidsDrawing::SetBrush(int size) { brush_ = std::clamp(size, 0, kBrushes - 1); }
+void KidsDrawing::SetBrush(int size) {
+  brush_ = std::clamp(size, 0, kBrushes - 1);
+  showMark();
+}
+
+void KidsDrawing::showMark() {
+  if (!colourMark) return;
+  // The mark shows the colour in hand at the brush's size.
+  static constexpr float sizes[kBrushes] = {22, 36, 54};
+  if (auto* image = colourMark->getComponent<engine::Image>()) {
+    image->setColor(paintColour());
+    image->setSize({sizes[brush_], sizes[brush_]});
+  }
+}
 
 void KidsDrawing::Eraser() {
   erasing_ = true;
-  if (colourMark)
-    if (auto* image = colourMark->getComponent<engine::Image>()) image->setColor(paintColour());
+  showMark();
 }
 
 void KidsDrawing::Clear() {

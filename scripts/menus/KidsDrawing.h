@@ -54,6 +54,7 @@ public:
 private:
   void paintAt(int64_t finger, std::optional<engine::Vec2> canvasPoint);
   void showCursor();
+  void showMark();
   std::filesystem::path freeFileName(const std::filesystem::path& folder) const;
 
   int colour_ = 0;
