@@ -103,6 +103,7 @@ void KidsDrawing::Eraser() {
 void KidsDrawing::Clear() {
   if (!board) return;
   board->canvas().clear();
+  // Fingers still down go on drawing, from where they are now.
   strokes_.clear();
 }
 
@@ -131,13 +132,16 @@ void KidsDrawing::onUpdate() {
       engine::Vec2 p{t.normalized.x * screen.x, t.normalized.y * screen.y};
       if (t.phase == engine::TouchPhase::Ended) {
         strokes_.erase(t.id);
+        fingersOnBoard_.erase(t.id);
         continue;
       }
       // A finger that came down on a button never paints; one that came down
       // on the board paints wherever it goes on it.
-      if (t.phase == engine::TouchPhase::Began && !onBoard(p)) continue;
-      if (t.phase != engine::TouchPhase::Began && !strokes_.count(t.id) && !onBoard(p)) continue;
-      paintAt(t.id, board->toCanvas(p));
+      if (t.phase == engine::TouchPhase::Began) {
+        if (onBoard(p)) fingersOnBoard_.insert(t.id);
+        else fingersOnBoard_.erase(t.id);
+      }
+      if (fingersOnBoard_.count(t.id)) paintAt(t.id, board->toCanvas(p));
     }
     mouseOnBoard_ = false;
     strokes_.erase(kMouse);

@@ -198,6 +198,20 @@ TEST_F(KidsDraw, APressThatStartsOnAButtonPaintsNothing) {
   }();
   mouseDrag(swatch, onBoard(0.5f, 0.5f));
   EXPECT_EQ(picture().rgba(), blank);
+  // The same with a finger, while another finger that came down on the board paints.
+  in_->touchDown(1, swatch);
+  in_->touchDown(2, onBoard(0.2f, 0.8f));
+  frames(1);
+  in_->touchMove(1, onBoard(0.5f, 0.3f));
+  in_->touchMove(2, onBoard(0.4f, 0.8f));
+  frames(1);
+  in_->touchMove(1, onBoard(0.7f, 0.3f));
+  frames(1);
+  in_->touchUp(1);
+  in_->touchUp(2);
+  frames(1);
+  EXPECT_EQ(at(0.6f, 0.3f), kPaper);
+  EXPECT_EQ(at(0.3f, 0.8f), PixelCanvas::pack(KidsDrawing::palette()[0]));
 }
 
 TEST_F(KidsDraw, TheEraserRubsOutAndClearWipesTheBoard) {
