@@ -95,7 +95,7 @@ MARIGOLD = ([1, 0.6, 0.1, 1], [1, 0.82, 0.18, 1])
 def lamp(name, pos, layer="Background", order=8):
     """An oil lamp on the ground with its warm glow."""
     return obj(name, pos, None, [
-        spr("Glow", (0, 0.45), "soft_dot", layer, order, color=[1, 0.75, 0.3, 0.3], scale=(0.9, 0.9)),
+        spr("Glow", (0, 0.45), "soft_dot", layer, order, color=[1, 0.75, 0.3, 0.2], scale=(0.9, 0.9)),
         spr("Bowl", (0, 0.16), "fest_diya", layer, order + 1),
         spr("Flame", (0, 0.16), "fest_flame", layer, order + 2)])
 
@@ -117,7 +117,7 @@ def lantern(name, pos, color):
     """A paper lantern on a post, lit from inside."""
     return obj(name, pos, None, [
         spr("Post", (0, 0), "pole", "Background", 6, scale=(0.7, 1.05), color=[0.45, 0.3, 0.2, 1]),
-        spr("Glow", (0.45, 2.75), "soft_dot", "Background", 7, color=color[:3] + [0.4], scale=(1.8, 1.8)),
+        spr("Glow", (0.45, 2.75), "soft_dot", "Background", 7, color=color[:3] + [0.22], scale=(1.4, 1.4)),
         spr("Tail", (0.45, 2.45), "fest_lantern_tail", "Background", 8),
         spr("Lantern", (0.45, 2.8), "fest_lantern", "Background", 9, color=color)])
 
@@ -186,7 +186,7 @@ class Festival(G.Level):
         kids = [spr("Step", (0, 0), "fest_step", "Background", 6), spr("Hall", (0, 0.35), "fest_hall", "Background", 7),
                 spr("Door", (0, 0.35), "fest_door", "Background", 8),
                 spr("Spire", (0, 2.55), "fest_spire", "Background", 7),
-                spr("Halo", (0, 4.4), "soft_dot", "Background", 5, color=[1, 0.75, 0.3, 0.35], scale=(6, 6))]
+                spr("Halo", (0, 4.4), "soft_dot", "Background", 5, color=[1, 0.75, 0.3, 0.14], scale=(4.5, 4.5))]
         for i in range(7):
             kids.append(lamp("Lamp%d" % i, (-2.1 + 0.7 * i, 0.35), order=9))
         return [obj("Shrine", (gx, 0), None, kids), embers("Embers", (gx, 0.6), 4.0),
@@ -199,11 +199,11 @@ class Festival(G.Level):
         out = [obj("Stage", (sx + 4.0, 0), None, [
             spr("Deck", (0, 0.45), "fest_stage", "Background", 7),
             lamp("LampL", (-2.0, 0.9), order=8), lamp("LampR", (2.0, 0.9), order=8),
-            flag("FlagL", (-2.4, 0.9)), flag("FlagR", (2.4, 0.9))])]
+            flag("FlagL", (-2.4, 0.9)), flag("FlagR", (2.4, 0.9)),
+            garland("Garland", (0, 0.9), 4.8, sag=0.5, height=3.0)])]
         out.append(obj("BellFrame", (sx, 0), None, [
             spr("PostL", (-1.4, 0), "fest_post", "Background", 6), spr("PostR", (1.4, 0), "fest_post", "Background", 6),
-            spr("Beam", (0, 4.8), "fest_beam", "Background", 7),
-            garland("Garland", (0, 0), 2.8, sag=0.4, height=4.6)]))
+            spr("Beam", (0, 4.8), "fest_beam", "Background", 7)]))
         out.append(embers("Embers", (sx + 4.0, 1.0), 4.0))
         for i, dx in enumerate((-6.0, 7.5)):
             out.append(lantern("SquareLantern%d" % (i + 1), (sx + dx, 0), LANTERN_COLOURS[i]))
@@ -217,7 +217,7 @@ class Festival(G.Level):
             comp("BoxCollider2D", isTrigger=True, size=[1.8, 1.0], offset=[0, 3.9]),
             comp("Goal", Levelup="/Canvas/WinPage", timerText="/Canvas/Hud/Timer/Text")], [
             spr("Rope", (0, 4.55), "chain", "Default", 0, scale=(1, 0.5)),
-            spr("Glow", (0, 3.9), "soft_dot", "Default", 1, color=[1, 0.85, 0.3, 0.45], scale=(2.2, 2.2)),
+            spr("Glow", (0, 3.9), "soft_dot", "Default", 1, color=[1, 0.85, 0.3, 0.3], scale=(1.8, 1.8)),
             spr("Bell", (0, 3.9), "fest_bell", "Default", 2)], layer="Goal")
 
     def stop_zone(self):

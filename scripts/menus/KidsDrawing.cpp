@@ -70,29 +70,40 @@ engine::Color KidsDrawing::paintColour() const {
 void KidsDrawing::onStart() {
   if (board) board->canvas();
   if (cursor) cursor->setActive(false);
-  if (colourMark)
-    if (auto* image = colourMark->getComponent<engine::Image>()) image->setColor(paintColour());
+  showMark();
 }
 
 void KidsDrawing::SetColour(int index) {
   if (index < 0 || index >= kColours) return;
   colour_ = index;
   erasing_ = false;
-  if (colourMark)
-    if (auto* image = colourMark->getComponent<engine::Image>()) image->setColor(paintColour());
+  showMark();
 }
 
-void KidsDrawing::SetBrush(int size) { brush_ = std::clamp(size, 0, kBrushes - 1); }
+void KidsDrawing::SetBrush(int size) {
+  brush_ = std::clamp(size, 0, kBrushes - 1);
+  showMark();
+}
+
+void KidsDrawing::showMark() {
+  if (!colourMark) return;
+  // The mark shows the colour in hand at the brush's size.
+  static constexpr float sizes[kBrushes] = {22, 36, 54};
+  if (auto* image = colourMark->getComponent<engine::Image>()) {
+    image->setColor(paintColour());
+    image->setSize({sizes[brush_], sizes[brush_]});
+  }
+}
 
 void KidsDrawing::Eraser() {
   erasing_ = true;
-  if (colourMark)
-    if (auto* image = colourMark->getComponent<engine::Image>()) image->setColor(paintColour());
+  showMark();
 }
 
 void KidsDrawing::Clear() {
   if (!board) return;
   board->canvas().clear();
+  // Fingers still down go on drawing, from where they are now.
   strokes_.clear();
 }
 
@@ -121,13 +132,16 @@ void KidsDrawing::onUpdate() {
       engine::Vec2 p{t.normalized.x * screen.x, t.normalized.y * screen.y};
       if (t.phase == engine::TouchPhase::Ended) {
         strokes_.erase(t.id);
+        fingersOnBoard_.erase(t.id);
         continue;
       }
       // A finger that came down on a button never paints; one that came down
       // on the board paints wherever it goes on it.
-      if (t.phase == engine::TouchPhase::Began && !onBoard(p)) continue;
-      if (t.phase != engine::TouchPhase::Began && !strokes_.count(t.id) && !onBoard(p)) continue;
-      paintAt(t.id, board->toCanvas(p));
+      if (t.phase == engine::TouchPhase::Began) {
+        if (onBoard(p)) fingersOnBoard_.insert(t.id);
+        else fingersOnBoard_.erase(t.id);
+      }
+      if (fingersOnBoard_.count(t.id)) paintAt(t.id, board->toCanvas(p));
     }
     mouseOnBoard_ = false;
     strokes_.erase(kMouse);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/component.h"
@@ -54,12 +55,14 @@ public:
 private:
   void paintAt(int64_t finger, std::optional<engine::Vec2> canvasPoint);
   void showCursor();
+  void showMark();
   std::filesystem::path freeFileName(const std::filesystem::path& folder) const;
 
   int colour_ = 0;
   int brush_ = 1;
   bool erasing_ = false;
   std::map<int64_t, engine::Vec2> strokes_;  // last canvas point of each finger, the mouse and the cursor
+  std::set<int64_t> fingersOnBoard_;         // fingers that came down on the board
   bool mouseOnBoard_ = false;
   engine::Vec2 cursor_{0.5f, 0.5f};
   bool cursorShown_ = false;

@@ -21,6 +21,7 @@
 #include "engine/render/pixel_canvas.h"
 #include "engine/services/device.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/paint_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -174,6 +175,15 @@ TEST_F(KidsDraw, BrushSizesAndColoursAreThePalettes) {
     EXPECT_GT(painted, 0.9f * length * 2 * r);
     EXPECT_LT(painted, 1.1f * (length * 2 * r + 3.1416f * r * r));
   }
+  // The mark beside the brushes shows the last colour at the last size.
+  auto* mark = drawing_->colourMark->getComponent<engine::Image>();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->color, KidsDrawing::palette()[9]);
+  const float large = mark->size().x;
+  click("Canvas/Tools/Brush0");
+  EXPECT_LT(mark->size().x, large);
+  click("Canvas/Tools/Eraser");
+  EXPECT_EQ(mark->color, Color::white()) << "rubbing out shows the paper";
   EXPECT_LT(KidsDrawing::brushRadius(0), KidsDrawing::brushRadius(1));
   EXPECT_LT(KidsDrawing::brushRadius(1), KidsDrawing::brushRadius(2));
 }
@@ -188,6 +198,20 @@ TEST_F(KidsDraw, APressThatStartsOnAButtonPaintsNothing) {
   }();
   mouseDrag(swatch, onBoard(0.5f, 0.5f));
   EXPECT_EQ(picture().rgba(), blank);
+  // The same with a finger, while another finger that came down on the board paints.
+  in_->touchDown(1, swatch);
+  in_->touchDown(2, onBoard(0.2f, 0.8f));
+  frames(1);
+  in_->touchMove(1, onBoard(0.5f, 0.3f));
+  in_->touchMove(2, onBoard(0.4f, 0.8f));
+  frames(1);
+  in_->touchMove(1, onBoard(0.7f, 0.3f));
+  frames(1);
+  in_->touchUp(1);
+  in_->touchUp(2);
+  frames(1);
+  EXPECT_EQ(at(0.6f, 0.3f), kPaper);
+  EXPECT_EQ(at(0.3f, 0.8f), PixelCanvas::pack(KidsDrawing::palette()[0]));
 }
 
 TEST_F(KidsDraw, TheEraserRubsOutAndClearWipesTheBoard) {
