@@ -260,9 +260,9 @@ float Audio::levelOf(const std::string& clip) const {
   return level;
 }
 
-bool Audio::sounding(const std::string& clip) const {
+bool Audio::sounding(const std::string& clip, const AudioSource* except) const {
   return std::any_of(voices_.begin(), voices_.end(), [&](auto& v) {
-    return v->clip->name() == clip && v->pausedAt < 0 && v->fading >= 0 &&
+    return v->clip->name() == clip && v->pausedAt < 0 && v->fading >= 0 && (!except || v->source.get() != except) &&
            (v->loop || now() - v->start < v->clip->length() - 1e-9);
   });
 }

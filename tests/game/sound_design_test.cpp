@@ -253,6 +253,29 @@ TEST_F(PlaySounds, TheMenusTuneHandsOverToTheMaps) {
   EXPECT_EQ(eng().activeScene().name(), "World");
 }
 
+// The pause page is heard opening and closing, and not while the level sets
+// itself up or goes with its scene.
+TEST_F(PlaySounds, PagesAreHeardOpeningAndClosing) {
+  ASSERT_TRUE(eng().loadScene("Level1.1"));
+  for (int i = 0; i < 3; ++i) engine::runOneFrame(eng(), kFrame);
+  auto* hero = eng().findObjectOfType<Controls>();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_TRUE(framesOf("page_open").empty());
+  EXPECT_TRUE(framesOf("page_close").empty());
+  hero->GamePauseStop();
+  engine::runOneFrame(eng(), kFrame);
+  EXPECT_EQ(framesOf("page_open").size(), 1u);
+  hero->GamePausePlay();
+  engine::runOneFrame(eng(), kFrame);
+  EXPECT_EQ(framesOf("page_close").size(), 1u);
+  hero->GamePauseStop();
+  hero->GamePauseHome();
+  for (int i = 0; i < 3; ++i) engine::runOneFrame(eng(), kFrame);
+  EXPECT_EQ(eng().activeScene().name(), "World");
+  EXPECT_EQ(framesOf("page_open").size(), 2u);
+  EXPECT_EQ(framesOf("page_close").size(), 1u) << "the page leaving with its level is not a close";
+}
+
 // Each hurt is heard, makes the hero blink for a moment and takes a visible
 // piece of the energy bar; running out of health is told as such.
 TEST_F(PlaySounds, EveryHurtSoundsFlashesAndShortensTheBar) {
