@@ -222,6 +222,7 @@ def pages(scene, number, bow_kind, goal):
                       calls(("Range", "ArcheryRange", "Resume"), ("LevelDecider", "LevelDeciderScript", "LooseScreenRetry", scene))),
         G.pill_button("Home", (0, -130), 320, 74, "Level map", G.BLUE, G.BLUE_DOWN,
                       calls(("Range", "ArcheryRange", "Resume"), ("LevelDecider", "LevelDeciderScript", "LooseScreenMainMenu", "World")))])
+    G.page_sound(pause, open="page_open", close="page_close")
     howto = G.page("HowToPage", 680, 560, "How to play", "#ffc83d", [
         text("Line1", rect(size=(600, 150), pos=(0, 90)), HOWTO[bow_kind], size=26),
         text("Line2", rect(size=(600, 90), pos=(0, -20)),
@@ -229,6 +230,7 @@ def pages(scene, number, bow_kind, goal):
              size=22, color=[0.8, 0.86, 0.95, 1]),
         G.pill_button("Close", (0, -200), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls(("Range", "ArcheryRange", "CloseHowTo")),
                       keys="Submit+back")])
+    G.page_sound(howto, open="page_open", close="page_close")
     win, lose, _owner = M.flat_pages(number)
     return [pause, howto, win, lose]
 

@@ -143,6 +143,7 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
         pill_button("Resume", (0, 50), 320, 74, "Resume", G.GREEN, G.GREEN_DOWN, calls((hero, kind, "GamePausePlay"))),
         pill_button("Restart", (0, -40), 320, 74, "Restart", G.ORANGE, G.ORANGE_DOWN, calls((hero, kind, "GamePauseRestart"))),
         pill_button("Home", (0, -130), 320, 74, "Level map", G.BLUE, G.BLUE_DOWN, calls((hero, kind, "GamePauseHome")))])
+    G.page_sound(pause, open="page_open", close="page_close")
     rows = []
     for i, (icon, line) in enumerate(help_lines):
         y = 104 - i * 74
@@ -152,6 +153,7 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
         text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), intro, size=24, color=[0.8, 0.86, 0.95, 1]),
         pill_button("Close", (0, -220), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls((hero, kind, "howtoPausePlay")),
                     keys="Submit+back")])
+    G.page_sound(howto, open="page_open", close="page_close")
     resume = round_button("ResumeButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-58, -56)), "icon_play",
                           None, [0.12, 0.42, 0.22, 0.95], [0.3, 0.8, 0.45, 1], click=calls((hero, kind, "GamePausePlay")),
                           icon_scale=0.45, keys="Pause+back", active=False)

@@ -812,8 +812,8 @@ class Level:
             pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "howtoPausePlay")),
                         keys="Submit+back")])
         over = page("GameOverPage", 560, 400, "Game Over", "#ff6b6b", [
-            text("Message", rect(size=(480, 60), pos=(0, 70)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
-            ui("Hearts", rect(size=(160, 36), pos=(0, 20)), children=[
+            text("Message", rect(size=(480, 60), pos=(0, 78)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
+            ui("Hearts", rect(size=(160, 36), pos=(0, 30)), children=[
                 image("Heart%d" % (i + 1), rect(size=(36, 33), pos=((i - 1) * 48, 0)), "ui_heart_full") for i in range(3)]),
             pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
                         keys="Submit"),

@@ -193,6 +193,7 @@ def pause_pages(owner, component, resume="GamePausePlay", home="GamePauseHome", 
         pill_button("Restart", (0, -40), 340, 70, "Restart", ORANGE, ORANGE_DOWN, calls((owner, component, restart)), font=28),
         pill_button("Home", (0, -130), 340, 70, "Level map" if component == "KitPages" else "Main menu", BLUE, BLUE_DOWN,
                     calls((owner, component, home)), font=28, keys="back")])
+    base.page_sound(pause, open="page_open", close="page_close")
     return pause
 
 

@@ -24,9 +24,9 @@ struct Audio::Voice {
   bool loop = false;
   int channel = -1;
   bool music = false;
-  float fade = 0;   // seconds to come in and go out; 0 = at once
-  float gain = 1;   // where the fade stands, 0 to 1
-  int fading = 0;   // +1 coming in, -1 going out
+  float fade = 0;  // seconds to come in and go out; 0 = at once
+  float gain = 1;  // where the fade stands, 0 to 1
+  int fading = 0;  // +1 coming in, -1 going out
 };
 
 namespace {
@@ -169,7 +169,8 @@ int Audio::start(AudioSource* source, std::shared_ptr<AudioClip> clip, float vol
   v->fading = fade > 0 ? 1 : 0;
   // A long session keeps only the recent plays; tests never come near the limit.
   if (played_.size() >= kMaxRecorded) played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 4);
-  played_.push_back({clip->name(), engine().time().frameCount, v->start, volume, loop, source ? source->object().name() : std::string()});
+  played_.push_back({clip->name(), engine().time().frameCount, v->start, volume, loop,
+                     source ? source->object().name() : std::string()});
   if (backend_) v->channel = backend_->play(*clip, levelOf(*v), loop, engine().time().frameCount);
   int id = v->id;
   voices_.push_back(std::move(v));
@@ -260,9 +261,9 @@ float Audio::levelOf(const std::string& clip) const {
   return level;
 }
 
-bool Audio::sounding(const std::string& clip) const {
+bool Audio::sounding(const std::string& clip, const AudioSource* except) const {
   return std::any_of(voices_.begin(), voices_.end(), [&](auto& v) {
-    return v->clip->name() == clip && v->pausedAt < 0 && v->fading >= 0 &&
+    return v->clip->name() == clip && v->pausedAt < 0 && v->fading >= 0 && (!except || v->source.get() != except) &&
            (v->loop || now() - v->start < v->clip->length() - 1e-9);
   });
 }

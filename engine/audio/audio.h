@@ -65,8 +65,9 @@ public:
   float busVolume(AudioBus bus) const { return bus == AudioBus::music ? musicVolume_ : effectsVolume_; }
   // Voices sounding now (a voice fading out included).
   int activeVoices() const;
-  // True while a voice of `clip` sounds (not paused, not fading out).
-  bool sounding(const std::string& clip) const;
+  // True while a voice of `clip` sounds (not paused, not fading out), one
+  // played through `except` left out.
+  bool sounding(const std::string& clip, const AudioSource* except = nullptr) const;
   // The level a voice of `clip` is heard at now, every level applied; 0 when
   // none sounds (the loudest, if several do).
   float levelOf(const std::string& clip) const;

@@ -1,6 +1,7 @@
 #include "presentation/PageSound.h"
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "presentation/SoundBank.h"
@@ -19,7 +20,11 @@ bool PageSound::heard() const {
 
 void PageSound::play(const engine::Asset<engine::AudioClip>& clip) {
   if (!clip || !heard()) return;
-  if (auto* audio = engine::Audio::of(engine()); audio && audio->sounding(clip->name())) return;
+  // Left out when another source plays it already, not when the bank does (a
+  // page opened again at once).
+  SoundBank* bank = SoundBank::of(*this);
+  auto* own = bank ? bank->getComponent<engine::AudioSource>() : nullptr;
+  if (auto* audio = engine::Audio::of(engine()); audio && audio->sounding(clip->name(), own)) return;
   SoundBank::playClip(*this, clip);
 }
 

@@ -191,7 +191,8 @@ TEST_F(PlaySounds, AFallIsToldOnTheGameOverPage) {
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
     auto* hud = eng().find("Canvas/Hud/Hearts/Heart" + std::to_string(i) + "/Fill")->getComponent<engine::Image>();
-    auto* page = eng().find("Canvas/GameOverPage/Panel/Hearts/Heart" + std::to_string(i))->getComponent<engine::Image>();
+    auto* page =
+        eng().find("Canvas/GameOverPage/Panel/Hearts/Heart" + std::to_string(i))->getComponent<engine::Image>();
     EXPECT_EQ(page->spriteName(), hud->spriteName());
   }
 }
@@ -218,7 +219,8 @@ TEST_P(FamilySounds, TheLevelsTunePlaysThroughoutAndItsEndIsHeardOnce) {
   ASSERT_EQ(framesOf(c.tune).size(), 1u);
   for (auto& [frame, sounding] : recorder().frames()) {
     if (frame <= seen.firstFrame + 1) continue;
-    bool tune = std::any_of(sounding.begin(), sounding.end(), [&](auto& s) { return s.clip == c.tune && s.volume > 0; });
+    bool tune =
+        std::any_of(sounding.begin(), sounding.end(), [&](auto& s) { return s.clip == c.tune && s.volume > 0; });
     ASSERT_TRUE(tune) << "frame " << frame;
   }
 }
@@ -232,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, FamilySounds,
                                            FamilyCase{"Level25Final-win.rec", "music_range", "Canvas/WinPage", "win"}),
                          [](const auto& info) {
                            std::string n = info.param.demo;
-                           return n.substr(0, n.find('-')) + "_" + n.substr(n.find('-') + 1, n.find('.') - n.find('-') - 1);
+                           return n.substr(0, n.find('-')) + "_" +
+                                  n.substr(n.find('-') + 1, n.find('.') - n.find('-') - 1);
                          });
 
 // From the menu to the map: the menu's tune goes out while the map's comes in.
@@ -251,6 +254,29 @@ TEST_F(PlaySounds, TheMenusTuneHandsOverToTheMaps) {
   ASSERT_EQ(last.size(), 1u);
   EXPECT_EQ(last[0].clip, "music_map");
   EXPECT_EQ(eng().activeScene().name(), "World");
+}
+
+// The pause page is heard opening and closing, and not while the level sets
+// itself up or goes with its scene.
+TEST_F(PlaySounds, PagesAreHeardOpeningAndClosing) {
+  ASSERT_TRUE(eng().loadScene("Level1.1"));
+  for (int i = 0; i < 3; ++i) engine::runOneFrame(eng(), kFrame);
+  auto* hero = eng().findObjectOfType<Controls>();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_TRUE(framesOf("page_open").empty());
+  EXPECT_TRUE(framesOf("page_close").empty());
+  hero->GamePauseStop();
+  engine::runOneFrame(eng(), kFrame);
+  EXPECT_EQ(framesOf("page_open").size(), 1u);
+  hero->GamePausePlay();
+  engine::runOneFrame(eng(), kFrame);
+  EXPECT_EQ(framesOf("page_close").size(), 1u);
+  hero->GamePauseStop();
+  hero->GamePauseHome();
+  for (int i = 0; i < 3; ++i) engine::runOneFrame(eng(), kFrame);
+  EXPECT_EQ(eng().activeScene().name(), "World");
+  EXPECT_EQ(framesOf("page_open").size(), 2u);
+  EXPECT_EQ(framesOf("page_close").size(), 1u) << "the page leaving with its level is not a close";
 }
 
 // Each hurt is heard, makes the hero blink for a moment and takes a visible
@@ -293,7 +319,10 @@ TEST_F(PlaySounds, EveryHurtSoundsFlashesAndShortensTheBar) {
   EXPECT_EQ(framesOf("death").size(), 1u);
   EXPECT_EQ(eng().find("Canvas/GameOverPage/Panel/Message")->getComponent<engine::Text>()->text, "No health left");
   for (int i = 1; i <= 3; ++i)
-    EXPECT_EQ(eng().find("Canvas/GameOverPage/Panel/Hearts/Heart" + std::to_string(i))->getComponent<engine::Image>()->spriteName(),
+    EXPECT_EQ(eng()
+                  .find("Canvas/GameOverPage/Panel/Hearts/Heart" + std::to_string(i))
+                  ->getComponent<engine::Image>()
+                  ->spriteName(),
               "ui_heart_empty");
 }
 
