@@ -410,10 +410,12 @@ def reward_buttons(page_name, y, skip):
                                 calls((relay, "AdButtons", "SkipClick")), font=22))
     kids.append(pill_button("CoinsVideo", (-140 if skip else -70, y), 260, 64, "+300 coins (video)", GREEN, GREEN_DOWN,
                             calls((relay, "AdButtons", "CoinsClick")), font=22))
-    coins = ui("Coins", rect(size=(200, 40), pos=(0 if skip else 150, y - 62 if skip else y)),
-               comp("Text", text="0", fontSize=26, color="#ffc83d", alignment="middleCenter", bold=True, raycastTarget=False),
+    # The balance: the coin, and the count read from just right of it.
+    at, row = (-30, y - 62) if skip else (100, y)
+    coins = ui("Coins", rect(pivot=(0, 0.5), size=(160, 40), pos=(at + 22, row)),
+               comp("Text", text="0", fontSize=26, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),
                comp("CoinController"))
-    return kids + [image("CoinIcon", rect(size=(30, 30), pos=((-60 if skip else 100), y - 62 if skip else y)), "ui_coin"), coins]
+    return kids + [image("CoinIcon", rect(size=(30, 30), pos=(at, row)), "ui_coin"), coins]
 
 
 # The achievements won on a main-world level's win page: its number, then the
@@ -837,11 +839,11 @@ class Level:
                  size=24, color=[0.8, 0.86, 0.95, 1]),
             pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "howtoPausePlay")),
                         keys="Submit+back")])
-        over = page("GameOverPage", 600, 560, "Game Over", "#ff6b6b", [
-            text("Message", rect(size=(480, 60), pos=(0, 150)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
-            pill_button("Restart", (0, 65), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
+        over = page("GameOverPage", 600, 520, "Game Over", "#ff6b6b", [
+            text("Message", rect(size=(480, 60), pos=(0, 130)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
+            pill_button("Restart", (0, 50), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
                         keys="Submit"),
-            pill_button("Home", (0, -25), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("/LevelManager", "LevelManager", "GameOverHome")))] +
+            pill_button("Home", (0, -35), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("/LevelManager", "LevelManager", "GameOverHome")))] +
             reward_buttons("GameOverPage", -130, skip=True))
         over["components"].append(comp("AdButtons"))
         stars = []

@@ -231,10 +231,11 @@ def pack_seven_card(pos):
     path = "Canvas/LevelStage/Packs2/Pack7"
     kids = [text("Title", rect(size=(214, 70), pos=(0, 40)), "Pack 7", size=28, bold=True),
             text("Sub", rect(size=(214, 70), pos=(0, -40)), "Raje's World,\nlevel by level", size=19, color=[1, 1, 1, 0.85]),
-            image("Lock", rect(size=(230, 250)), panel_sprite(230, 250, 36), [0.05, 0.07, 0.12, 0.82], catch=True, children=[
-                image("Coin", rect(size=(44, 44), pos=(0, 60)), "ui_coin"),
-                text("Text", rect(size=(214, 50), pos=(0, 4)), "Locked", size=28, bold=True),
-                text("Price", rect(size=(214, 40), pos=(0, -40)), "3000 coins", size=22, color=GOLD, bold=True)]),
+            image("Lock", rect(size=(230, 250)), panel_sprite(230, 250, 36), [0.07, 0.09, 0.15, 1], catch=True, children=[
+                text("Title", rect(size=(214, 50), pos=(0, 75)), "Pack 7", size=28, bold=True),
+                image("Coin", rect(size=(44, 44), pos=(0, 20)), "ui_coin"),
+                text("Price", rect(size=(214, 40), pos=(0, -30)), "3000 coins", size=22, color=GOLD, bold=True),
+                text("Text", rect(size=(214, 40), pos=(0, -75)), "Locked", size=22, color=[1, 1, 1, 0.7], bold=True)]),
             pill_button("Buy", (0, -160), 230, 60, "Buy: 3000", GREEN, GREEN_DOWN,
                         calls((path, "LevelPack7Panel", "OnClickCoinsUnlock")), font=24)]
     b = button_at("Pack7", rect(size=(230, 250), pos=pos), ORANGE, ORANGE_DOWN,
