@@ -4,11 +4,13 @@
 // touches of its own demo from the level's first frame on.
 //
 //   pagebot --scene World --script tools/demo_scripts/pack-buy.txt --out content/demos/World-pack-buy.rec
-//           [--coins N] [--unlock KEY] [--ads-finish]
+//           [--coins N] [--unlock KEY] [--ads-finish] [--size WxH]
 //
 // --coins puts N coins in the save record and --unlock sets a preference to 1
 // before the scene loads; --ads-finish makes the stand-in's videos fill and
-// run to their end. The demo tests prepare the same before replaying.
+// run to their end. The demo tests prepare the same before replaying. --size
+// lays the screens out for another window (1280x720 by default), for
+// recordings that show the pages on a phone's screen.
 //
 // A script has one step per line ('#' starts a comment):
 //   tap PATH       press and release the button at PATH once it is shown
@@ -29,6 +31,7 @@
 #include "engine/core/prefs.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
+#include "engine/render/render.h"
 #include "engine/services/ad_stand_in.h"
 #include "engine/services/ads.h"
 #include "engine/ui/ui_rect.h"
@@ -54,8 +57,9 @@ engine::Vec2 centreOf(engine::Engine& e, const std::string& path) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: pagebot --scene NAME --script FILE --out FILE [--coins N] [--unlock KEY] [--ads-finish]\n");
+  std::fprintf(
+      stderr,
+      "usage: pagebot --scene NAME --script FILE --out FILE [--coins N] [--unlock KEY] [--ads-finish] [--size WxH]\n");
   return 2;
 }
 
@@ -64,7 +68,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string scene, script, out;
   std::vector<std::string> unlocks;
-  int coins = -1;
+  int coins = -1, width = 1280, height = 720;
   bool adsFinish = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -75,7 +79,9 @@ int main(int argc, char** argv) {
     else if (a == "--coins" && more) coins = std::stoi(argv[++i]);
     else if (a == "--unlock" && more) unlocks.push_back(argv[++i]);
     else if (a == "--ads-finish") adsFinish = true;
-    else return usage();
+    else if (a == "--size" && more) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64) return usage();
+    } else return usage();
   }
   if (scene.empty() || script.empty() || out.empty()) return usage();
   std::vector<std::vector<std::string>> steps;
@@ -99,7 +105,10 @@ int main(int argc, char** argv) {
   opts.echoLog = false;
   engine::Engine e(opts);
   auto* input = e.subsystem<engine::Input>();
-  if (!input) return 2;
+  auto* render = engine::Render::of(e);
+  if (!input || !render) return 2;
+  render->useOffscreen(width, height);
+  input->setWindowSize(width, height);
   if (adsFinish) {
     auto& b = engine::Ads::of(e)->standIn().behaviour;
     b.fill = true;
@@ -125,7 +134,8 @@ int main(int argc, char** argv) {
   auto waitFor = [&](auto done, const std::string& what) {
     for (int i = 0; i < kTimeout && !done(); ++i) step();
     if (!done()) {
-      std::fprintf(stderr, "pagebot: frame %lld: gave up waiting for %s\n", static_cast<long long>(frame), what.c_str());
+      std::fprintf(stderr, "pagebot: frame %lld: gave up waiting for %s\n", static_cast<long long>(frame),
+                   what.c_str());
       return false;
     }
     return true;

@@ -57,7 +57,8 @@ GamesIdentifiers readGamesIdentifiers(const nlohmann::json& config) {
     return g.contains(key) && g[key].is_string() ? g[key].get<std::string>() : std::string();
   };
   ids.leaderboard = text("leaderboard");
-  for (int i = 0; i < GamesIdentifiers::achievementCount; ++i) ids.achievements[i] = text("achievement" + std::to_string(i + 1));
+  for (int i = 0; i < GamesIdentifiers::achievementCount; ++i)
+    ids.achievements[i] = text("achievement" + std::to_string(i + 1));
   return ids;
 }
 
@@ -69,7 +70,8 @@ std::vector<std::string> gamesConfigProblems(const nlohmann::json& config) {
   for (int i = 0; i < GamesIdentifiers::achievementCount; ++i) {
     std::string key = "games.achievement" + std::to_string(i + 1);
     if (ids.achievements[i].empty()) problems.push_back(key + ": missing (a text)");
-    else if (!seen.insert(ids.achievements[i]).second) problems.push_back(key + ": the same identifier as another achievement");
+    else if (!seen.insert(ids.achievements[i]).second)
+      problems.push_back(key + ": the same identifier as another achievement");
   }
   GamesStandInBehaviour::fromJson(standInSection(config), problems);
   return problems;
@@ -96,7 +98,9 @@ GamesStandInBehaviour GamesStandInBehaviour::fromJson(const nlohmann::json& j, s
         got.push_back(n.get<std::string>());
       }
     if (ok) out = std::move(got);
-    else problems.push_back(std::string("games.standIn.") + key + (nonEmpty ? ": expected a list of names, not empty" : ": expected a list of texts"));
+    else
+      problems.push_back(std::string("games.standIn.") + key +
+                         (nonEmpty ? ": expected a list of names, not empty" : ": expected a list of texts"));
   };
   texts("profiles", b.profiles, true);
   texts("names", b.names, false);
@@ -110,7 +114,8 @@ GamesStandInBehaviour GamesStandInBehaviour::fromJson(const nlohmann::json& j, s
 // ---- the stand-in's state -----------------------------------------------------
 
 struct GamesStandIn::Impl {
-  Impl(Engine& e, GamesIdentifiers i, GamesStandInBehaviour b) : engine(e), ids(std::move(i)), behaviour(std::move(b)) {}
+  Impl(Engine& e, GamesIdentifiers i, GamesStandInBehaviour b)
+      : engine(e), ids(std::move(i)), behaviour(std::move(b)) {}
 
   Engine& engine;
   GamesIdentifiers ids;
@@ -189,19 +194,23 @@ struct GamesStandIn::Impl {
     page = &root;
     // The backdrop takes every press, so the game under the page gets none.
     uiChild(engine, root, "Backdrop", {0, 0}, {1, 1}).addComponent<Image>().color = {0.03f, 0.05f, 0.09f, 0.96f};
-    Object& card = uiChild(engine, root, "Card", {0.08f, 0.04f}, {0.92f, 0.96f});
+    // The list of twelve takes the screen; the other pages are a card in its middle.
+    const bool list = kind == GamesPage::Achievements;
+    Object& card = uiChild(engine, root, "Card", list ? Vec2{0.08f, 0.04f} : Vec2{0.2f, 0.16f},
+                           list ? Vec2{0.92f, 0.96f} : Vec2{0.8f, 0.84f});
     card.addComponent<Image>().color = {0.13f, 0.19f, 0.28f, 1};
     const std::string who = profile();
     auto close = [this] { closePage(); };
     switch (kind) {
       case GamesPage::SignIn: {
         label(engine, card, "Title", {0, 0.84f}, {1, 0.97f}, "Games service", 46, kGold, true);
-        label(engine, card, "Message", {0.05f, 0.7f}, {0.95f, 0.82f}, "Choose who plays. Achievements are kept for each profile.",
-              24, kSoft);
+        label(engine, card, "Message", {0.05f, 0.7f}, {0.95f, 0.82f},
+              "Choose who plays. Achievements are kept for each profile.", 24, kSoft);
         for (size_t i = 0; i < behaviour.profiles.size(); ++i) {
           float top = 0.64f - 0.13f * static_cast<float>(i);
-          button(card, "Profile" + std::to_string(i + 1), {0.2f, top - 0.11f}, {0.8f, top}, "Play as " + behaviour.profiles[i],
-                 {0.24f, 0.68f, 0.36f, 1}, [this, i] { chooseProfile(i); }, false);
+          button(
+              card, "Profile" + std::to_string(i + 1), {0.1f, top - 0.11f}, {0.9f, top},
+              "Play as " + behaviour.profiles[i], {0.24f, 0.68f, 0.36f, 1}, [this, i] { chooseProfile(i); }, false);
         }
         button(card, "Close", {0.3f, 0.04f}, {0.7f, 0.14f}, "Not now", {0.4f, 0.45f, 0.55f, 1}, close, true);
         break;
@@ -216,11 +225,13 @@ struct GamesStandIn::Impl {
             float top = 0.83f - 0.058f * static_cast<float>(i);
             Object& row = uiChild(engine, card, "Row" + std::to_string(i + 1), {0.03f, top - 0.052f}, {0.97f, top});
             std::string when = unlockedAt(who, ids.achievements[i]);
-            row.addComponent<Image>().color = when.empty() ? Color{0.09f, 0.13f, 0.2f, 1} : Color{0.26f, 0.22f, 0.1f, 1};
-            Text& name = label(engine, row, "Name", {0.02f, 0}, {0.5f, 1}, nameOf(i), 20, when.empty() ? kDim : Color::white(), true);
+            row.addComponent<Image>().color =
+                when.empty() ? Color{0.09f, 0.13f, 0.2f, 1} : Color{0.26f, 0.22f, 0.1f, 1};
+            Text& name = label(engine, row, "Name", {0.02f, 0}, {0.5f, 1}, nameOf(i), 20,
+                               when.empty() ? kDim : Color::white(), true);
             name.alignment = TextAlign::MiddleLeft;
-            Text& state = label(engine, row, "State", {0.5f, 0}, {0.98f, 1}, when.empty() ? "Locked" : "Unlocked " + when, 20,
-                                when.empty() ? kDim : kGold);
+            Text& state = label(engine, row, "State", {0.5f, 0}, {0.98f, 1},
+                                when.empty() ? "Locked" : "Unlocked " + when, 20, when.empty() ? kDim : kGold);
             state.alignment = TextAlign::MiddleRight;
           }
         }
@@ -229,14 +240,14 @@ struct GamesStandIn::Impl {
       }
       case GamesPage::Leaderboard: {
         bool known = leaderboardShown == ids.leaderboard;
-        label(engine, card, "Title", {0, 0.84f}, {1, 0.97f}, known ? behaviour.leaderboardName : "Leaderboard", 44, kGold, true);
+        label(engine, card, "Title", {0, 0.84f}, {1, 0.97f}, known ? behaviour.leaderboardName : "Leaderboard", 44,
+              kGold, true);
         std::string msg = who.empty() ? "Not signed in." : known ? "No scores yet." : "No such leaderboard.";
         label(engine, card, "Message", {0.05f, 0.45f}, {0.95f, 0.6f}, msg, 30, kSoft);
         button(card, "Close", {0.35f, 0.04f}, {0.65f, 0.14f}, "Close", {0.4f, 0.45f, 0.55f, 1}, close, true);
         break;
       }
-      case GamesPage::None:
-        break;
+      case GamesPage::None: break;
     }
   }
 

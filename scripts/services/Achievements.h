@@ -25,16 +25,16 @@ public:
 };
 
 // One member: its registered name, its flag's name and the flag, and its report.
-#define GAME_ACHIEVEMENT_MEMBER(Class, Flag, Report, Number)          \
-  struct Class##Member {                                              \
-    static constexpr const char* name = #Class;                       \
-    static constexpr const char* flagName = #Flag;                    \
-    static constexpr int number = Number;                             \
-    bool Flag = false;                                                \
-    static auto flagMember() { return &Class##Member::Flag; }         \
-    static void report() { QuorleDemo::Report(); }                    \
-  };                                                                  \
-  using Class = AchievementOf<Class##Member>;                         \
+#define GAME_ACHIEVEMENT_MEMBER(Class, Flag, Report, Number)  \
+  struct Class##Member {                                      \
+    static constexpr const char* name = #Class;               \
+    static constexpr const char* flagName = #Flag;            \
+    static constexpr int number = Number;                     \
+    bool Flag = false;                                        \
+    static auto flagMember() { return &Class##Member::Flag; } \
+    static void report() { QuorleDemo::Report(); }            \
+  };                                                          \
+  using Class = AchievementOf<Class##Member>;                 \
   extern template class AchievementOf<Class##Member>;
 
 GAME_ACHIEVEMENT_MEMBER(AchievementLevel2, nameLevel2Comp, Level_2DoneAchievement, 1)

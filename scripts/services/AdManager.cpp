@@ -97,14 +97,9 @@ void AdManager::SelectAndShowAd() {
   // Drawn only when there is a choice to make, so other draws keep their place in the sequence.
   const int draw = ovato && advora ? engine::Random::range(0, 100) : 0;
   switch (chooseNetwork(ovato, advora, draw)) {
-    case Network::Advora:
-      AdvoraExample::instance->ShowRewardVideo();
-      break;
-    case Network::Ovato:
-      OvatoAds::instance->ShowAd("");
-      break;
-    case Network::None:
-      break;
+    case Network::Advora: AdvoraExample::instance->ShowRewardVideo(); break;
+    case Network::Ovato: OvatoAds::instance->ShowAd(""); break;
+    case Network::None: break;
   }
 }
 

@@ -11,7 +11,9 @@ const engine::PerEngine kLevelPack7LockInstanceReset(LevelPack7Lock::instance);
 
 namespace {
 engine::Registration<LevelPack7Lock> registration("LevelPack7Lock", [](auto& t) {
-  t.field("button", &LevelPack7Lock::button).field("lockImg", &LevelPack7Lock::lockImg).field("levelNo", &LevelPack7Lock::levelNo);
+  t.field("button", &LevelPack7Lock::button)
+      .field("lockImg", &LevelPack7Lock::lockImg)
+      .field("levelNo", &LevelPack7Lock::levelNo);
 });
 }  // namespace
 

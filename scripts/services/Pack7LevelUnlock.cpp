@@ -8,8 +8,9 @@ engine::Handle<Pack7LevelUnlock> Pack7LevelUnlock::instance;
 const engine::PerEngine kPack7LevelUnlockInstanceReset(Pack7LevelUnlock::instance);
 
 namespace {
-engine::Registration<Pack7LevelUnlock> registration("Pack7LevelUnlock",
-                                                    [](auto& t) { t.field("currentLevel", &Pack7LevelUnlock::currentLevel); });
+engine::Registration<Pack7LevelUnlock> registration("Pack7LevelUnlock", [](auto& t) {
+  t.field("currentLevel", &Pack7LevelUnlock::currentLevel);
+});
 }  // namespace
 
 void Pack7LevelUnlock::onCreate() { instance = this; }

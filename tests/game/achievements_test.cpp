@@ -28,7 +28,9 @@ protected:
     ASSERT_TRUE(games().chooseProfile(0));
     eng().runFrames(1);
   }
-  bool unlocked(int number) { return !games().unlockedAt(games().behaviour().profiles[0], ids().achievements[number - 1]).empty(); }
+  bool unlocked(int number) {
+    return !games().unlockedAt(games().behaviour().profiles[0], ids().achievements[number - 1]).empty();
+  }
   int unlockedCount() {
     int n = 0;
     for (int i = 1; i <= engine::GamesIdentifiers::achievementCount; ++i) n += unlocked(i);
@@ -51,12 +53,18 @@ TEST_F(AchievementsTest, EachComponentReportsItsOwnAchievementUnderItsOwnFlag) {
     int number;
   };
   const Case cases[] = {
-      {"AchievementLevel2", "nameLevel2Comp", 1},           {"AchievementLevel4", "nameLevel4Comp", 2},
-      {"AchievementLevel6", "nameLevel6Comp", 3},           {"AchievementLevel7", "nameLevel7Comp", 4},
-      {"AchievementLevel8", "nameLevel8Comp", 5},           {"AchievementLevelDervo", "nameLevelDervoComp", 6},
-      {"AchievementLevelGhorpad", "nameLevelGhorpadComp", 7}, {"AchievementLevelPelmar", "nameLevelPelmarComp", 8},
-      {"Achievement9", "nameLevel2Comp", 9},                {"Achievement10", "nameLevel2Comp", 10},
-      {"Achievement11", "nameLevel2Comp", 11},              {"Achievement12", "nameLevel2Comp", 12},
+      {"AchievementLevel2", "nameLevel2Comp", 1},
+      {"AchievementLevel4", "nameLevel4Comp", 2},
+      {"AchievementLevel6", "nameLevel6Comp", 3},
+      {"AchievementLevel7", "nameLevel7Comp", 4},
+      {"AchievementLevel8", "nameLevel8Comp", 5},
+      {"AchievementLevelDervo", "nameLevelDervoComp", 6},
+      {"AchievementLevelGhorpad", "nameLevelGhorpadComp", 7},
+      {"AchievementLevelPelmar", "nameLevelPelmarComp", 8},
+      {"Achievement9", "nameLevel2Comp", 9},
+      {"Achievement10", "nameLevel2Comp", 10},
+      {"Achievement11", "nameLevel2Comp", 11},
+      {"Achievement12", "nameLevel2Comp", 12},
   };
   signIn();
   int before = 0;

@@ -37,8 +37,8 @@ TEST(AdManagerChoiceTest, TheNetworkFollowsReadinessAndTheDraw) {
     Network want;
   };
   const Case cases[] = {
-      {true, true, 0, Network::Ovato},    {true, true, 50, Network::Ovato},   {true, true, 51, Network::Advora},
-      {true, true, 99, Network::Advora},  {true, false, 99, Network::Ovato},  {false, true, 0, Network::Advora},
+      {true, true, 0, Network::Ovato},   {true, true, 50, Network::Ovato},  {true, true, 51, Network::Advora},
+      {true, true, 99, Network::Advora}, {true, false, 99, Network::Ovato}, {false, true, 0, Network::Advora},
       {false, false, 70, Network::None},
   };
   for (const auto& c : cases)

@@ -25,7 +25,8 @@ engine::EngineOptions options() {
 engine::GamesIdentifiers ids() {
   engine::GamesIdentifiers i;
   i.leaderboard = "board";
-  for (int n = 0; n < engine::GamesIdentifiers::achievementCount; ++n) i.achievements[n] = "ach" + std::to_string(n + 1);
+  for (int n = 0; n < engine::GamesIdentifiers::achievementCount; ++n)
+    i.achievements[n] = "ach" + std::to_string(n + 1);
   return i;
 }
 
@@ -102,10 +103,9 @@ TEST_F(GamesStandInTest, ReportsAreAnsweredAndCompleteOnesRememberedPerProfile) 
     bool unlocked;
   };
   const Case cases[] = {
-      {false, "ach1", 100, false, false},  // signed out: lost
-      {true, "ach1", 100, true, true},
-      {true, "ach2", 50, true, false},     // progress short of complete
-      {true, "nope", 100, false, false},   // not one of the game's
+      {false, "ach1", 100, false, false},                                   // signed out: lost
+      {true, "ach1", 100, true, true},    {true, "ach2", 50, true, false},  // progress short of complete
+      {true, "nope", 100, false, false},                                    // not one of the game's
       {true, "ach3", -1, false, false},
   };
   for (const auto& c : cases) {
