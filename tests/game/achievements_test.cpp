@@ -2,8 +2,11 @@
 // shipped configuration's identifiers and the service's stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -11,9 +14,15 @@
 #include "engine/services/games.h"
 #include "engine/services/games_stand_in.h"
 #include "services/Achievements.h"
+#include "services/Pack7LevelUnlock.h"
 #include "services/QuorleDemo.h"
 
 namespace {
+
+template <class A>
+bool flagOf(engine::Component& c) {
+  return static_cast<A&>(c).*A::Traits::flagMember();
+}
 
 class AchievementsTest : public ::testing::Test {
 protected:
@@ -41,6 +50,13 @@ protected:
     const engine::TypeInfo* ti = engine::Registry::instance().find(type);
     EXPECT_NE(ti, nullptr) << type;
     return eng().createObject(type).addComponent(ti->make());
+  }
+
+  // An object under the level's canvas, shown or not.
+  engine::Object* hidden(const std::string& path) {
+    engine::Object* canvas = eng().find("Canvas");
+    engine::Transform* t = canvas ? canvas->transform().find(path) : nullptr;
+    return t ? &t->object() : nullptr;
   }
 
   std::unique_ptr<engine::Engine> eng_;
@@ -162,6 +178,61 @@ TEST_F(AchievementsTest, TheButtonsSignInShowThePanelAndSignOut) {
   q.LogOutButton();
   EXPECT_FALSE(panel.activeSelf());
   EXPECT_FALSE(games().isAuthenticated());
+}
+
+// Each milestone's achievement is on the win page of its scene, and only
+// there: the main world's pages carry the world's achievements silenced but
+// for their own; the kits' last levels have theirs on a child of the page.
+TEST_F(AchievementsTest, TheShippedWinPagesHoldTheirMilestonesAchievements) {
+  using Flag = bool (*)(engine::Component&);
+  const std::vector<std::pair<std::string, Flag>> world = {
+      {"AchievementLevel2", &flagOf<AchievementLevel2>}, {"AchievementLevel4", &flagOf<AchievementLevel4>},
+      {"AchievementLevel6", &flagOf<AchievementLevel6>}, {"AchievementLevel7", &flagOf<AchievementLevel7>},
+      {"AchievementLevel8", &flagOf<AchievementLevel8>}, {"Achievement9", &flagOf<Achievement9>},
+      {"Achievement10", &flagOf<Achievement10>},         {"Achievement11", &flagOf<Achievement11>},
+      {"Achievement12", &flagOf<Achievement12>}};
+  struct Case {
+    std::string scene;
+    std::vector<std::string> own;
+  };
+  const Case cases[] = {
+      {"Level1.1", {}},
+      {"Level1.2", {"AchievementLevel2"}},
+      {"Level1.4", {"AchievementLevel4"}},
+      {"Level1.6", {"AchievementLevel6"}},
+      {"Level1.7", {"AchievementLevel7", "Achievement9"}},
+      {"Level1.8", {"AchievementLevel8"}},
+      {"Level1.9", {"Achievement10", "Achievement11", "Achievement12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_TRUE(eng().loadScene(c.scene));
+    eng().runFrames(1);
+    engine::Object* page = hidden("WinPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->getComponent<Pack7LevelUnlock>(), nullptr);
+    EXPECT_EQ(page->getComponent<Pack7LevelUnlock>()->currentLevel, std::stoi(c.scene.substr(7)));
+    for (const auto& [type, flag] : world) {
+      engine::Component* found = nullptr;
+      for (auto& comp : page->components())
+        if (comp->typeName() == type) found = comp.get();
+      ASSERT_NE(found, nullptr) << type;
+      const bool own = std::find(c.own.begin(), c.own.end(), type) != c.own.end();
+      EXPECT_EQ(flag(*found), !own) << type << (own ? " speaks here" : " is silenced here");
+    }
+  }
+  const std::pair<std::string, std::string> kits[] = {{"Level4Final", "AchievementLevelDervo"},
+                                                      {"Level16Final", "AchievementLevelPelmar"},
+                                                      {"Level24Final", "AchievementLevelGhorpad"}};
+  for (const auto& [scene, type] : kits) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(eng().loadScene(scene));
+    eng().runFrames(1);
+    engine::Object* milestone = hidden("WinPage/Milestone");
+    ASSERT_NE(milestone, nullptr);
+    ASSERT_EQ(milestone->components().size(), 1u);
+    EXPECT_EQ(milestone->components().front()->typeName(), type);
+  }
 }
 
 }  // namespace
