@@ -415,6 +415,51 @@ def page(name, w, h, title, title_color, children, active=False):
                  active=active, children=[image("Panel", rect(size=(w, h)), sp, PANEL, catch=True, children=kids)])
 
 
+# ---------------------------------------------------------------- rewards and milestones
+
+def reward_buttons(page_name, y, skip):
+    """The rewarded videos a page offers: 300 coins, and on a lost level the
+    skip to the next one; the balance beside them changes as soon as a video pays."""
+    relay = "/Canvas/%s" % page_name
+    kids = []
+    if skip:
+        kids.append(pill_button("SkipVideo", (140, y), 260, 64, "Skip level (video)", ORANGE, ORANGE_DOWN,
+                                calls((relay, "AdButtons", "SkipClick")), font=22))
+    kids.append(pill_button("CoinsVideo", (-140 if skip else -70, y), 260, 64, "+300 coins (video)", GREEN, GREEN_DOWN,
+                            calls((relay, "AdButtons", "CoinsClick")), font=22))
+    # The balance: the coin, and the count read from just right of it.
+    at, row = (-30, y - 62) if skip else (100, y)
+    coins = ui("Coins", rect(pivot=(0, 0.5), size=(160, 40), pos=(at + 22, row)),
+               comp("Text", text="0", fontSize=26, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),
+               comp("CoinController"))
+    return kids + [image("CoinIcon", rect(size=(30, 30), pos=(at, row)), "ui_coin"), coins]
+
+
+# The achievements won on a main-world level's win page: its number, then the
+# components whose milestone it is. The world has nine levels so far, so the
+# stages past its end (14, 21 and the end) are marked by its last level.
+MILESTONES = {2: ["AchievementLevel2"], 4: ["AchievementLevel4"], 6: ["AchievementLevel6"],
+              7: ["AchievementLevel7", "Achievement9"], 8: ["AchievementLevel8"],
+              9: ["Achievement10", "Achievement11", "Achievement12"]}
+ACHIEVEMENT_FLAGS = {"AchievementLevel2": "nameLevel2Comp", "AchievementLevel4": "nameLevel4Comp",
+                     "AchievementLevel6": "nameLevel6Comp", "AchievementLevel7": "nameLevel7Comp",
+                     "AchievementLevel8": "nameLevel8Comp", "Achievement9": "nameLevel2Comp",
+                     "Achievement10": "nameLevel2Comp", "Achievement11": "nameLevel2Comp", "Achievement12": "nameLevel2Comp"}
+
+
+def milestone_components():
+    """Every win page carries the world's achievements silenced; a level
+    switches on those whose milestone it is (win_page_milestones)."""
+    return [comp(kind, **{flag: True}) for kind, flag in ACHIEVEMENT_FLAGS.items()]
+
+
+def win_page_milestones(number):
+    fields = {"WinPage:Pack7LevelUnlock": {"currentLevel": number}}
+    for kind in MILESTONES.get(number, []):
+        fields["WinPage:" + kind] = {ACHIEVEMENT_FLAGS[kind]: False}
+    return fields
+
+
 # ---------------------------------------------------------------- the level
 
 # Each level of the world at another hour of the same day.
@@ -632,6 +677,7 @@ class Level:
         objs.append(obj("AdvoraExample", None, [comp("AdvoraExample")]))
         objs.append(obj("GInterstitialAd", None, [comp("GInterstitialAd")]))
         objs.append(obj("OvatoAds", None, [comp("OvatoAds")]))
+        objs.append(obj("AdManager", None, [comp("AdManager")]))
         objs.append(obj("LevelSettings", None, [comp("CurrentLevel", currentLevel=self.number), comp("timescale1")]))
         objs.append(self.camera_placement())
         objs.append(self.hero_placement())
@@ -647,8 +693,8 @@ class Level:
                         scale=(self.goal_x - self.ground_start + 60, 14)))
         objs.append(obj("KillPlane", (self.goal_x / 2.0, KILL_Y), [
             comp("BoxCollider2D", isTrigger=True, size=[self.goal_x + 80, 2.0])], tag="KillPlane", layer="Hazard"))
-        objs.append(place("LevelCanvas", "Canvas", fields={
-            "Hud/LevelTag/LevelName:Text": {"text": "Level 1-%d" % self.number}}))
+        objs.append(place("LevelCanvas", "Canvas", fields=dict({
+            "Hud/LevelTag/LevelName:Text": {"text": "Level 1-%d" % self.number}}, **win_page_milestones(self.number))))
         return objs
 
     # -- placements of the templates that every level of the world shares
@@ -811,24 +857,27 @@ class Level:
                  size=24, color=[0.8, 0.86, 0.95, 1]),
             pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "howtoPausePlay")),
                         keys="Submit+back")])
-        over = page("GameOverPage", 560, 400, "Game Over", "#ff6b6b", [
-            text("Message", rect(size=(480, 60), pos=(0, 78)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
-            ui("Hearts", rect(size=(160, 36), pos=(0, 30)), children=[
+        over = page("GameOverPage", 600, 580, "Game Over", "#ff6b6b", [
+            text("Message", rect(size=(480, 60), pos=(0, 165)), "Raje lost his only life.", size=28, color=[0.85, 0.88, 0.95, 1]),
+            ui("Hearts", rect(size=(160, 36), pos=(0, 118)), children=[
                 image("Heart%d" % (i + 1), rect(size=(36, 33), pos=((i - 1) * 48, 0)), "ui_heart_full") for i in range(3)]),
-            pill_button("Restart", (0, -40), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
+            pill_button("Restart", (0, 50), 320, 74, "Try again", GREEN, GREEN_DOWN, calls(("/LevelManager", "LevelManager", "GameOverRestart")),
                         keys="Submit"),
-            pill_button("Home", (0, -130), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("/LevelManager", "LevelManager", "GameOverHome")))])
+            pill_button("Home", (0, -35), 320, 74, "Main menu", BLUE, BLUE_DOWN, calls(("/LevelManager", "LevelManager", "GameOverHome")))] +
+            reward_buttons("GameOverPage", -130, skip=True))
+        over["components"].append(comp("AdButtons"))
         stars = []
         for i in range(3):
             size = 110 if i == 1 else 92
             stars.append(image("star%d" % (i + 1), rect(size=(size, size), pos=((i - 1) * 120, 96 + (12 if i == 1 else 0))), "ui_star_off"))
-        win = page("WinPage", 620, 540, "Level complete!", "#ffc83d", stars + [
+        win = page("WinPage", 620, 620, "Level complete!", "#ffc83d", reward_buttons("WinPage", -272, skip=False) + stars + [
             text("Time", rect(size=(400, 44), pos=(0, 28)), "Time 00:00", size=32, bold=True),
             text("Message", rect(size=(560, 40), pos=(0, -16)), "", size=22, color=[0.8, 0.86, 0.95, 1]),
             pill_button("Next", (0, -90), 340, 80, "Next level", GREEN, GREEN_DOWN, calls(("/Goal", "Goal", "SelectNlevel")), font=32,
                         keys="Submit"),
             pill_button("Retry", (-90, -190), 170, 66, "Retry", ORANGE, ORANGE_DOWN, calls(("/Goal", "Goal", "RestartGame")), font=26),
             pill_button("Home", (90, -190), 170, 66, "Menu", BLUE, BLUE_DOWN, calls(("/Goal", "Goal", "HomeGame")), font=26)])
+        win["components"] += [comp("AdButtons"), comp("Pack7LevelUnlock")] + milestone_components()
         win["components"].append(comp("WinStars", star1="WinPage/Panel/star1", star2="WinPage/Panel/star2",
                                       star3="WinPage/Panel/star3", starOn="ui_star_on", starOff="ui_star_off",
                                       timeText="WinPage/Panel/Time", messageText="WinPage/Panel/Message"))

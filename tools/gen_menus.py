@@ -194,7 +194,7 @@ def flat_pages(n, lose_page_path="Canvas/LosePage"):
     the buttons that name its scenes, and the MenuManager that owns the lose page."""
     scene = "Level%dFinal" % n
     nxt = "Level%dFinal" % (n + 1) if n < 30 else "World"
-    win = {"template": "FlatWinPage", "name": "WinPage", "children": [
+    win = {"template": "FlatWinPage", "name": "WinPage", "children": flat_milestone(n) + [
         pill_button("Next", (0, -78), 340, 80, "Next level" if n < 30 else "Level map", GREEN, GREEN_DOWN,
                     calls(("Canvas/WinPage", "LevelDeciderScript", "WinScreenNextLevel", nxt)), font=32, keys="Submit"),
         pill_button("Retry", (-100, -170), 180, 66, "Retry", ORANGE, ORANGE_DOWN,
@@ -204,6 +204,100 @@ def flat_pages(n, lose_page_path="Canvas/LosePage"):
                     calls(("Canvas/LosePage", "LevelDeciderScript", "LooseScreenRetry", scene)), keys="Submit")]}
     owner = obj("MenuManager", None, [comp("MenuManager", gameOverScreen=lose_page_path)])
     return win, lose, owner
+
+
+# ---------------------------------------------------------------- rewards, pack seven and achievements
+
+def coins_video_button(relay, y):
+    """A rewarded video for 300 coins; `relay` is the object with the AdButtons."""
+    return pill_button("CoinsVideo", (0, y), 340, 66, "Watch a video: +300", ORANGE, ORANGE_DOWN,
+                       calls((relay, "AdButtons", "CoinsClick")), font=24)
+
+
+# The kits' achievements, won on the win page of each kit's last level.
+FLAT_MILESTONES = {4: "AchievementLevelDervo", 16: "AchievementLevelPelmar", 24: "AchievementLevelGhorpad"}
+
+
+def flat_milestone(n):
+    kind = FLAT_MILESTONES.get(n)
+    return [obj("Milestone", None, [comp(kind)])] if kind else []
+
+
+PACK_SEVEN_LEVELS = 9  # the main world's levels, opened one by one through the save record
+
+
+def pack_seven_card(pos):
+    """Pack seven's button: blocked behind its lock and price until bought."""
+    path = "Canvas/LevelStage/Packs2/Pack7"
+    kids = [text("Title", rect(size=(214, 70), pos=(0, 40)), "Pack 7", size=28, bold=True),
+            text("Sub", rect(size=(214, 70), pos=(0, -40)), "Raje's World,\nlevel by level", size=19, color=[1, 1, 1, 0.85]),
+            image("Lock", rect(size=(230, 250)), panel_sprite(230, 250, 36), [0.07, 0.09, 0.15, 1], catch=True, children=[
+                text("Title", rect(size=(214, 50), pos=(0, 75)), "Pack 7", size=28, bold=True),
+                image("Coin", rect(size=(44, 44), pos=(0, 20)), "ui_coin"),
+                text("Price", rect(size=(214, 40), pos=(0, -30)), "3000 coins", size=22, color=GOLD, bold=True),
+                text("Text", rect(size=(214, 40), pos=(0, -75)), "Locked", size=22, color=[1, 1, 1, 0.7], bold=True)]),
+            pill_button("Buy", (0, -160), 230, 60, "Buy: 3000", GREEN, GREEN_DOWN,
+                        calls((path, "LevelPack7Panel", "OnClickCoinsUnlock")), font=24)]
+    b = button_at("Pack7", rect(size=(230, 250), pos=pos), ORANGE, ORANGE_DOWN,
+                  calls(("Selectors/Pack7", "LevelSelector", "SwitchMenu")), kids, panel_sprite(230, 250, 36))
+    b["components"].append(comp("LevelPack7Panel", button=path, lockImage=[path + "/Lock", path + "/Buy"], coinsToUnlock=3000))
+    return b
+
+
+def pack_seven_page():
+    buttons = []
+    for i in range(PACK_SEVEN_LEVELS):
+        n = i + 1
+        x = (i % 5 - 2) * 200
+        y = 70 if i < 5 else -130
+        path = "Canvas/Pack7Page/Level%d" % n
+        kids = [text("Number", rect(size=(150, 80), pos=(0, 10)), str(n), size=52, bold=True),
+                text("Name", rect(size=(150, 30), pos=(0, -45)), "Level 1-%d" % n, size=18, color=[1, 1, 1, 0.85]),
+                # It takes the presses while it is shown, so a locked level cannot be opened.
+                image("Lock", rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 0.9], catch=True,
+                      children=[text("Text", rect(size=(150, 60), pos=(0, 10)), "Locked", size=24, bold=True,
+                                     color=[1, 1, 1, 0.85])])]
+        lock = comp("LevelPack7Lock", button=path, lockImg=path + "/Lock", levelNo=n)
+        buttons.append(button_at("Level%d" % n, rect(size=(150, 150), pos=(x, y)), GREEN, GREEN_DOWN,
+                                 calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
+                                 panel_sprite(150, 150, 30), extra=[lock]))
+    return ui("Pack7Page", fill(), children=[heading("Pack 7")] + buttons, active=False)
+
+
+def world_coins_popup():
+    """The map's coins popup: the balance, a video for 300 more, and what the pack costs."""
+    popup = page("CoinsPopup", 540, 440, "Not enough coins", GOLD, [
+        text("Need", rect(size=(480, 40), pos=(0, 110)), "Pack 7 costs 3000 coins. You have:", size=24, color=SOFT),
+        image("Coin", rect(size=(40, 40), pos=(-70, 55)), "ui_coin"),
+        ui("Count", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(200, 60), pos=(-40, 55)),
+           comp("Text", text="0", fontSize=44, color="#ffffff", alignment="middleLeft", bold=True, raycastTarget=False),
+           comp("CoinController")),
+        coins_video_button("Canvas/CoinsPopup", -40),
+        pill_button("Close", (0, -140), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+                    font=24, keys="back")], active=True)
+    popup["components"] += [comp("AdButtons"), comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
+                                                    coinsButton="Canvas/CoinsPopup/Panel/CoinsVideo")]
+    return popup
+
+
+def games_object():
+    return obj("GamesService", None, [comp("QuorleDemo", panelleaderboard="Canvas/GamesPanel")])
+
+
+def games_button():
+    return pill_button("Games", (250, 40), 220, 60, "Achievements", ORANGE, ORANGE_DOWN,
+                       calls(("GamesService", "QuorleDemo", "LogInButton")), anchor=(0.5, 0), font=24)
+
+
+def games_panel():
+    """Shown once the player is signed in to the games service."""
+    call = lambda op: calls(("GamesService", "QuorleDemo", op))
+    return page("GamesPanel", 520, 460, "Games service", GOLD, [
+        pill_button("Achievements", (0, 90), 320, 66, "Achievements", GREEN, GREEN_DOWN, call("ShowAchievements"), font=26),
+        pill_button("Leaderboard", (0, 10), 320, 66, "Leaderboard", BLUE, BLUE_DOWN, call("ShowLeaderBoard"), font=26),
+        pill_button("SignOut", (0, -70), 320, 66, "Sign out", RED, RED_DOWN, call("LogOutButton"), font=26),
+        pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, call("cloessLeaderBoard"), font=24, keys="back")],
+        active=True)
 
 
 # ---------------------------------------------------------------- menus
@@ -267,6 +361,7 @@ def boot_scene():
         obj("AdvoraExample", None, [comp("AdvoraExample")]),
         obj("GInterstitialAd", None, [comp("GInterstitialAd")]),
         obj("OvatoAds", None, [comp("OvatoAds")]),
+        obj("AdManager", None, [comp("AdManager")]),
         obj("LockLevel", None, [comp("LockLevel")]),
         obj("FPSManager", None, [comp("FPSManager", target=60)]),
         obj("Settings", None, [comp("SettingsPage"), comp("timescale1")]),
@@ -388,14 +483,16 @@ def main_menu():
                     calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False)])
     chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
                                       panel="Canvas/CharacterPage", propelman="Raje", jenny="Jenny", title="Canvas/TitlePanel"))
-    popup = page("CoinsPopup", 520, 360, "Your coins", GOLD, [
-        ui("Count", rect(size=(400, 60), pos=(0, 40)), comp("Text", text="0", fontSize=44, color="#ffffff",
+    popup = page("CoinsPopup", 520, 440, "Your coins", GOLD, [
+        ui("Count", rect(size=(400, 60), pos=(0, 80)), comp("Text", text="0", fontSize=44, color="#ffffff",
                                                             alignment="middleCenter", bold=True, raycastTarget=False),
            comp("CoinController")),
-        pill_button("EarnCoins", (0, -50), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
+        coins_video_button("Canvas/CoinsPopup", 0),
+        pill_button("EarnCoins", (0, -80), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
                     font=24),
-        pill_button("Close", (0, -130), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+        pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
                     font=24)], active=True)
+    popup["components"].append(comp("AdButtons"))
     popup["components"].append(comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                     coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
     left = [round_icon(n, (90, 250 - i * 130), 96, label, c, d, cl, anchor=(0, 0.5), glyph=g)
@@ -412,10 +509,11 @@ def main_menu():
                  ("OtherGameButton", "New game", "\u271a", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "QXnewgameFun"))),
                  ("RateButton", "Rate", "\u2605", ORANGE, ORANGE_DOWN, calls((mm, "MainMenu", "RateUs")))])]
     bottom = [
-        pill_button("Share", (-170, 40), 220, 60, "Share", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "shareScreenshot")),
+        pill_button("Share", (-250, 40), 220, 60, "Share", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "shareScreenshot")),
                     anchor=(0.5, 0), font=24),
-        pill_button("Feedback", (70, 40), 220, 60, "Feedback", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "EmailUs")),
-                    anchor=(0.5, 0), font=24)]
+        pill_button("Feedback", (0, 40), 220, 60, "Feedback", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "EmailUs")),
+                    anchor=(0.5, 0), font=24),
+        games_button()]
     coins = button_at("Coins", rect(anchor=(0.5, 1), size=(170, 54), pos=(0, -230)), [0.03, 0.06, 0.12, 0.72],
                       [0.2, 0.3, 0.5, 0.9], calls(("Canvas/CoinsPopup", "DisplayPopup", "ShowPanel")), [
         image("Coin", rect(anchor=(0, 0.5), size=(30, 30), pos=(30, 0)), "ui_coin"),
@@ -429,6 +527,7 @@ def main_menu():
     loading = loading_overlay("QuickLoading", with_pool=False)
     put_scene("MainMenu", [
         obj("SaveManager", None, [comp("SaveManager")]),
+        games_object(),
         obj("LockLevel", None, [comp("LockLevel")]),
         obj("PreforaScript", None, [comp("PreforaScript", levelSelectionScreen="Canvas", levelSelectionPanel="Canvas/Play")]),
         music_object(),
@@ -445,7 +544,7 @@ def main_menu():
         obj("Soldier", (4.6, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
                                            sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
-               [chooser, settings, credits, info, kids, mardani, other, popup, exit_page, loading]),
+               [chooser, settings, credits, info, kids, mardani, other, popup, games_panel(), exit_page, loading]),
         # After the pages, so that the switches on the settings page start (and
         # the music with them) before the menu hides its pages.
         obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
@@ -597,10 +696,12 @@ def pack_page():
         card("Pack4", (375, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False)])
     row2 = ui("Packs2", fill(), active=False, children=[
-        card("FlatPack", (-150, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
+        # Spaced as the first row's cards; the flat series' card still lies under the map demo's click at -150.
+        card("FlatPack", (-250, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
              calls(("Selectors/Flat", "LevelSelector", "SwitchMenu"))),
-        card("StoryPack", (150, 0), "The story", "Who is who", BLUE, BLUE_DOWN,
-             calls(("Selectors/Story", "LevelSelector", "SwitchMenu")))])
+        card("StoryPack", (0, 0), "The story", "Who is who", BLUE, BLUE_DOWN,
+             calls(("Selectors/Story", "LevelSelector", "SwitchMenu"))),
+        pack_seven_card((250, 0))])
     arrows = [
         round_icon("Arrow1", (70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", True),
                                                                     ("Canvas/LevelStage/Packs2", None, "SetActive", False)),
@@ -620,7 +721,8 @@ def world_map():
     chars = characters_page()
     back = pill_button("BackButton", (110, -60), 180, 64, "Back", GREY, GREY_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "BackLevel"),
-                             ("Canvas/CharactersPage", None, "SetActive", False)), anchor=(0, 1), font=26)
+                             ("Canvas/CharactersPage", None, "SetActive", False),
+                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26)
     home = pill_button("HomeButton", (110, -60), 180, 64, "Home", BLUE, BLUE_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "HomeGo")), anchor=(0, 1), font=26)
     head = image("MapTitle", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(460, 90), pos=(0, -20)), panel_sprite(460, 90),
@@ -643,7 +745,8 @@ def world_map():
     selectors = obj("Selectors", None, None, [
         selector("MainWorld", "Canvas/MainWorldPage", "Canvas/LevelStage"),
         selector("Flat", "Canvas/FlatPage", "Canvas/LevelStage"),
-        selector("Story", "Canvas/CharactersPage", "Canvas/LevelStage")])
+        selector("Story", "Canvas/CharactersPage", "Canvas/LevelStage"),
+        selector("Pack7", "Canvas/Pack7Page", "Canvas/LevelStage")])
     # The flat series' page opens on its first ten levels.
     flat_pack = stage["children"][2]["children"][0]
     for c in flat_pack["components"]:
@@ -651,13 +754,19 @@ def world_map():
             c["onClick"] += calls(("Canvas/FlatPage/Screen1", None, "SetActive", True))
     put_scene("World", sound_objects("music_map") + [
         obj("SaveManager", None, [comp("SaveManager")]),
+        # The map's coins popup offers videos; a game started on the map has the ad services all the same.
+        obj("AdvoraExample", None, [comp("AdvoraExample")]),
+        obj("OvatoAds", None, [comp("OvatoAds")]),
+        obj("AdManager", None, [comp("AdManager")]),
         obj("LevelSettings", None, [comp("LockLevel"), comp("timescale1")]),
         obj("LevelSelect", None, [comp("AudioSource", clip="click", playOnAwake=False), select]),
+        obj("AudioManager", None, [comp("AudioSource", clip="sword", playOnAwake=False),
+                                   comp("AudioManager", audioSource="AudioManager", audioClips=["sword"])]),
         obj("FlatLevels", None, [manager]),
         selectors,
         camera(),
-        canvas([head, stage, world_page, flat, chars] + arrows + [back, home] + info_panels() +
-               [loading_overlay("Loading")])])
+        canvas([head, stage, world_page, flat, chars, pack_seven_page()] + arrows + [back, home] + info_panels() +
+               [world_coins_popup(), loading_overlay("Loading")])])
 
 
 def world_end():

@@ -42,9 +42,9 @@ inline constexpr std::array kFramePhases = {
 // Input is read before the UI applies it; the physics worlds exist before
 // what draws them; drawing comes before the UI that paints over it, the
 // notice that progress cannot be saved, and the services whose overlays sit
-// on top of everything (the ads, then the device's share notice).
-inline constexpr std::array<std::string_view, 9> kSubsystems = {
-    "Input", "Physics2D", "Physics3D", "Audio", "Render", "Ui", "SaveNotice", "Ads", "Device",
+// on top of everything (the ads, the games service's pages, then the device's share notice).
+inline constexpr std::array<std::string_view, 10> kSubsystems = {
+    "Input", "Physics2D", "Physics3D", "Audio", "Render", "Ui", "SaveNotice", "Ads", "Games", "Device",
 };
 
 }  // namespace engine

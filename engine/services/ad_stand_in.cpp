@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/services/overlay_ui.h"
 #include "engine/ui/button.h"
 #include "engine/ui/button_shortcut.h"
 #include "engine/ui/canvas.h"
@@ -17,13 +18,16 @@
 
 namespace engine {
 
+using overlay::canvasRoot;
+using overlay::label;
+using overlay::uiChild;
+
 namespace {
 
 // Above everything the game draws: the banner over the HUD and pages, a
 // full-screen ad over the banner.
 constexpr int kBannerSortingOrder = 900;
 constexpr int kOverlaySortingOrder = 1000;
-constexpr Vec2 kReference{1280, 720};
 
 const AdReward kStandInReward{"Reward", 1};
 
@@ -34,40 +38,6 @@ bool parseEnd(const std::string& s, AdEnd& out) {
   else if (s == "failed") out = AdEnd::Failed;
   else return false;
   return true;
-}
-
-Object& uiChild(Engine& e, Object& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax) {
-  Object& o = e.createObject(name, &parent);
-  auto& r = o.addComponent<UiRect>();
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.sizeDelta = {0, 0};
-  return o;
-}
-
-Text& label(Engine& e, Object& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, const std::string& s,
-            int size, Color c, bool bold = false) {
-  Object& o = uiChild(e, parent, name, anchorMin, anchorMax);
-  auto& t = o.addComponent<Text>();
-  t.text = s;
-  t.fontSize = size;
-  t.color = c;
-  t.bold = bold;
-  t.alignment = TextAlign::MiddleCenter;
-  t.raycastTarget = false;  // presses go to what lies under the words
-  return t;
-}
-
-Object& canvasRoot(Engine& e, const std::string& name, int order) {
-  Object& root = e.createObject(name);
-  e.dontDestroyOnLoad(root);
-  auto& canvas = root.addComponent<Canvas>();
-  canvas.sortingOrder = order;
-  auto& scaler = root.addComponent<CanvasScaler>();
-  scaler.referenceResolution = kReference;
-  scaler.matchWidthOrHeight = 0.5f;
-  root.addComponent<UiRect>().stretch();
-  return root;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ CurrentLevel& departed() {
 
 }  // namespace
 
+bool CurrentLevel::inScene() { return instance && instance.get() != &departed(); }
+
 void CurrentLevel::onCreate() { instance = this; }
 
 void CurrentLevel::onDestroy() {

@@ -16,6 +16,9 @@ public:
 
   int32_t currentLevel = 1;
 
+  // The instance belongs to a loaded scene (not the keeper of a departed level's number).
+  static bool inScene();
+
   void onCreate() override;
   void onDestroy() override;
 };
