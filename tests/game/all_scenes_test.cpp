@@ -126,6 +126,15 @@ const std::map<std::string, std::string> kWalkEnds = {
     {"launch.rec", "Level1.1"},           {"World-flat-win.rec", "Level2Final"}, {"World1-walk-map.rec", "World"},
     {"World1-walk-menu.rec", "MainMenu"}, {"LogoShow-walk.rec", "MainMenu"},     {"MainMenu-walk.rec", "World"},
     {"World-walk.rec", "MainMenu"},       {"playthrough.rec", "World"},
+    {"KidsDraw-win.rec", "MainMenu"},     {"World-pack-buy.rec", "World"},       {"World-pack-short.rec", "World"},
+    {"MainMenu-achievement-signed-in.rec", "MainMenu"},
+    {"MainMenu-achievement-signed-out.rec", "MainMenu"},
+};
+
+// What a demo's store held when it was recorded (a level its script opens).
+const std::map<std::string, std::pair<const char*, int>> kRecordedWith = {
+    {"MainMenu-achievement-signed-in.rec", {"level1:2", 1}},
+    {"MainMenu-achievement-signed-out.rec", {"level1:2", 1}},
 };
 
 std::vector<std::string> allDemos() {
@@ -144,6 +153,8 @@ TEST_P(EveryDemo, ReachesItsEnding) {
   const SceneCatalogue::Ending ending = SceneCatalogue::endingOf(demo);
   auto* input = eng().subsystem<engine::Input>();
   ASSERT_NE(input, nullptr);
+  if (auto held = kRecordedWith.find(demo); held != kRecordedWith.end())
+    eng().prefs().setInt(held->second.first, held->second.second);
   const std::string first = input->startReplay(kDemos / demo);
   ASSERT_FALSE(first.empty()) << demo << " does not read as a recording";
   ASSERT_TRUE(eng().loadScene(first)) << demo << " starts in " << first;
