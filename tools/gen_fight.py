@@ -175,7 +175,7 @@ def defender_canvas():
     power = round_button("PowerStrike", rect(anchor=(0.5, 0), pivot=(0.5, 0.5), size=(130, 130), pos=(0, 90)), "icon_ranged",
                          "POWER", [0.6, 0.45, 0.08, 0.8], [1, 0.8, 0.2, 0.95], press=calls((t, "Touch3", "Attack3")),
                          keys="PowerStrike")
-    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(),
              children=[hearts(), stats, bar, level_tag()] + pause_buttons(t, "Controls3") + [strike_l, strike_r, power])
     pause, resume, howto = kit_pages(t, "Controls3", "Hold the line", [
         ("icon_sword", "RIGHT strike (D or L) cuts down the spearmen on your right."),
@@ -342,7 +342,7 @@ def patta_canvas():
                           keys="PadAttack")
     stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(214, -30)), children=[
         text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30)), "Lives x 1", size=20, align="middleLeft", bold=True)])
-    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(),
              children=[hearts(), stats, level_tag()] + pause_buttons(t, "Controls5") + [left, right, jump, attack])
     pause, resume, howto = kit_pages(t, "Controls5", "How to fight", [
         ("icon_play", "Walk with LEFT and RIGHT (J and L)."),

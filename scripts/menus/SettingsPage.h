@@ -1,11 +1,14 @@
-// The settings page's further controls beside the two switches: full screen
-// and the music and effects volumes, kept in the store and applied whenever
-// a scene that carries this component starts (the first scene applies them
-// at launch).
+// The settings page's further controls beside the two switches: full screen,
+// the music and effects volumes and whether the on-screen buttons of play are
+// drawn, kept in the store; the volumes are applied whenever a scene that
+// carries this component starts (the first scene applies them at launch).
+// Full screen is the window's own setting, the one F11 switches: the page
+// shows and switches the window and keeps it where the window keeps it.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/platform/desktop.h"
 
 namespace engine {
 class Text;
@@ -13,7 +16,9 @@ class Text;
 
 class SettingsPage : public engine::Component {
 public:
-  static constexpr const char* fullScreenKey = "FullScreen";
+  static constexpr const char* fullScreenKey = engine::kWindowFullScreenKey;
+  // 1 hides the on-screen buttons of play (their keys keep working).
+  static constexpr const char* hideButtonsKey = "HideOnScreenButtons";
   static constexpr const char* musicVolumeKey = "MusicVolume";
   static constexpr const char* effectsVolumeKey = "EffectsVolume";
 
@@ -22,10 +27,12 @@ public:
   engine::Handle<engine::Text> fullScreenText;
   engine::Handle<engine::Text> musicVolumeText;
   engine::Handle<engine::Text> effectsVolumeText;
+  engine::Handle<engine::Text> onScreenButtonsText;
 
   void onStart() override;
 
   void FullScreen();
+  void OnScreenButtons();
   void MusicVolumeUp();
   void MusicVolumeDown();
   void EffectsVolumeUp();
@@ -33,6 +40,7 @@ public:
 
   float musicVolume() const;
   float effectsVolume() const;
+  bool fullScreen() const;
 
 private:
   void step(const char* key, int tenths);
