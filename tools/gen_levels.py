@@ -787,25 +787,29 @@ class Level:
         # Every action of the kit with what works it now, keys and gamepad,
         # read from the input map as the player has bound it.
         howto_actions = [
-            ("icon_jump", "JUMP over gaps, spikes, lava and soldiers", "Jump"),
-            ("icon_duck", "Hold DUCK to slip under the saw blades", "Duck"),
-            ("icon_sword", "SWORD: cuts soldiers, passes through saws", "Attack"),
-            ("icon_block", "BLOCK the blows and arrows ahead", "Block"),
-            ("icon_ranged", "SHOOT a bullet, when you have one", "Shoot"),
+            ("icon_jump", "JUMP gaps, spikes, lava, soldiers", "Jump"),
+            ("icon_duck", "Hold DUCK under the saw blades", "Duck"),
+            ("icon_sword", "SWORD: soldiers, and through saws", "Attack"),
+            ("icon_block", "BLOCK the blows and arrows", "Block"),
+            ("icon_ranged", "SHOOT, when you have bullets", "Shoot"),
             (None, "PAUSE the run", "Pause"),
             (None, "This page", "Help"),
         ]
-        rows = []
+        rows = [text("KeysHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(180, 30), pos=(28, 172)), "Keys", size=19,
+                     color="#ffc83d", align="middleLeft", bold=True),
+                text("PadHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(160, 30), pos=(215, 172)), "Gamepad", size=19,
+                     color=[0.8, 0.86, 0.95, 1], align="middleLeft", bold=True)]
         for i, (icon, line, control) in enumerate(howto_actions):
-            y = 150 - i * 44
+            y = 138 - i * 42
             if icon:
-                rows.append(image("Icon%d" % (i + 1), rect(size=(40, 40), pos=(-340, y)), icon, [1, 1, 1, 1]))
-            rows.append(text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(410, 44), pos=(-310, y)), line,
-                             size=21, align="middleLeft"))
-            rows.append(ui("Keys%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(270, 44), pos=(108, y)),
-                           comp("Text", text="", fontSize=19, color="#ffc83d", alignment="middleLeft", bold=True,
-                                raycastTarget=False),
-                           comp("InputLabel", control=control, show="both")))
+                rows.append(image("Icon%d" % (i + 1), rect(size=(38, 38), pos=(-340, y)), icon, [1, 1, 1, 1]))
+            rows.append(text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
+                             size=20, align="middleLeft"))
+            for name, show, x, w, color in (("Keys", "keys", 28, 180, "#ffc83d"), ("Pad", "pad", 215, 160, [0.8, 0.86, 0.95, 1])):
+                rows.append(ui("%s%d" % (name, i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(w, 40), pos=(x, y)),
+                               comp("Text", text="", fontSize=18, color=color, alignment="middleLeft", bold=True,
+                                    raycastTarget=False, wrap=False),
+                               comp("InputLabel", control=control, show=show)))
         rows.append(image("StarIcon", rect(size=(40, 40), pos=(-340, -160)), "ui_star_on"))
         rows.append(text("Stars", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(680, 44), pos=(-310, -160)),
                          "Reach the golden flag in under 65 seconds for three stars.", size=21, align="middleLeft"))

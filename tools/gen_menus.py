@@ -348,7 +348,8 @@ def input_controls():
 
 def input_label(name, r, control, show, size=20, color="#ffffff", align="middleCenter", bold=False):
     """A text naming what works a control now, from the live input map."""
-    return ui(name, r, comp("Text", text="", fontSize=size, color=color, alignment=align, bold=bold, raycastTarget=False),
+    return ui(name, r, comp("Text", text="", fontSize=size, color=color, alignment=align, bold=bold, raycastTarget=False,
+                            wrap=False),
               comp("InputLabel", control=control, show=show))
 
 
@@ -366,15 +367,15 @@ def controls_page():
                               [0.3, 0.4, 0.6, 1], calls(("Canvas/ControlsPage", "ControlsPage", "Remap", control)), [
             text("Name", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(12, 0)),
                  CONTROL_TITLES.get(control, control), size=20, align="middleLeft", bold=True),
-            input_label("Keys", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(215, 0)), control, "keys",
-                        color=GOLD),
-            input_label("Pad", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(160, row_h - 4), pos=(420, 0)), control, "pad",
-                        color=SOFT)], panel_sprite(590, row_h - 4, 10)))
+            input_label("Keys", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(190, row_h - 4), pos=(195, 0)), control, "keys",
+                        color=GOLD, size=18),
+            input_label("Pad", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(388, 0)), control, "pad",
+                        color=SOFT, size=18)], panel_sprite(590, row_h - 4, 10)))
     heads = []
     for col, x in ((0, -305), (1, 305)):
-        heads += [text("KeysHead%d" % (col + 1), rect(size=(200, 30), pos=(x - 80, top + 36)), "Keyboard", size=20, color=GOLD,
+        heads += [text("KeysHead%d" % (col + 1), rect(size=(190, 30), pos=(x - 100, top + 36)), "Keyboard", size=20, color=GOLD,
                        bold=True),
-                  text("PadHead%d" % (col + 1), rect(size=(160, 30), pos=(x + 205, top + 36)), "Controller", size=20,
+                  text("PadHead%d" % (col + 1), rect(size=(200, 30), pos=(x + 193, top + 36)), "Controller", size=20,
                        color=SOFT, bold=True)]
     bottom = top - per_column * row_h
     kids = heads + rows + [

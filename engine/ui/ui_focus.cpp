@@ -239,6 +239,13 @@ bool UiFocus::step(Input& in) {
     return true;
   }
   auto cands = candidates();
+  if (cands.empty()) {
+    // Arrows held in play (the rider's gas) must not run on into a page
+    // that opens under them, nor show a focus there before the player asks.
+    held_ = Dir::None;
+    focused_ = {};
+    return true;
+  }
   Button* cur = focused_.get();
   if (cur && std::find(cands.begin(), cands.end(), cur) == cands.end()) cur = nullptr;
   if (!cur) {
@@ -246,11 +253,10 @@ bool UiFocus::step(Input& in) {
     // buttons (or back to where it was), and the key only shows it there.
     cur = pick(cands);
     focused_ = Handle<Button>(cur);
-    if (cur) remember(cur);
+    remember(cur);
     if (d != Dir::None) visible_ = true;
     d = Dir::None;
   }
-  if (!cur) return true;
   if (d != Dir::None && !visible_) {
     // The first move only shows the focus, where it was before the mouse took over.
     visible_ = true;

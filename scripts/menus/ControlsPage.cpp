@@ -2,7 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "engine/ui/input_label.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_focus.h"
@@ -24,6 +26,18 @@ std::string ControlsPage::controlTitle(const std::string& control) {
   if (control.size() > 1 && control.back() == '-') return control.substr(0, control.size() - 1) + " left/down";
   if (control.size() > 1 && control.back() == '+') return control.substr(0, control.size() - 1) + " right/up";
   return control;
+}
+
+// The name the page's own row gives the control (its label beside the one
+// naming the control's keys), so the page speaks of what it shows.
+std::string ControlsPage::titleOf(const std::string& control) const {
+  for (engine::InputLabel* l : object().getComponentsInChildren<engine::InputLabel>(true)) {
+    if (l->control != control || !l->object().parent()) continue;
+    for (auto& sibling : l->object().parent()->children())
+      if (sibling->name() == "Name")
+        if (auto* t = sibling->getComponent<engine::Text>(); t && !t->text.empty()) return t->text;
+  }
+  return controlTitle(control);
 }
 
 void ControlsPage::say(const std::string& s) {
@@ -54,21 +68,22 @@ void ControlsPage::Remap(const std::string& control) {
   }
   menus::playClick(*this);
   waiting_ = true;
-  say("Press a key or a controller button for " + controlTitle(control) + " (Esc cancels).");
+  std::string title = titleOf(control);
+  say("Press a key or a controller button for " + title + " (Esc cancels).");
   engine::Handle<ControlsPage> self(this);
-  ui->focus().listen([self, control](const engine::CapturedInput& got) {
+  ui->focus().listen([self, control, title](const engine::CapturedInput& got) {
     ControlsPage* page = self.get();
     if (!page) return;
     page->waiting_ = false;
     auto* input = page->engine().subsystem<engine::Input>();
     if (!input) return;
     if (got.cancelled) {
-      page->say(controlTitle(control) + " is unchanged.");
+      page->say(title + " is unchanged.");
       return;
     }
     bool saved = got.isKey ? input->bindKey(control, got.key) : input->bindPad(control, got.pad);
     std::string what = got.isKey ? engine::keyLabel(got.key) : "controller " + engine::padButtonLabel(got.pad);
-    page->say(controlTitle(control) + " is now " + what +
+    page->say(title + " is now " + what +
               (saved ? "." : ", for this run only: the bindings could not be saved."));
   });
 }

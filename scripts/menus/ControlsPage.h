@@ -31,6 +31,7 @@ public:
   static std::string controlTitle(const std::string& control);
 
 private:
+  std::string titleOf(const std::string& control) const;
   void say(const std::string& s);
   bool waiting_ = false;
 };

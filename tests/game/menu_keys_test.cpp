@@ -197,12 +197,16 @@ TEST_F(MenuKeys, ALevelsPagesByKeys) {
   // The how-to page opens from its key and names every action's keys.
   tap(Key::H);
   ASSERT_TRUE(shown("Canvas/HowToPage"));
-  auto keys = [&](int row) {
-    return eng_->find("Canvas/HowToPage/Panel/Keys" + std::to_string(row))->getComponent<engine::Text>()->text;
+  auto cell = [&](const char* column, int row) {
+    return eng_->find("Canvas/HowToPage/Panel/" + std::string(column) + std::to_string(row))->getComponent<engine::Text>()->text;
   };
-  EXPECT_EQ(keys(1), "Space / W / Up  |  pad A");
-  EXPECT_EQ(keys(3), "J  |  pad X");
-  EXPECT_EQ(keys(6), "P  |  pad Start");
+  const std::pair<const char*, const char*> rows[] = {{"Space / W / Up", "A"}, {"S / Down", "D-pad down"}, {"J", "X"},
+                                                      {"L", "RB"},           {"K", "Y"},           {"P", "Start"},
+                                                      {"H / F1", "L3"}};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(cell("Keys", i + 1), rows[i].first);
+    EXPECT_EQ(cell("Pad", i + 1), rows[i].second);
+  }
   walkAndPress({"Close"}, "Close");
   EXPECT_FALSE(shown("Canvas/HowToPage"));
 

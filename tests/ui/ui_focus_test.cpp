@@ -185,6 +185,28 @@ TEST_F(UiFocusTest, AHeldArrowRepeatsAfterAPause) {
   EXPECT_EQ(focused(), "A");
 }
 
+TEST_F(UiFocusTest, AnArrowHeldInPlayDoesNotRunOnIntoAPageThatOpens) {
+  for (bool shownBefore : {false, true}) {
+    SCOPED_TRACE(shownBefore ? "focus shown before" : "focus never shown");
+    page_->setActive(true);
+    dialog_->setActive(false);
+    if (shownBefore) tap(Key::Down);
+    page_->setActive(false);  // play: nothing the focus could go to
+    in_->pressKey(Key::Right);
+    engine_->runFrames(5);
+    dialog_->setActive(true);
+    engine_->runFrames(60);  // long past the repeat delay
+    EXPECT_EQ(focused(), "");
+    in_->releaseKey(Key::Right);
+    engine_->runFrames(1);
+    tap(Key::Down);
+    EXPECT_EQ(focused(), "Ok") << "a fresh press starts on the page's first button";
+    ui_->focus().focus(nullptr);
+    dialog_->setActive(false);
+    engine_->runFrames(1);
+  }
+}
+
 TEST_F(UiFocusTest, APageOpeningTakesTheFocusAndClosingGivesItBack) {
   tap(Key::Down);
   tap(Key::Left);
