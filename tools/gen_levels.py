@@ -789,18 +789,18 @@ class Level:
         howto_actions = [
             ("icon_jump", "JUMP gaps, spikes, lava, soldiers", "Jump"),
             ("icon_duck", "Hold DUCK under the saw blades", "Duck"),
-            ("icon_sword", "SWORD: soldiers, and through saws", "Attack"),
+            ("icon_sword", "SWORD: soldiers, through saws", "Attack"),
             ("icon_block", "BLOCK the blows and arrows", "Block"),
             ("icon_ranged", "SHOOT, when you have bullets", "Shoot"),
             (None, "PAUSE the run", "Pause"),
             (None, "This page", "Help"),
         ]
-        rows = [text("KeysHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(180, 30), pos=(28, 172)), "Keys", size=19,
+        rows = [text("KeysHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(180, 30), pos=(28, 152)), "Keys", size=19,
                      color="#ffc83d", align="middleLeft", bold=True),
-                text("PadHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(160, 30), pos=(215, 172)), "Gamepad", size=19,
+                text("PadHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(160, 30), pos=(215, 152)), "Gamepad", size=19,
                      color=[0.8, 0.86, 0.95, 1], align="middleLeft", bold=True)]
         for i, (icon, line, control) in enumerate(howto_actions):
-            y = 138 - i * 42
+            y = 118 - i * 39
             if icon:
                 rows.append(image("Icon%d" % (i + 1), rect(size=(38, 38), pos=(-340, y)), icon, [1, 1, 1, 1]))
             rows.append(text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
