@@ -236,10 +236,8 @@ bool Input::loadUserBindings(const std::filesystem::path& file) {
 bool Input::bindKey(const std::string& control, Key k) {
   if (!hasControl(control) || k == Key::None) return false;
   ControlName c = splitControl(control);
-  if (c.direction == 0)
-    map_.buttons[c.name].keys = {k};
-  else
-    (c.direction < 0 ? map_.axes[c.name].negative : map_.axes[c.name].positive) = {k};
+  if (c.direction == 0) map_.buttons[c.name].keys = {k};
+  else (c.direction < 0 ? map_.axes[c.name].negative : map_.axes[c.name].positive) = {k};
   ++bindingsRevision_;
   return saveUserBindings();
 }
@@ -247,10 +245,8 @@ bool Input::bindKey(const std::string& control, Key k) {
 bool Input::bindPad(const std::string& control, PadButton b) {
   if (!hasControl(control) || b >= PadButton::Count) return false;
   ControlName c = splitControl(control);
-  if (c.direction == 0)
-    map_.buttons[c.name].pad = {b};
-  else
-    (c.direction < 0 ? map_.axes[c.name].padNegative : map_.axes[c.name].padPositive) = {b};
+  if (c.direction == 0) map_.buttons[c.name].pad = {b};
+  else (c.direction < 0 ? map_.axes[c.name].padNegative : map_.axes[c.name].padPositive) = {b};
   ++bindingsRevision_;
   return saveUserBindings();
 }
@@ -318,7 +314,8 @@ bool Input::saveUserBindings() {
   }
   std::filesystem::rename(tmp, userFile_, ec);
   if (ec) {
-    Log::error("cannot write " + userFile_.string() + ": " + ec.message() + "; the new binding lasts for this run only");
+    Log::error("cannot write " + userFile_.string() + ": " + ec.message() +
+               "; the new binding lasts for this run only");
     std::filesystem::remove(tmp, ec);
     return false;
   }

@@ -14,7 +14,7 @@ class Input;
 
 class InputLabel : public Component {
 public:
-  std::string control;  // a button of content/input.json, or an axis name followed by "-" or "+"
+  std::string control;        // a button of content/input.json, or an axis name followed by "-" or "+"
   std::string show = "both";  // "keys", "pad" or "both"
   std::string none = "-";     // shown when nothing is bound
 

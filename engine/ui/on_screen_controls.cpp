@@ -8,9 +8,8 @@ namespace engine {
 
 namespace {
 
-const Registration<OnScreenControls> kRegistered("OnScreenControls", [](auto& t) {
-  t.field("hiddenBy", &OnScreenControls::hiddenBy);
-});
+const Registration<OnScreenControls> kRegistered("OnScreenControls",
+                                                 [](auto& t) { t.field("hiddenBy", &OnScreenControls::hiddenBy); });
 
 }  // namespace
 

@@ -79,7 +79,7 @@ private:
 
   Ui& ui_;
   Handle<Button> focused_;
-  Handle<Button> pressedBy_;  // the button the focus holds down
+  Handle<Button> pressedBy_;             // the button the focus holds down
   std::vector<Handle<Button>> history_;  // recently focused, newest last
   std::vector<std::string> claimed_;
   bool visible_ = false;

@@ -48,8 +48,7 @@ void ControlsPage::onStart() {
   auto* in = engine().subsystem<engine::Input>();
   if (in && !in->userBindingsProblem().empty())
     say("Your own key bindings could not be read, so the game's own are in use.");
-  else
-    say(kReady);
+  else say(kReady);
 }
 
 void ControlsPage::onDisable() {
@@ -83,8 +82,7 @@ void ControlsPage::Remap(const std::string& control) {
     }
     bool saved = got.isKey ? input->bindKey(control, got.key) : input->bindPad(control, got.pad);
     std::string what = got.isKey ? engine::keyLabel(got.key) : "controller " + engine::padButtonLabel(got.pad);
-    page->say(title + " is now " + what +
-              (saved ? "." : ", for this run only: the bindings could not be saved."));
+    page->say(title + " is now " + what + (saved ? "." : ", for this run only: the bindings could not be saved."));
   });
 }
 
@@ -94,5 +92,6 @@ void ControlsPage::ResetControls() {
   menus::playClick(*this);
   if (auto* ui = engine::Ui::of(engine())) ui->focus().stopListening();
   waiting_ = false;
-  say(in->resetBindings() ? "The game's own bindings are back." : "The game's own bindings are back for this run; the file could not be removed.");
+  say(in->resetBindings() ? "The game's own bindings are back."
+                          : "The game's own bindings are back for this run; the file could not be removed.");
 }

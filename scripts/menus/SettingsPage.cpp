@@ -60,7 +60,9 @@ void SettingsPage::apply() {
   if (fullScreenText) fullScreenText->text = fullScreen() ? "On" : "Off";
   if (musicVolumeText) musicVolumeText->text = percent(musicVolume());
   if (effectsVolumeText) effectsVolumeText->text = percent(effectsVolume());
-  if (onScreenButtonsText) onScreenButtonsText->text = prefs().getInt(hideButtonsKey) == 1 ? "On-screen buttons: hidden" : "On-screen buttons: shown";
+  if (onScreenButtonsText)
+    onScreenButtonsText->text =
+        prefs().getInt(hideButtonsKey) == 1 ? "On-screen buttons: hidden" : "On-screen buttons: shown";
 }
 
 void SettingsPage::step(const char* key, int tenths) {

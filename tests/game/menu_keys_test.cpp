@@ -198,11 +198,13 @@ TEST_F(MenuKeys, ALevelsPagesByKeys) {
   tap(Key::H);
   ASSERT_TRUE(shown("Canvas/HowToPage"));
   auto cell = [&](const char* column, int row) {
-    return eng_->find("Canvas/HowToPage/Panel/" + std::string(column) + std::to_string(row))->getComponent<engine::Text>()->text;
+    return eng_->find("Canvas/HowToPage/Panel/" + std::string(column) + std::to_string(row))
+        ->getComponent<engine::Text>()
+        ->text;
   };
-  const std::pair<const char*, const char*> rows[] = {{"Space / W / Up", "A"}, {"S / Down", "D-pad down"}, {"J", "X"},
-                                                      {"L", "RB"},           {"K", "Y"},           {"P", "Start"},
-                                                      {"H / F1", "L3"}};
+  const std::pair<const char*, const char*> rows[] = {
+      {"Space / W / Up", "A"}, {"S / Down", "D-pad down"}, {"J", "X"}, {"L", "RB"}, {"K", "Y"}, {"P", "Start"},
+      {"H / F1", "L3"}};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(cell("Keys", i + 1), rows[i].first);
     EXPECT_EQ(cell("Pad", i + 1), rows[i].second);

@@ -81,13 +81,13 @@ TEST_P(BrokenUserBindings, AreReportedAndLeftOutWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenUserBindings,
     ::testing::Values(
-        BrokenCase{"NotJson", R"({"buttons": {"Jump": {"keys": ["K"]})"},
-        BrokenCase{"NotAnObject", R"(["K"])"},
+        BrokenCase{"NotJson", R"({"buttons": {"Jump": {"keys": ["K"]})"}, BrokenCase{"NotAnObject", R"(["K"])"},
         BrokenCase{"UnknownKey", R"({"buttons": {"Jump": {"keys": ["K"]}, "Fire1": {"keys": ["Hyper"]}}})"},
         BrokenCase{"UnknownControl", R"({"buttons": {"Jump": {"keys": ["K"]}, "Fly": {"keys": ["F"]}}})"},
         BrokenCase{"UnknownAxis", R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Roll": {"positive": ["R"]}}})"},
         BrokenCase{"PointerNotBindable", R"({"buttons": {"Jump": {"keys": ["K"], "pointer": [1]}}})"},
-        BrokenCase{"AxisTuningNotBindable", R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Horizontal": {"deadZone": 0.9}}})"},
+        BrokenCase{"AxisTuningNotBindable",
+                   R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Horizontal": {"deadZone": 0.9}}})"},
         BrokenCase{"UnknownSection", R"({"buttons": {"Jump": {"keys": ["K"]}}, "macros": {}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -128,7 +128,8 @@ TEST_F(UserBindings, UnknownControlsAreRefusedAndOneSidedAxesHaveOneDirection) {
   EXPECT_EQ(controls, (std::vector<std::string>{"Cancel", "Fire1", "Jump", "Horizontal-", "Horizontal+", "Vertical-",
                                                 "Vertical+"}));
   std::vector<std::string> problems;
-  in->setInputMap(engine::parseInputMap(nlohmann::json::parse(R"({"axes": {"Gas": {"pad": ["RightTrigger"]}}})"), "t", problems));
+  in->setInputMap(
+      engine::parseInputMap(nlohmann::json::parse(R"({"axes": {"Gas": {"pad": ["RightTrigger"]}}})"), "t", problems));
   EXPECT_EQ(in->controls(), std::vector<std::string>{"Gas+"});
   EXPECT_FALSE(in->hasControl("Gas-"));
 }
@@ -160,11 +161,17 @@ TEST_F(UserBindings, TheLastDeviceIsTheOneLastPressedOrPushed) {
   };
   std::vector<Step> steps = {
       {[&] { in->pressKey(Key::K); }, InputDevice::Keyboard},
-      {[&] { in->movePointer({10, 10}); }, InputDevice::Pointer},
+      {[&] {
+         in->movePointer({10, 10});
+       },
+       InputDevice::Pointer},
       {[&] { in->movePadAxis(engine::PadAxis::LeftX, 0.2f); }, InputDevice::Pointer},  // drift is not a choice
       {[&] { in->movePadAxis(engine::PadAxis::LeftX, 0.9f); }, InputDevice::Pad},
       {[&] { in->releaseKey(Key::K); }, InputDevice::Pad},  // letting go is not a choice either
-      {[&] { in->touchDown(3, {50, 50}); }, InputDevice::Touch},
+      {[&] {
+         in->touchDown(3, {50, 50});
+       },
+       InputDevice::Touch},
       {[&] { in->pressPad(PadButton::X); }, InputDevice::Pad},
   };
   for (size_t i = 0; i < steps.size(); ++i) {

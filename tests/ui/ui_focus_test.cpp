@@ -111,18 +111,14 @@ TEST_F(UiFocusTest, EachMoveGoesWhereTheTableSaysAndWrapsAtTheEdges) {
     const char* to;
   };
   const Case cases[] = {
-      {"A", Key::Right, "C"},  // over B, which cannot be pressed
-      {"C", Key::Right, "A"},  // round to the row's far end
-      {"A", Key::Left, "C"},
-      {"A", Key::Down, "D"},
-      {"D", Key::Down, "A"},   // round to the top of the same column
-      {"E", Key::Up, "A"},     // nothing straight above: the nearest up
-      {"C", Key::Down, "E"},   // F is off
-      {"D", Key::Right, "E"},
-      {"E", Key::Right, "C"},  // F is off: up to the right rather than round
-      {"D", Key::Left, "E"},   // nothing on the left at all: round the row
-      {"A", Key::Tab, "C"},
-      {"E", Key::Tab, "A"},    // reading order wraps
+      {"A", Key::Right, "C"},                                                 // over B, which cannot be pressed
+      {"C", Key::Right, "A"},                                                 // round to the row's far end
+      {"A", Key::Left, "C"},  {"A", Key::Down, "D"},  {"D", Key::Down, "A"},  // round to the top of the same column
+      {"E", Key::Up, "A"},                                                    // nothing straight above: the nearest up
+      {"C", Key::Down, "E"},                                                  // F is off
+      {"D", Key::Right, "E"}, {"E", Key::Right, "C"},  // F is off: up to the right rather than round
+      {"D", Key::Left, "E"},                           // nothing on the left at all: round the row
+      {"A", Key::Tab, "C"},   {"E", Key::Tab, "A"},    // reading order wraps
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
