@@ -15,6 +15,7 @@
 #include "engine/content/scene_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/platform/install_paths.h"
 #include "engine/services/device.h"
 #include "engine/store/data_dir.h"
@@ -238,6 +239,8 @@ int main(int argc, char** argv) {
   if (auto* device = engine::Device::of(e)) {
     engine::DataDir dir = engine::resolveDataDir(folder, opt.dataDir);
     if (dir.ok()) device->setDataFolder(dir.path);
+    // The player's own key bindings live beside the store.
+    if (auto* in = e.subsystem<engine::Input>(); in && dir.ok()) in->loadUserBindings(dir.path / "controls.json");
   }
 
   try {

@@ -203,7 +203,7 @@ def hud(number, selector):
         for i, (label, op) in enumerate([("Old bow", "OnClickSingle"), ("Multiple", "OnClickMultiple"), ("Triple", "OnClickTriple")]):
             kids.append(G.pill_button("Bow%d" % (i + 1), (-100 - (2 - i) * 186, 50), 170, 66, label, G.GREY, G.GREY_DOWN,
                                       calls(("Range", "BowSelector", op)), anchor=(1, 0), font=24))
-    return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), children=kids)
+    return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(), children=kids)
 
 
 HOWTO = {

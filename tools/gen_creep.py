@@ -24,7 +24,7 @@ PLANS = os.path.join(ROOT, "tools", "level_plans")
 MANIFEST = "tools/creep_generated.txt"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import genfiles  # noqa: E402
-from gen_levels import comp, obj, sound_objects, spr  # noqa: E402  the main world's scene helpers
+from gen_levels import comp, obj, on_screen_controls, sound_objects, spr  # noqa: E402  the main world's scene helpers
 from gen_menus import (BLUE, BLUE_DOWN, GREEN, GREEN_DOWN, ORANGE, ORANGE_DOWN, SOFT, calls, canvas,  # noqa: E402
                        flat_pages, image, page, pill_button, rect, text, ui)
 
@@ -327,7 +327,7 @@ def hud(kind):
         ui("GoldText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 34), pos=(182, 0)),
            comp("Text", text="0", fontSize=22, color="#ffe08a", alignment="middleLeft", raycastTarget=False),
            comp("CoinController"))])
-    return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), children=[
+    return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), on_screen_controls(), children=[
         ui("Hearts", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 50), pos=(16, -22)), children=hearts), stats,
         round_top("PauseButton", -58, "II", calls(("Hero", controls, "howtoPageFun")),
                   comp("ButtonShortcut", input="Pause", back=True)),

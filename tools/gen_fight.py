@@ -145,10 +145,17 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
         pill_button("Home", (0, -130), 320, 74, "Level map", G.BLUE, G.BLUE_DOWN, calls((hero, kind, "GamePauseHome")))])
     G.page_sound(pause, open="page_open", close="page_close")
     rows = []
-    for i, (icon, line) in enumerate(help_lines):
+    for i, (icon, line, *control) in enumerate(help_lines):
         y = 104 - i * 74
         rows.append(image("Icon%d" % (i + 1), rect(size=(52, 52), pos=(-280, y)), icon, [1, 1, 1, 1]))
-        rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
+        if not control:
+            rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
+            continue
+        # The keys and gamepad button under the line, as the player has bound them.
+        rows.append(text("Line%d" % (i + 1), rect(size=(520, 40), pos=(30, y + 14)), line, size=22, align="middleLeft"))
+        rows.append(ui("Keys%d" % (i + 1), rect(size=(520, 30), pos=(30, y - 18)),
+                       comp("Text", text="", fontSize=18, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),
+                       comp("InputLabel", control=control[0], show="both")))
     howto = page("HowToPage", 680, 560, help_title, "#ffc83d", rows + [
         text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), intro, size=24, color=[0.8, 0.86, 0.95, 1]),
         pill_button("Close", (0, -220), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls((hero, kind, "howtoPausePlay")),
@@ -177,12 +184,12 @@ def defender_canvas():
     power = round_button("PowerStrike", rect(anchor=(0.5, 0), pivot=(0.5, 0.5), size=(130, 130), pos=(0, 90)), "icon_ranged",
                          "POWER", [0.6, 0.45, 0.08, 0.8], [1, 0.8, 0.2, 0.95], press=calls((t, "Touch3", "Attack3")),
                          keys="PowerStrike")
-    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(),
              children=[hearts(), stats, bar, level_tag()] + pause_buttons(t, "Controls3") + [strike_l, strike_r, power])
     pause, resume, howto = kit_pages(t, "Controls3", "Hold the line", [
-        ("icon_sword", "RIGHT strike (D or L) cuts down the spearmen on your right."),
-        ("icon_sword", "LEFT strike (A or J) cuts down the swordsmen on your left."),
-        ("icon_ranged", "POWER (W or I) strikes both sides; it returns every 10 s."),
+        ("icon_sword", "RIGHT strike cuts down the spearmen on your right.", "StrikeRight"),
+        ("icon_sword", "LEFT strike cuts down the swordsmen on your left.", "StrikeLeft"),
+        ("icon_ranged", "POWER strikes both sides; it returns every 10 s.", "PowerStrike"),
         ("ui_heart_full", "Survive until the yellow bar runs out to win.")],
         "Strike each side before its soldier reaches you.")
     return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
@@ -345,7 +352,7 @@ def patta_canvas():
                           keys="PadAttack")
     stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(214, -30)), children=[
         text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30)), "Lives x 1", size=20, align="middleLeft", bold=True)])
-    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+    hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(),
              children=[hearts(), stats, level_tag()] + pause_buttons(t, "Controls5") + [left, right, jump, attack])
     pause, resume, howto = kit_pages(t, "Controls5", "How to fight", [
         ("icon_play", "Walk with LEFT and RIGHT (J and L)."),

@@ -318,6 +318,13 @@ def ui(name, r, *components, children=None, active=None):
     return o
 
 
+def on_screen_controls():
+    """Marks a HUD: its buttons play the game, so the menu focus leaves them
+    alone; they show their keys to a keyboard or gamepad player and are not
+    drawn while the player has hidden them in the settings."""
+    return comp("OnScreenControls", hiddenBy="HideOnScreenButtons")
+
+
 def text(name, r, s, size=24, color="#ffffff", align="middleCenter", bold=False):
     return ui(name, r, comp("Text", text=s, fontSize=size, color=color, alignment=align, bold=bold, raycastTarget=False))
 
@@ -841,19 +848,37 @@ class Level:
             pill_button("Resume", (0, 50), 320, 74, "Resume", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "GamePausePlay"))),
             pill_button("Restart", (0, -40), 320, 74, "Restart", ORANGE, ORANGE_DOWN, calls(("/Hero", "Controls", "GamePauseRestart"))),
             pill_button("Home", (0, -130), 320, 74, "Level map", BLUE, BLUE_DOWN, calls(("/Hero", "Controls", "GamePauseHome")))])
-        howto_lines = [
-            ("icon_jump", "JUMP over gaps, spikes, lava and soldiers (Space or W)."),
-            ("icon_duck", "Hold DUCK (S) to slip under the saw blades."),
-            ("icon_sword", "A SWORD strike (J) also takes you safely through a saw."),
-            ("ui_star_on", "Reach the golden flag in under 65 seconds for three stars."),
+        # Every action of the kit with what works it now, keys and gamepad,
+        # read from the input map as the player has bound it.
+        howto_actions = [
+            ("icon_jump", "JUMP gaps, spikes, lava, soldiers", "Jump"),
+            ("icon_duck", "Hold DUCK under the saw blades", "Duck"),
+            ("icon_sword", "SWORD: soldiers, through saws", "Attack"),
+            ("icon_block", "BLOCK the blows and arrows", "Block"),
+            ("icon_ranged", "SHOOT, when you have bullets", "Shoot"),
+            (None, "PAUSE the run", "Pause"),
+            (None, "This page", "Help"),
         ]
-        rows = []
-        for i, (icon, line) in enumerate(howto_lines):
-            y = 104 - i * 74
-            rows.append(image("Icon%d" % (i + 1), rect(size=(52, 52), pos=(-280, y)), icon, [1, 1, 1, 1] if icon != "ui_star_on" else None))
-            rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
-        howto = page("HowToPage", 680, 560, "How to play", "#ffc83d", rows + [
-            text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), "Raje runs by himself - you time his moves.",
+        rows = [text("KeysHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(180, 30), pos=(28, 152)), "Keys", size=19,
+                     color="#ffc83d", align="middleLeft", bold=True),
+                text("PadHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(160, 30), pos=(215, 152)), "Gamepad", size=19,
+                     color=[0.8, 0.86, 0.95, 1], align="middleLeft", bold=True)]
+        for i, (icon, line, control) in enumerate(howto_actions):
+            y = 118 - i * 39
+            if icon:
+                rows.append(image("Icon%d" % (i + 1), rect(size=(38, 38), pos=(-340, y)), icon, [1, 1, 1, 1]))
+            rows.append(text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
+                             size=20, align="middleLeft"))
+            for name, show, x, w, color in (("Keys", "keys", 28, 180, "#ffc83d"), ("Pad", "pad", 215, 160, [0.8, 0.86, 0.95, 1])):
+                rows.append(ui("%s%d" % (name, i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(w, 40), pos=(x, y)),
+                               comp("Text", text="", fontSize=18, color=color, alignment="middleLeft", bold=True,
+                                    raycastTarget=False, wrap=False),
+                               comp("InputLabel", control=control, show=show)))
+        rows.append(image("StarIcon", rect(size=(40, 40), pos=(-340, -160)), "ui_star_on"))
+        rows.append(text("Stars", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(680, 44), pos=(-310, -160)),
+                         "Reach the golden flag in under 65 seconds for three stars.", size=21, align="middleLeft"))
+        howto = page("HowToPage", 780, 600, "How to play", "#ffc83d", rows + [
+            text("Intro", rect(anchor=(0.5, 1), size=(700, 40), pos=(0, -92)), "Raje runs by himself - you time his moves.",
                  size=24, color=[0.8, 0.86, 0.95, 1]),
             pill_button("Close", (0, -220), 300, 72, "Let's go!", GREEN, GREEN_DOWN, calls(("/Hero", "Controls", "howtoPausePlay")),
                         keys="Submit+back")])
@@ -933,7 +958,7 @@ class Level:
                              image("BarR", rect(size=(12, 34), pos=(10, 0)), None, [1, 1, 1, 0.95])]),
             round_button("HelpButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-146, -56)), "block", None,
                          [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls((touch, "Controls", "howtoPageFun")),
-                         icon_scale=0.0, extra_children=[text("Mark", rect(size=(78, 78)), "?", size=44, bold=True)])]
+                         icon_scale=0.0, keys="Help", extra_children=[text("Mark", rect(size=(78, 78)), "?", size=44, bold=True)])]
         stats_panel = panel_sprite(320, 150, radius=20)
         top_left = image("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 150), pos=(12, -12)), stats_panel,
                          [0.03, 0.06, 0.12, 0.62], children=[
@@ -968,7 +993,7 @@ class Level:
         level_label = image("LevelTag", rect(anchor=(1, 1), pivot=(0.5, 1), size=(120, 30), pos=(-271, -90)),
                             panel_sprite(120, 30, radius=15), [0.03, 0.06, 0.12, 0.55], children=[
             text("LevelName", rect(size=(120, 30)), "Level", size=18, color=[1, 1, 1, 0.92], bold=True)])
-        return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        return ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), on_screen_controls(),
                   children=[top_left, pickups, hearts_obj, energy, timer, level_label] + top_right + left + right)
 
     def plan_doc(self):

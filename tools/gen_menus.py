@@ -43,7 +43,7 @@ def sprite(name, data):
 # ---------------------------------------------------------------- scene helpers
 
 # The scene-building helpers are the levels' own, so both write objects alike.
-from gen_levels import comp, obj, page_sound, rect, sound_objects, spr  # noqa: E402
+from gen_levels import comp, obj, on_screen_controls, page_sound, rect, sound_objects, spr  # noqa: E402
 
 
 def fill():
@@ -335,7 +335,7 @@ def back_button(click, pos=(0, -40), anchor=(0.5, 0), label="Back", keys=None):
 
 
 def menu_page(name, w, h, title, children, back_call, title_color="#ffffff", back_label="Back"):
-    kids = list(children) + [back_button(back_call, pos=(0, 58), label=back_label)]
+    kids = list(children) + [back_button(back_call, pos=(0, 58), label=back_label, keys="back")]
     return page(name, w, h, title, title_color, kids)
 
 
@@ -417,6 +417,78 @@ def stepper(row, down, up, value_name):
             pill_button("Up", (-52, 0), 64, 56, "+", BLUE, BLUE_DOWN, calls((target, "SettingsPage", up)), anchor=(1, 0.5), font=34)]
 
 
+# What the controls page calls each named input of content/input.json.
+CONTROL_TITLES = {"Jump": "Jump", "Fire1": "Fire", "Fire2": "Fire 2", "Submit": "Confirm", "Cancel": "Cancel",
+                  "Attack": "Sword strike", "Shoot": "Shoot", "Block": "Block", "Duck": "Duck", "Pause": "Pause",
+                  "Help": "How to play", "StrikeLeft": "Strike left", "StrikeRight": "Strike right",
+                  "PowerStrike": "Power strike", "PadLeft": "Pad left", "PadRight": "Pad right", "PadJump": "Pad jump",
+                  "PadAttack": "Pad strike", "Horizontal-": "Move left", "Horizontal+": "Move right",
+                  "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake"}
+
+
+def input_controls():
+    """The named controls of content/input.json in its order: each button,
+    then each axis's two directions (one for an axis only triggers drive)."""
+    with open(os.path.join(ROOT, "content", "input.json"), encoding="utf-8") as f:
+        m = json.load(f)
+    out = list(m.get("buttons", {}))
+    triggers = ("LeftTrigger", "RightTrigger")
+    for name, a in m.get("axes", {}).items():
+        pad = a.get("pad", [])
+        pad = [pad] if isinstance(pad, str) else pad
+        one_sided = not a.get("negative") and not a.get("padNegative") and pad and all(p in triggers for p in pad)
+        if not one_sided:
+            out.append(name + "-")
+        out.append(name + "+")
+    return out
+
+
+def input_label(name, r, control, show, size=20, color="#ffffff", align="middleCenter", bold=False):
+    """A text naming what works a control now, from the live input map."""
+    return ui(name, r, comp("Text", text="", fontSize=size, color=color, alignment=align, bold=bold, raycastTarget=False,
+                            wrap=False),
+              comp("InputLabel", control=control, show=show))
+
+
+def controls_page():
+    controls = input_controls()
+    per_column = (len(controls) + 1) // 2
+    row_h = 38
+    top = 200
+    rows = []
+    for i, control in enumerate(controls):
+        col, n = divmod(i, per_column)
+        x = -305 if col == 0 else 305
+        y = top - n * row_h
+        rows.append(button_at("Row%d" % (i + 1), rect(size=(590, row_h - 4), pos=(x, y)), [0.2, 0.27, 0.38, 1],
+                              [0.3, 0.4, 0.6, 1], calls(("Canvas/ControlsPage", "ControlsPage", "Remap", control)), [
+            text("Name", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(12, 0)),
+                 CONTROL_TITLES.get(control, control), size=20, align="middleLeft", bold=True),
+            input_label("Keys", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(190, row_h - 4), pos=(195, 0)), control, "keys",
+                        color=GOLD, size=18),
+            input_label("Pad", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(388, 0)), control, "pad",
+                        color=SOFT, size=18)], panel_sprite(590, row_h - 4, 10)))
+    heads = []
+    for col, x in ((0, -305), (1, 305)):
+        heads += [text("KeysHead%d" % (col + 1), rect(size=(190, 30), pos=(x - 100, top + 36)), "Keyboard", size=20, color=GOLD,
+                       bold=True),
+                  text("PadHead%d" % (col + 1), rect(size=(200, 30), pos=(x + 193, top + 36)), "Controller", size=20,
+                       color=SOFT, bold=True)]
+    bottom = top - per_column * row_h
+    kids = heads + rows + [
+        text("Status", rect(size=(1160, 34), pos=(0, bottom - 6)), "", size=22, color=SOFT),
+        pill_button("OnScreen", (-300, bottom - 62), 300, 56, "", BLUE, BLUE_DOWN,
+                    calls(("MainMenu", "SettingsPage", "OnScreenButtons")), children=[
+                        text("Value", rect(size=(300, 56)), "On-screen buttons: shown", size=20, bold=True)]),
+        pill_button("Reset", (0, bottom - 62), 240, 56, "Reset to defaults", ORANGE, ORANGE_DOWN,
+                    calls(("Canvas/ControlsPage", "ControlsPage", "ResetControls")), font=22),
+        pill_button("Back", (300, bottom - 62), 240, 56, "Back", GREY, GREY_DOWN,
+                    calls(("Canvas/ControlsPage", None, "SetActive", False)), font=24, keys="back")]
+    return page("ControlsPage", 1240, 700, "Keys and gamepad", "#ffffff", kids,
+                components=[comp("AudioSource", clip="click", playOnAwake=False),
+                            comp("ControlsPage", status="Canvas/ControlsPage/Panel/Status")])
+
+
 def main_menu():
     mm = "MainMenu"
     settings = page("SettingsPage", 640, 560, "Settings", "#ffffff", [
@@ -428,7 +500,10 @@ def main_menu():
                                                                children=[text("Value", rect(size=(150, 56)), "Off", size=26, bold=True)])]),
         setting_row("MusicVolumeRow", -60, "Music volume", stepper("MusicVolumeRow", "MusicVolumeDown", "MusicVolumeUp", "Value")),
         setting_row("EffectsVolumeRow", -130, "Effects volume", stepper("EffectsVolumeRow", "EffectsVolumeDown", "EffectsVolumeUp", "Value")),
-        back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40))], active=True)
+        # Beside the title, clear of the rows and of the back button.
+        pill_button("Controls", (190, -30), 170, 50, "Controls", BLUE, BLUE_DOWN,
+                    calls(("Canvas/ControlsPage", None, "SetActive", True)), anchor=(0.5, 1), font=22),
+        back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40), keys="back")], active=True)
     link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250: pill_button(
         name, pos, w, 60, label, color, down, calls((mm, "MainMenu", call)), font=22)
     credits = menu_page("CreditsPage", 720, 580, "Credits", [
@@ -467,7 +542,7 @@ def main_menu():
         body("Text", (0, 40), 480, 60, "Your progress is kept.", size=26),
         pill_button("Yes", (-120, -80), 200, 70, "Yes", RED, RED_DOWN, calls((mm, "MainMenu", "ExitPageYes")), font=28),
         pill_button("No", (120, -80), 200, 70, "No", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "ExitPageNo")), font=28,
-                    keys="Submit")])
+                    keys="Submit+back")])
     chooser = page("CharacterPage", 680, 500, "Choose your hero", "#ffffff", [
         button_at("Raje", rect(size=(240, 200), pos=(-150, 30)), ORANGE, ORANGE_DOWN,
                   calls(("Canvas/CharacterPage", "PlayerSelection", "SelectPlayer", 1)), [
@@ -491,7 +566,7 @@ def main_menu():
         pill_button("EarnCoins", (0, -80), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
                     font=24),
         pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
-                    font=24)], active=True)
+                    font=24, keys="back")], active=True)
     popup["components"].append(comp("AdButtons"))
     popup["components"].append(comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                     coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
@@ -544,7 +619,7 @@ def main_menu():
         obj("Soldier", (4.6, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
                                            sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
-               [chooser, settings, credits, info, kids, mardani, other, popup, games_panel(), exit_page, loading]),
+               [chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(), exit_page, loading]),
         # After the pages, so that the switches on the settings page start (and
         # the music with them) before the menu hides its pages.
         obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
@@ -554,7 +629,8 @@ def main_menu():
                        comp("SettingsPage", music="MusicBG",
                             fullScreenText="Canvas/SettingsPage/Panel/FullRow/Toggle/Value",
                             musicVolumeText="Canvas/SettingsPage/Panel/MusicVolumeRow/Value",
-                            effectsVolumeText="Canvas/SettingsPage/Panel/EffectsVolumeRow/Value")])])
+                            effectsVolumeText="Canvas/SettingsPage/Panel/EffectsVolumeRow/Value",
+                            onScreenButtonsText="Canvas/ControlsPage/Panel/OnScreen/Value")])])
 
 
 def loading_overlay(name, with_pool=True):
@@ -676,7 +752,7 @@ def info_panels():
         out.append(page(field, 620, 380, name, GOLD, [
             body("Text", (0, 20), 540, 160, about, size=26),
             pill_button("Back", (0, -130), 220, 64, "Back", GREY, GREY_DOWN, calls(("LevelSelect", "LevelSelectScript", field + "Back")),
-                        font=26)]))
+                        font=26, keys="back")]))
     return out
 
 
@@ -722,9 +798,9 @@ def world_map():
     back = pill_button("BackButton", (110, -60), 180, 64, "Back", GREY, GREY_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "BackLevel"),
                              ("Canvas/CharactersPage", None, "SetActive", False),
-                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26)
+                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26, keys="back")
     home = pill_button("HomeButton", (110, -60), 180, 64, "Home", BLUE, BLUE_DOWN,
-                       calls(("LevelSelect", "LevelSelectScript", "HomeGo")), anchor=(0, 1), font=26)
+                       calls(("LevelSelect", "LevelSelectScript", "HomeGo")), anchor=(0, 1), font=26, keys="back")
     head = image("MapTitle", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(460, 90), pos=(0, -20)), panel_sprite(460, 90),
                  [0.05, 0.09, 0.18, 0.66], children=[text("Title", rect(size=(460, 90)), "World map", size=48, bold=True)])
     panel_fields = {field: "Canvas/" + field for field, _, _ in STORY}

@@ -298,7 +298,7 @@ def runner_level(n, layout, label, lines):
         spr("Pole", (0, 0), "pole", "Default", 0, scale=(1.4, 1.3)),
         spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
     wall = obj("EndWall", (end_x + 9, 0), [comp("BoxCollider2D", size=[1, 12], offset=[0, 6])], layer="Ground")
-    hud = ui("Hud", fill(), children=[
+    hud = ui("Hud", fill(), base.on_screen_controls(), children=[
         text("Timer", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 50), pos=(24, -20)), "TIME: 0", size=30, bold=True,
              align="middleLeft"),
         text("RunnerText", rect(size=(900, 90), pos=(0, 170)), label, size=60, color=GOLD, bold=True),
@@ -576,7 +576,7 @@ def rider_level(n, sections, colour):
         text("Label", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 40), pos=(0, 0)), "FUEL", size=24, bold=True,
              align="middleLeft"),
         ui("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(265, 30.9), pos=(80, 0)), comp("Image", color=[0.2, 0.8, 0.3, 1]))])
-    hud = ui("Hud", fill(), children=[
+    hud = ui("Hud", fill(), base.on_screen_controls(), children=[
         fuel,
         hud_button("PauseButton", (-96, -52), "Pause", calls(("Car", "CarController", "GamePauseStop")), "Pause"),
         hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140),
@@ -744,7 +744,7 @@ def platformer_level(n, pieces, air_control):
                   release=calls(("Jumper", "PlatformerUserControl", "CrouchUp"))),
         round_pad("JumpButton", (1, 0), (-108, 120), "JUMP", [0.12, 0.42, 0.22, 0.7],
                   press=calls(("Jumper", "PlayerControl", "jumpfun")))])
-    hud = ui("Hud", fill(), children=[
+    hud = ui("Hud", fill(), base.on_screen_controls(), children=[
         hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),
         hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140), arrows])
     put_scene("Level%dFinal" % n, base.sound_objects("music_ride") + [

@@ -71,11 +71,14 @@ void Input::loadMap() {
   }
   std::vector<std::string> problems;
   map_ = parseInputMap(j, file.string(), problems);
+  defaults_ = map_;
   for (auto& p : problems) Log::error(p);
 }
 
 void Input::setInputMap(InputMap m) {
+  defaults_ = m;
   map_ = std::move(m);
+  ++bindingsRevision_;
   axisValues_.clear();
 }
 
@@ -149,6 +152,7 @@ float Input::padAxis(PadAxis a) const {
 }
 
 bool Input::backPressed() const {
+  if (backClaimed_) return false;
   return keyPressed(Key::Escape) || keyPressed(Key::Back) || padPressed(PadButton::Back) || padPressed(PadButton::B);
 }
 
@@ -396,6 +400,7 @@ TouchPoint* findTouch(std::vector<TouchPoint>& ts, int64_t id) {
 }  // namespace
 
 bool Input::apply(const InputEvent& ev, bool mayDefer) {
+  noteDevice(ev);
   switch (ev.type) {
     case Type::KeyDown:
     case Type::KeyUp: {
@@ -509,6 +514,7 @@ void Input::reset() {
 }
 
 void Input::clearEdges() {
+  backClaimed_ = false;
   keysDown_.reset();
   keysUp_.reset();
   ptrDown_.fill(false);

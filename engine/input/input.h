@@ -88,6 +88,14 @@ bool padAxisFromName(std::string_view name, PadAxis& out);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// Where the last deliberate input came from (a press or a move of the pointer,
+// a key, a controller button or a stick pushed well off centre).
+enum class InputDevice { None, Keyboard, Pointer, Touch, Pad };
+
+// Short names for the player to read ("Space", "Ctrl", "A", "LB", "D-pad up").
+std::string keyLabel(Key k);
+std::string padButtonLabel(PadButton b);
+
 struct TouchPoint {
   int64_t id = 0;
   Vec2 position;    // window pixels, origin top left
@@ -212,8 +220,41 @@ public:
   const InputMap& inputMap() const { return map_; }
   void setInputMap(InputMap m);
 
-  // The device's back key: Escape (or a phone's back key), or a controller's Back or B.
+  // The device's back key: Escape (or a phone's back key), or a controller's
+  // Back or B; false once something claimed it in this frame.
   bool backPressed() const;
+  // One back press goes back one step: whatever acts on it first (a page's
+  // back button) claims it, so the scene behind does not act on it too.
+  void claimBack() { backClaimed_ = true; }
+
+  // The device of the last key, pointer, touch or controller press.
+  InputDevice lastDevice() const { return lastDevice_; }
+
+  // ---- the player's own bindings, kept in a file of the data folder over the
+  // content's input map. A control is a button name, or an axis name followed
+  // by "-" or "+" for one of its directions.
+  // Reads the file (a missing file is no problem); a file that cannot be read
+  // or holds anything wrong is reported and left out whole: the content's
+  // bindings stay. False when it was left out.
+  bool loadUserBindings(const std::filesystem::path& file);
+  const std::filesystem::path& userBindingsFile() const { return userFile_; }
+  // Why the file was left out (empty when it was read or absent).
+  const std::string& userBindingsProblem() const { return userProblem_; }
+  // The controls that can be bound: the buttons by name, then the axes' directions.
+  std::vector<std::string> controls() const;
+  bool hasControl(const std::string& control) const;
+  // The keys and controller buttons of a control as bound now.
+  std::vector<Key> controlKeys(const std::string& control) const;
+  std::vector<PadButton> controlPad(const std::string& control) const;
+  // Binds a control to this one key (or controller button) in place of its
+  // old ones and writes the file; false for an unknown control or a write
+  // that failed (the binding is in use all the same, for this run).
+  bool bindKey(const std::string& control, Key k);
+  bool bindPad(const std::string& control, PadButton b);
+  // Back to the content's bindings; the file is removed.
+  bool resetBindings();
+  // Grows whenever the bindings change, so labels know when to redraw.
+  int bindingsRevision() const { return bindingsRevision_; }
 
   // ---- game controllers (all connected ones read as one)
   bool padHeld(PadButton b) const;
@@ -329,7 +370,17 @@ private:
   bool startedControllers_ = false;        // we started SDL's controller system
   bool triedControllers_ = false;
 
+  bool saveUserBindings();
+  void noteDevice(const InputEvent& ev);
+
   InputMap map_;
+  InputMap defaults_;  // the content's map, before the player's bindings
+  std::filesystem::path userFile_;
+  std::string userProblem_;
+  bool userFileBroken_ = false;  // kept aside before the first write over it
+  int bindingsRevision_ = 0;
+  bool backClaimed_ = false;
+  InputDevice lastDevice_ = InputDevice::None;
   std::map<std::string, float> axisValues_;
   mutable std::set<std::string> unknownNamed_;
 

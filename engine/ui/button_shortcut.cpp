@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
@@ -45,11 +46,18 @@ void ButtonShortcut::apply(Input& in) {
   if (!input.empty()) {
     // The button refuses a press while hidden, switched off or already held
     // (by the pointer, say), and a release of a press it did not take.
-    if (in.buttonDown(input) && reachable(engine(), *b)) b->pressFromShortcut();
+    // A key that pressed the focused button is not this shortcut's too.
+    Ui* ui = Ui::of(engine());
+    bool taken = ui && ui->focus().claims(input);
+    if (in.buttonDown(input) && !taken && reachable(engine(), *b)) b->pressFromShortcut();
     // Covered while held, it lets go without a click, as under the pointer.
     if (in.buttonUp(input) && b->pressedByShortcut()) b->releaseFromShortcut(reachable(engine(), *b));
   }
-  if (back && in.backPressed() && reachable(engine(), *b) && b->pressFromShortcut()) b->releaseFromShortcut(true);
+  if (back && in.backPressed() && reachable(engine(), *b) && b->pressFromShortcut()) {
+    // One back press goes back one step: the scene behind the page does not see it.
+    in.claimBack();
+    b->releaseFromShortcut(true);
+  }
 }
 
 void ButtonShortcut::onEnable() {

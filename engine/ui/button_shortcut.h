@@ -4,7 +4,8 @@
 // button see nothing new, so every on-screen control is playable without a
 // pointer. The keys reach the button only where the pointer could: not while
 // it is hidden, switched off or covered by a page shown over it. `back` adds
-// the device's back key, which taps the button at once (the back key is only
+// the device's back key, which taps the button at once and is used up by it, so
+// the scene behind the page does not act on the same press (the back key is only
 // ever seen going down). The UI applies every shortcut where it applies the
 // pointer, at the start of the frame, so a key acts in the frame it goes
 // down, before any component's update, as a press of the pointer does.

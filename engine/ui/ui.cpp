@@ -8,6 +8,8 @@
 #include "engine/ui/button_shortcut.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/on_screen_controls.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
@@ -41,7 +43,7 @@ void visit(const Object& o, const UiFrame& frame, Vec2 canvasSize, float sf, std
 
 }  // namespace
 
-Ui::Ui(Engine& e) : Subsystem(e) {
+Ui::Ui(Engine& e) : Subsystem(e), focus_(std::make_unique<UiFocus>(*this)) {
   // Drawn by the drawing subsystem over the world; the flag keeps a late
   // overlay call from reaching a UI that is gone.
   if (Render* r = e.subsystem<Render>()) {
@@ -93,7 +95,9 @@ std::vector<Graphic*> Ui::drawList() const {
 }
 
 void Ui::paint(Painter& painter) const {
-  for (auto& it : collect()) it.graphic->paint(painter, it.screen, it.scaleFactor);
+  for (auto& it : collect())
+    if (!OnScreenControls::hides(*it.graphic)) it.graphic->paint(painter, it.screen, it.scaleFactor);
+  focus_->paint(painter);
 }
 
 Graphic* Ui::hit(const std::vector<Item>& items, Vec2 p) {
@@ -142,6 +146,8 @@ void Ui::beginFrame() {
   pressTaken_ = false;
   pointerOverUi_ = false;
   readInput();
+  Input* in = engine().subsystem<Input>();
+  if (in && !focus_->step(*in)) return;
   applyShortcuts();
 }
 

@@ -19,6 +19,7 @@ class ButtonShortcut;
 class Canvas;
 class Graphic;
 class Painter;
+class UiFocus;
 
 class Ui : public Subsystem {
 public:
@@ -59,9 +60,13 @@ public:
   void addShortcut(ButtonShortcut& s);
   void removeShortcut(ButtonShortcut& s);
 
+  // The keyboard and controller focus of the menus.
+  UiFocus& focus() { return *focus_; }
+
   void beginFrame() override;
 
 private:
+  friend class UiFocus;
   struct Item {
     Graphic* graphic;
     Rect screen;
@@ -78,6 +83,7 @@ private:
   std::vector<Handle<ButtonShortcut>> shortcuts_;
   bool pointerOverUi_ = false;
   bool pressTaken_ = false;
+  std::unique_ptr<UiFocus> focus_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

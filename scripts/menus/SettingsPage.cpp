@@ -23,7 +23,9 @@ engine::Registration<SettingsPage> registration("SettingsPage", [](auto& t) {
       .field("fullScreenText", &SettingsPage::fullScreenText)
       .field("musicVolumeText", &SettingsPage::musicVolumeText)
       .field("effectsVolumeText", &SettingsPage::effectsVolumeText)
+      .field("onScreenButtonsText", &SettingsPage::onScreenButtonsText)
       .op("FullScreen", &SettingsPage::FullScreen)
+      .op("OnScreenButtons", &SettingsPage::OnScreenButtons)
       .op("MusicVolumeUp", &SettingsPage::MusicVolumeUp)
       .op("MusicVolumeDown", &SettingsPage::MusicVolumeDown)
       .op("EffectsVolumeUp", &SettingsPage::EffectsVolumeUp)
@@ -51,19 +53,25 @@ void SettingsPage::applyVolumes(engine::Engine& e) {
 
 void SettingsPage::onStart() { apply(); }
 
+// The window is the truth about full screen (F11 switches it too); without
+// one the stored setting is what the next window opens with.
+bool SettingsPage::fullScreen() const {
+  if (auto* render = engine::Render::of(engine()); render && render->window())
+    return (SDL_GetWindowFlags(render->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return prefs().getInt(fullScreenKey) == 1;
+}
+
 void SettingsPage::apply() {
   // The music's own source follows the music volume, whatever its scene says.
   if (music)
     if (auto* source = music->getComponent<engine::AudioSource>()) source->music = true;
   applyVolumes(engine());
-  bool full = prefs().getInt(fullScreenKey) == 1;
-  if (auto* render = engine::Render::of(engine()); render && render->window()) {
-    bool now = (SDL_GetWindowFlags(render->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (now != full) SDL_SetWindowFullscreen(render->window(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
-  if (fullScreenText) fullScreenText->text = full ? "On" : "Off";
+  if (fullScreenText) fullScreenText->text = fullScreen() ? "On" : "Off";
   if (musicVolumeText) musicVolumeText->text = percent(musicVolume());
   if (effectsVolumeText) effectsVolumeText->text = percent(effectsVolume());
+  if (onScreenButtonsText)
+    onScreenButtonsText->text =
+        prefs().getInt(hideButtonsKey) == 1 ? "On-screen buttons: hidden" : "On-screen buttons: shown";
 }
 
 void SettingsPage::step(const char* key, int tenths) {
@@ -75,7 +83,16 @@ void SettingsPage::step(const char* key, int tenths) {
 }
 
 void SettingsPage::FullScreen() {
-  prefs().setInt(fullScreenKey, prefs().getInt(fullScreenKey) == 1 ? 0 : 1);
+  bool full = !fullScreen();
+  if (auto* render = engine::Render::of(engine()); render && render->window())
+    SDL_SetWindowFullscreen(render->window(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  prefs().setInt(fullScreenKey, full ? 1 : 0);
+  prefs().save();
+  apply();
+}
+
+void SettingsPage::OnScreenButtons() {
+  prefs().setInt(hideButtonsKey, prefs().getInt(hideButtonsKey) == 1 ? 0 : 1);
   prefs().save();
   apply();
 }

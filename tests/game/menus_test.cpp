@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/platform/desktop.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -19,10 +20,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_focus.h"
 #include "level_fixture.h"
 #include "menus/AudioSwitches.h"
 #include "menus/DisplayPopup.h"
 #include "menus/AutoCanvasScalar.h"
+#include "menus/ControlsPage.h"
 #include "menus/LevelManagerNew.h"
 #include "menus/LevelSelectScript.h"
 #include "menus/LoadingScreen.h"
@@ -688,6 +692,59 @@ TEST_F(Menus, VolumesStepByTenthsWithinTheirRangeAndAreKept) {
   page.FullScreen();
   EXPECT_EQ(prefs().getInt(SettingsPage::fullScreenKey), 1);
   EXPECT_EQ(text("FullText"), "On");
+}
+
+TEST_F(Menus, FullScreenIsTheWindowsOwnSettingAndTheButtonsSwitchIsKept) {
+  // The window keeps its full screen under its own key (F11 stores it there
+  // too), so the page shows what the window will open with.
+  EXPECT_STREQ(SettingsPage::fullScreenKey, engine::kWindowFullScreenKey);
+  prefs().setInt(engine::kWindowFullScreenKey, 1);
+  load("MainMenu", {node("Settings", {{{"type", "SettingsPage"}, {"fullScreenText", "FullText"},
+                                       {"onScreenButtonsText", "ButtonsText"}}}),
+                    node("FullText", {{{"type", "Text"}}}), node("ButtonsText", {{{"type", "Text"}}})});
+  eng().runFrames(1);
+  auto& page = component<SettingsPage>("Settings");
+  auto text = [&](const char* n) { return component<engine::Text>(n).text; };
+  EXPECT_EQ(text("FullText"), "On");
+  EXPECT_EQ(text("ButtonsText"), "On-screen buttons: shown");
+  page.FullScreen();
+  EXPECT_EQ(prefs().getInt(engine::kWindowFullScreenKey), 0);
+  EXPECT_EQ(text("FullText"), "Off");
+  page.OnScreenButtons();
+  EXPECT_EQ(prefs().getInt(SettingsPage::hideButtonsKey), 1);
+  EXPECT_EQ(text("ButtonsText"), "On-screen buttons: hidden");
+  page.OnScreenButtons();
+  EXPECT_EQ(prefs().getInt(SettingsPage::hideButtonsKey), 0);
+}
+
+TEST_F(Menus, TheControlsPageNamesABrokenBindingsFileAndRebindsFromTheNextPress) {
+  std::vector<std::string> problems;
+  input().setInputMap(engine::parseInputMap(nlohmann::json::parse(R"({"buttons": {"Jump": {"keys": ["Space"], "pad": ["A"]}}})"),
+                                            "test", problems));
+  std::ofstream(dir_ / "controls.json") << "{\"buttons\": {\"Jump\": {\"keys\": [\"NoSuchKey\"]}}}";
+  EXPECT_FALSE(input().loadUserBindings(dir_ / "controls.json"));
+  load("MainMenu", {node("Controls", {{{"type", "ControlsPage"}, {"status", "Status"}}}), node("Status", {{{"type", "Text"}}})});
+  eng().runFrames(1);
+  auto status = [&] { return component<engine::Text>("Status").text; };
+  EXPECT_NE(status().find("could not be read"), std::string::npos) << status();
+  EXPECT_EQ(input().controlKeys("Jump"), std::vector<engine::Key>{engine::Key::Space});
+
+  auto& page = component<ControlsPage>("Controls");
+  page.Remap("Jump");
+  EXPECT_TRUE(page.waiting());
+  input().pressPad(engine::PadButton::Y);
+  eng().runFrames(1);
+  EXPECT_FALSE(page.waiting());
+  EXPECT_EQ(input().controlPad("Jump"), std::vector<engine::PadButton>{engine::PadButton::Y});
+  EXPECT_EQ(input().controlKeys("Jump"), std::vector<engine::Key>{engine::Key::Space}) << "a pad press leaves the keys";
+  EXPECT_EQ(status(), "Jump is now controller Y.");
+  EXPECT_TRUE(fs::exists(dir_ / "controls.json.broken")) << "the unreadable file is kept aside, not lost";
+
+  page.Remap("NoSuchControl");
+  EXPECT_FALSE(page.waiting());
+  page.Remap("Jump");
+  object("Controls").setActive(false);  // leaving the page stops the wait
+  EXPECT_FALSE(engine::Ui::of(eng())->focus().listening());
 }
 
 }  // namespace
