@@ -45,6 +45,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  if (object_ && object_->engine()) object_->engine()->noteStructureChange();
   if (!object_ || !object_->engine() || !created_ || !object_->activeInHierarchy()) return;
   Engine& eng = engine();
   if (e && !enabledCalled_) {

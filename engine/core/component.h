@@ -126,6 +126,7 @@ private:
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   size_t slot_ = 0;  // index in the engine's component list
+  size_t hookSlots_[3] = {0, 0, 0};  // index in each per-frame hook's list
   bool hadRoutines_ = false;
   bool hadInvokes_ = false;
 };

@@ -128,6 +128,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   touch();
+  if (Engine* home = me.engine_) home->noteStructureChange();
   bool nowActive = me.activeInHierarchy();
   if (wasActive != nowActive) me.propagateActive(nowActive);
 }
@@ -164,6 +165,7 @@ void Object::setActive(bool active) {
   if (active == active_) return;
   bool was = activeInHierarchy();
   active_ = active;
+  if (engine_) engine_->noteStructureChange();
   bool now = activeInHierarchy();
   if (was != now) propagateActive(now);
 }
