@@ -16,7 +16,10 @@ const std::string& Contact3D::tag() const {
   return object ? object->tag() : none;
 }
 
-Component::~Component() { killToken(); }
+Component::~Component() {
+  if (firstRoutine_) detachRoutines(*this);
+  killToken();
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 

@@ -46,6 +46,12 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::translate(Vec3 delta, Space space) {
+  if (!owner_.parent_) {
+    // A root's world placement is its own: the same sums without the walk.
+    if (space == Space::Self) delta = localRotation_ * delta;
+    setLocalPosition(localPosition_ + delta);
+    return;
+  }
   if (space == Space::Self) delta = rotation() * delta;
   setPosition(position() + delta);
 }

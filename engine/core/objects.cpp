@@ -26,6 +26,10 @@ void ObjectStore::destroyAll() {
 
 void ObjectStore::runStarts() {
   if (pendingStart_.empty()) return;
+  // Whether one can start hangs on switches that all count as changes: with
+  // none since the last look, those still waiting must wait on.
+  if (structure_ == startsLookedAt_) return;
+  startsLookedAt_ = structure_;
   // Those that cannot start yet keep their place, moved down over the gaps
   // (not copied: a frame with many waiting should cost no more than a look).
   // Starts may create objects whose components start in the same pass.

@@ -132,6 +132,7 @@ private:
   std::vector<Component*> components_;
   std::vector<Component*> hookLists_[kFrameHooks];
   uint64_t structure_ = 0;
+  uint64_t startsLookedAt_ = ~uint64_t{0};
   std::vector<Handle<Component>> pendingStart_;
   bool componentsDirty_ = false;
   std::vector<Handle<Object>> destroyObjects_;

@@ -32,7 +32,7 @@ protected:
   Scene build() {
     Scene s;
     s.canvas = &canvas();
-    s.panel = &rect("Panel", *s.canvas, {.size = {400, 400}});
+    s.panel = &image("Panel", *s.canvas, {.size = {400, 400}}).object();
     s.a = &image("A", *s.panel, {.size = {100, 100}});
     s.b = &image("B", *s.canvas, {.size = {100, 100}, .position = {200, 0}});
     return s;
@@ -126,7 +126,7 @@ TEST_F(LayoutCacheTest, EveryChangeIsSeenByTheNextHitTest) {
     ASSERT_EQ(hitAt(c.probe), c.before);
     hitAt(c.probe);
     const uint64_t built = ui_->layoutBuilds();
-    c.change(*this, s);
+    c.change(s);
     EXPECT_EQ(hitAt(c.probe), c.after);
     if (std::string(c.what) != "catches no presses")  // read as it is hit, never kept
       EXPECT_GT(ui_->layoutBuilds(), built);
