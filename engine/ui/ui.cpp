@@ -24,7 +24,10 @@ constexpr int kMousePointer = -1;
 struct RectShape {
   Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
   explicit RectShape(const UiRect& r)
-      : anchorMin(r.anchorMin), anchorMax(r.anchorMax), pivot(r.pivot), sizeDelta(r.sizeDelta),
+      : anchorMin(r.anchorMin),
+        anchorMax(r.anchorMax),
+        pivot(r.pivot),
+        sizeDelta(r.sizeDelta),
         anchoredPosition(r.anchoredPosition) {}
   bool operator==(const RectShape&) const = default;
 };
@@ -56,8 +59,8 @@ struct Ui::Layout {
 
   void watchCanvas(const Canvas& c) {
     const CanvasScaler* sc = c.scaler();
-    canvases.push_back({&c, c.sortingOrder, sc, sc ? sc->referenceResolution : Vec2{},
-                        sc ? sc->matchWidthOrHeight : 0.0f});
+    canvases.push_back(
+        {&c, c.sortingOrder, sc, sc ? sc->referenceResolution : Vec2{}, sc ? sc->matchWidthOrHeight : 0.0f});
   }
   UiFrame frameOfChild(const UiFrame& parent, const Object& o) {
     const UiRect* r = o.getComponent<UiRect>();

@@ -79,7 +79,8 @@ int seqOf(const Component* c) {
 
 // What a walk over every object finds of T, active and not on its way out,
 // in creation order.
-template <class T> std::vector<T*> walked(Engine& e) {
+template <class T>
+std::vector<T*> walked(Engine& e) {
   std::vector<std::pair<int, T*>> found;
   e.forEachObject([&](Object& o) {
     if (!o.activeInHierarchy()) return;
@@ -93,7 +94,8 @@ template <class T> std::vector<T*> walked(Engine& e) {
 }
 
 // The sequence numbers of the components whose hook a frame must call.
-template <class T> std::vector<int> due(Engine& e) {
+template <class T>
+std::vector<int> due(Engine& e) {
   std::vector<int> out;
   for (T* t : walked<T>(e))
     if (t->isActiveAndEnabled() && t->started()) out.push_back(t->seq);

@@ -83,35 +83,88 @@ TEST_F(LayoutCacheTest, EveryChangeIsSeenByTheNextHitTest) {
     std::function<void(Scene&)> change;
   };
   const Case cases[] = {
-      {"anchored position", {0, 150}, "Panel", "A", [](Scene& s) { s.a->rect()->anchoredPosition = {0, 150}; }},
-      {"size", {45, 0}, "A", "Panel", [](Scene& s) { s.a->rect()->sizeDelta = {50, 50}; }},
-      {"anchors", {-150, 0}, "Panel", "A",
+      {"anchored position",
+       {0, 150},
+       "Panel",
+       "A",
+       [](Scene& s) {
+         s.a->rect()->anchoredPosition = {0, 150};
+       }},
+      {"size",
+       {45, 0},
+       "A",
+       "Panel",
+       [](Scene& s) {
+         s.a->rect()->sizeDelta = {50, 50};
+       }},
+      {"anchors",
+       {-150, 0},
+       "Panel",
+       "A",
        [](Scene& s) {
          s.a->rect()->anchorMin = {0, 0.5f};
          s.a->rect()->anchorMax = {0, 0.5f};
          s.a->rect()->anchoredPosition = {50, 0};
        }},
-      {"pivot", {80, 0}, "Panel", "A", [](Scene& s) { s.a->rect()->pivot = {0, 0.5f}; }},
-      {"scale", {45, 0}, "A", "Panel", [](Scene& s) { s.a->transform().setLocalScale({0.5f, 0.5f, 1}); }},
-      {"parent's rectangle", {0, 100}, "Panel", "A",
-       [](Scene& s) { s.panel->getComponent<UiRect>()->anchoredPosition = {0, 100}; }},
+      {"pivot",
+       {80, 0},
+       "Panel",
+       "A",
+       [](Scene& s) {
+         s.a->rect()->pivot = {0, 0.5f};
+       }},
+      {"scale",
+       {45, 0},
+       "A",
+       "Panel",
+       [](Scene& s) {
+         s.a->transform().setLocalScale({0.5f, 0.5f, 1});
+       }},
+      {"parent's rectangle",
+       {0, 100},
+       "Panel",
+       "A",
+       [](Scene& s) {
+         s.panel->getComponent<UiRect>()->anchoredPosition = {0, 100};
+       }},
       {"switched off", {0, 0}, "A", "Panel", [](Scene& s) { s.a->object().setActive(false); }},
       {"parent switched off", {0, 0}, "A", "-", [](Scene& s) { s.panel->setActive(false); }},
       {"graphic disabled", {0, 0}, "A", "Panel", [](Scene& s) { s.a->setEnabled(false); }},
       {"catches no presses", {0, 0}, "A", "Panel", [](Scene& s) { s.a->raycastTarget = false; }},
-      {"new graphic on top", {0, 0}, "A", "Cover",
-       [this](Scene& s) { image("Cover", *s.canvas, {.size = {50, 50}}); }},
-      {"new parent", {200, 0}, "B", "A",
-       [](Scene& s) { s.a->transform().setParent(&s.b->transform(), false); }},
-      {"destroyed", {0, 0}, "A", "Panel",
+      {"new graphic on top",
+       {0, 0},
+       "A",
+       "Cover",
+       [this](Scene& s) {
+         image("Cover", *s.canvas, {.size = {50, 50}});
+       }},
+      {"new parent", {200, 0}, "B", "A", [](Scene& s) { s.a->transform().setParent(&s.b->transform(), false); }},
+      {"destroyed",
+       {0, 0},
+       "A",
+       "Panel",
        [this](Scene& s) {
          engine_->destroy(&s.a->object());
          engine_->runFrames(1);
        }},
-      {"screen size", {0, 0}, "A", "-", [this](Scene&) { setScreen({640, 720}); }},
-      {"scaler", {70, 0}, "Panel", "A",
-       [](Scene& s) { s.canvas->getComponent<CanvasScaler>()->referenceResolution = {640, 360}; }},
-      {"canvas order", {0, -170}, "Over", "Panel",
+      {"screen size",
+       {0, 0},
+       "A",
+       "-",
+       [this](Scene&) {
+         setScreen({640, 720});
+       }},
+      {"scaler",
+       {70, 0},
+       "Panel",
+       "A",
+       [](Scene& s) {
+         s.canvas->getComponent<CanvasScaler>()->referenceResolution = {640, 360};
+       }},
+      {"canvas order",
+       {0, -170},
+       "Over",
+       "Panel",
        [](Scene& s) { s.canvas->getComponent<Canvas>()->sortingOrder = 10; }},
   };
   for (const Case& c : cases) {
