@@ -105,7 +105,8 @@ using Clock = std::chrono::steady_clock;
 
 double usSince(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
 
-// Median and spread (10th and 90th percentiles) of the frames, in microseconds.
+// Median and spread (10th and 90th percentiles) of the timed frames or runs, in
+// microseconds.
 void reportFrames(benchmark::State& state, std::vector<double>& us) {
   if (us.empty()) return;
   state.counters["p10_us"] = bench::percentile(us, 0.1);
@@ -140,6 +141,7 @@ void BM_Teardown(benchmark::State& state) {
   auto empty = dir.path() / "Empty.json";
   std::ofstream(empty) << nlohmann::json{{"name", "Empty"}, {"objects", nlohmann::json::array()}}.dump();
   Engine e(quiet());
+  std::vector<double> us;
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
       Object& o = e.createObject(objectName(i));
@@ -149,8 +151,11 @@ void BM_Teardown(benchmark::State& state) {
     e.runFrames(2);
     auto t = Clock::now();
     if (!e.loadSceneFile(empty)) state.SkipWithError("the empty scene did not load");
-    state.SetIterationTime(usSince(t) / 1e6);
+    double d = usSince(t);
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
   }
+  reportFrames(state, us);
 }
 BENCHMARK(BM_Teardown)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -102,10 +102,19 @@ void SkeletonAnimation::setSkeletonData(std::shared_ptr<const SkeletonData> data
 void SkeletonAnimation::refreshPose() {
   if (!data_) {
     shapes_.clear();
+    shapesStale_ = false;
     return;
   }
   state_.apply(pose_);
-  poseShapes(*data_, pose_, shapes_);
+  shapesStale_ = true;
+}
+
+const std::vector<PosedShape>& SkeletonAnimation::shapes() const {
+  if (shapesStale_) {
+    shapesStale_ = false;
+    if (data_) poseShapes(*data_, pose_, shapes_);
+  }
+  return shapes_;
 }
 
 void SkeletonAnimation::onCreate() { ensureReady(); }

@@ -48,7 +48,9 @@ public:
   // The pose and shapes as of the last after-frame update (or refreshPose()).
   void refreshPose();
   const SkeletonPose& pose() const { return pose_; }
-  const std::vector<PosedShape>& shapes() const { return shapes_; }
+  // Worked out from the pose when first asked for, so a frame nobody draws
+  // does not pay for them.
+  const std::vector<PosedShape>& shapes() const;
 
   void onCreate() override;
   void onUpdate() override;
@@ -61,7 +63,8 @@ private:
   AnimationState state_;
   std::shared_ptr<const SkeletonData> data_;
   SkeletonPose pose_;
-  std::vector<PosedShape> shapes_;
+  mutable std::vector<PosedShape> shapes_;
+  mutable bool shapesStale_ = false;
   bool ready_ = false;
 };
 

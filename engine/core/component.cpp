@@ -16,7 +16,10 @@ const std::string& Contact3D::tag() const {
   return object ? object->tag() : none;
 }
 
-Component::~Component() { killToken(); }
+Component::~Component() {
+  if (firstRoutine_) detachRoutines(*this);
+  killToken();
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 
@@ -45,6 +48,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  if (object_ && object_->engine()) object_->engine()->noteStructureChange();
   if (!object_ || !object_->engine() || !created_ || !object_->activeInHierarchy()) return;
   Engine& eng = engine();
   if (e && !enabledCalled_) {

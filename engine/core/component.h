@@ -20,6 +20,7 @@ class Transform;
 struct Time;
 class Prefs;
 struct TypeInfo;
+struct RoutineEntry;
 
 // What a contact hook hears about the other side. Valid during the call only.
 struct Contact2D {
@@ -115,6 +116,8 @@ private:
   friend class Engine;
   friend class ObjectStore;
   friend class Routines;
+  friend struct RoutineEntry;
+  friend void detachRoutines(Component&);
   friend struct TypeInfo;
   template <class T> friend struct TypeBuilder;
 
@@ -128,8 +131,11 @@ private:
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   size_t slot_ = 0;  // index in the engine's component list
+  size_t hookSlots_[3] = {0, 0, 0};  // index in each per-frame hook's list
   bool hadRoutines_ = false;
   bool hadInvokes_ = false;
+  RoutineEntry* firstRoutine_ = nullptr;  // this component's routines, in the order started
+  RoutineEntry* lastRoutine_ = nullptr;
 };
 
 // Which per-frame hooks a class overrides, so the frame skips the rest.

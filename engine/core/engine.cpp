@@ -65,6 +65,12 @@ Engine::Engine(EngineOptions options)
     subsystems_.push_back(f.make(*this));
     subsystemNames_.push_back(f.name);
   }
+  subsystemsSettled_ = true;
+}
+
+size_t Engine::nextSubsystemSlot() {
+  static size_t next = 0;
+  return next++;
 }
 
 Engine::~Engine() {
@@ -72,6 +78,8 @@ Engine::~Engine() {
   routines_.clear();
   objects_.destroyAll();
   commitPrefs();
+  subsystemsSettled_ = false;
+  subsystemCache_.clear();
   subsystems_.clear();
   loading_.clearTemplates();
   if (--g_alive == 0) PerEngineStatics::resetAll();

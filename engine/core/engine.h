@@ -166,13 +166,28 @@ public:
   void setPrefs(std::unique_ptr<Prefs> p) { prefs_ = std::move(p); }
 
   // ---- subsystems
+  // Asked many times a frame, so each type's answer is kept once every
+  // subsystem is made (while they are being made or ended, it is looked up).
   template <class T> T* subsystem() const {
+    const size_t slot = subsystemSlot<T>();
+    if (subsystemsSettled_ && slot < subsystemCache_.size() && subsystemCache_[slot].known)
+      return static_cast<T*>(subsystemCache_[slot].found);
+    T* found = nullptr;
     for (auto& s : subsystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    if (subsystemsSettled_) {
+      if (slot >= subsystemCache_.size()) subsystemCache_.resize(slot + 1);
+      subsystemCache_[slot] = {true, found};
+    }
+    return found;
   }
 
   // ---- internal: used by objects, components and routines
+  // Counts every change to what the scenes hold (objects and components made
+  // or ended, active and enabled switches, new parents), so that what is
+  // worked out from the scenes can be kept until it moves.
+  uint64_t structureVersion() const { return objects_.structureVersion(); }
+  void noteStructureChange() { objects_.noteStructureChange(); }
   void componentAttached(Component& c) { objects_.componentAttached(c); }
   void objectActivated(Object& o) { objects_.objectActivated(o); }
   void objectDeactivated(Object& o) { objects_.objectDeactivated(o); }
@@ -200,6 +215,16 @@ public:
   const std::vector<std::string>& subsystemNames() const { return subsystemNames_; }
 
 private:
+  struct CachedSubsystem {
+    bool known = false;
+    void* found = nullptr;
+  };
+  static size_t nextSubsystemSlot();
+  template <class T> static size_t subsystemSlot() {
+    static const size_t slot = nextSubsystemSlot();
+    return slot;
+  }
+
   void advanceClock(float realDt);
   void runPhase(FramePhase phase);
   void commitPrefs();
@@ -217,6 +242,8 @@ private:
   std::unique_ptr<Prefs> prefs_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   std::vector<std::string> subsystemNames_;
+  bool subsystemsSettled_ = false;
+  mutable std::vector<CachedSubsystem> subsystemCache_;  // by subsystemSlot
   Engine* previous_ = nullptr;
 };
 

@@ -46,6 +46,12 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::translate(Vec3 delta, Space space) {
+  if (!owner_.parent_) {
+    // A root's world placement is its own: the same sums without the walk.
+    if (space == Space::Self) delta = localRotation_ * delta;
+    setLocalPosition(localPosition_ + delta);
+    return;
+  }
   if (space == Space::Self) delta = rotation() * delta;
   setPosition(position() + delta);
 }
@@ -128,6 +134,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   touch();
+  if (Engine* home = me.engine_) home->noteStructureChange();
   bool nowActive = me.activeInHierarchy();
   if (wasActive != nowActive) me.propagateActive(nowActive);
 }
@@ -164,6 +171,7 @@ void Object::setActive(bool active) {
   if (active == active_) return;
   bool was = activeInHierarchy();
   active_ = active;
+  if (engine_) engine_->noteStructureChange();
   bool now = activeInHierarchy();
   if (was != now) propagateActive(now);
 }

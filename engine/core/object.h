@@ -2,9 +2,11 @@
 // hierarchy and an ordered list of components.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -148,10 +150,34 @@ private:
 
 namespace engine {
 
+// A component as T, or null. Whether each concrete class is a T, and where
+// the T sits inside it, is found once by dynamic_cast and kept, so the
+// look-ups made every frame compare no type names.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    struct Known {
+      const std::type_info* type;
+      bool is;
+      std::ptrdiff_t offset;
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    char* at = reinterpret_cast<char*>(c);
+    for (const Known& k : known)
+      if (k.type == type) return k.is ? reinterpret_cast<T*>(at + k.offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    known.push_back({type, t != nullptr, t ? reinterpret_cast<char*>(t) - at : 0});
+    return t;
+  }
+}
+
 template <class T>
 T* Object::getComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+    if (auto* t = componentAs<T>(c.get()); t && !c->destroyRequested()) return t;
   return nullptr;
 }
 
@@ -159,7 +185,7 @@ template <class T>
 std::vector<T*> Object::getComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+    if (auto* t = componentAs<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
   return out;
 }
 

@@ -26,19 +26,26 @@ void ObjectStore::destroyAll() {
 
 void ObjectStore::runStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Handle<Component>> waiting;
+  // Whether one can start hangs on switches that all count as changes: with
+  // none since the last look, those still waiting must wait on.
+  if (structure_ == startsLookedAt_) return;
+  startsLookedAt_ = structure_;
+  // Those that cannot start yet keep their place, moved down over the gaps
+  // (not copied: a frame with many waiting should cost no more than a look).
   // Starts may create objects whose components start in the same pass.
+  size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i].get();
     if (!c || c->destroyed_ || c->started_) continue;
     if (c->destroyRequested_ || !c->created_ || !c->isActiveAndEnabled()) {
-      waiting.push_back(c);
+      if (kept != i) pendingStart_[kept] = std::move(pendingStart_[i]);
+      ++kept;
       continue;
     }
     c->started_ = true;
     if (c->hookMask_ & kHookStart) guardHook(*c, "onStart", [c] { c->onStart(); });
   }
-  pendingStart_ = std::move(waiting);
+  pendingStart_.resize(kept);
 }
 
 void ObjectStore::closeGaps() {
@@ -50,7 +57,31 @@ void ObjectStore::closeGaps() {
       components_[w++] = components_[i];
     }
   components_.resize(w);
+  for (int h = 0; h < kFrameHooks; ++h) {
+    auto& list = hookLists_[h];
+    size_t k = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]) {
+        list[i]->hookSlots_[h] = k;
+        list[k++] = list[i];
+      }
+    list.resize(k);
+  }
   componentsDirty_ = false;
+}
+
+void ObjectStore::enter(Component& c) {
+  ++structure_;
+  c.slot_ = components_.size();
+  components_.push_back(&c);
+  static constexpr uint32_t kBits[kFrameHooks] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
+  for (int h = 0; h < kFrameHooks; ++h)
+    if (c.hookMask_ & kBits[h]) {
+      c.hookSlots_[h] = hookLists_[h].size();
+      hookLists_[h].push_back(&c);
+    }
+  listComponent(c);
+  pendingStart_.push_back(&c);
 }
 
 // ---- lists by type -----------------------------------------------------------
@@ -87,10 +118,7 @@ void ObjectStore::unlistComponent(Component& c) {
 // ---- components and activation --------------------------------------------
 
 void ObjectStore::componentAttached(Component& c) {
-  c.slot_ = components_.size();
-  components_.push_back(&c);
-  listComponent(c);
-  pendingStart_.push_back(&c);
+  enter(c);
   Object& o = c.object();
   if (o.scene() && o.activeInHierarchy()) {
     if (!c.created_) {
@@ -150,15 +178,11 @@ void collectComponents(Object& o, std::vector<Component*>& out) {
 void ObjectStore::enlist(Object& root) {
   std::vector<Component*> comps;
   collectComponents(root, comps);
-  for (Component* c : comps) {
-    c->slot_ = components_.size();
-    components_.push_back(c);
-    listComponent(*c);
-    pendingStart_.push_back(c);
-  }
+  for (Component* c : comps) enter(*c);
 }
 
 void ObjectStore::placeRoot(std::unique_ptr<Object> o, Object* parent) {
+  ++structure_;
   Object& ref = *o;
   ref.attachTo(&engine_);
   if (parent) {
@@ -237,12 +261,14 @@ Object& ObjectStore::clone(const Object& original, Vec3 position, Quat rotation,
 
 void ObjectStore::destroy(Object* o) {
   if (!o || o->destroyRequested_) return;
+  ++structure_;
   o->destroyRequested_ = true;
   destroyObjects_.emplace_back(o);
 }
 
 void ObjectStore::destroy(Component* c) {
   if (!c || c->destroyRequested_) return;
+  ++structure_;
   c->destroyRequested_ = true;
   destroyComponents_.emplace_back(c);
 }
@@ -272,8 +298,13 @@ void ObjectStore::destroyComponentNow(Component& c) {
   if (c.created_) guardHook(c, "onDestroy", [&] { c.onDestroy(); });
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
     components_[c.slot_] = nullptr;
+    for (int h = 0; h < kFrameHooks; ++h) {
+      auto& list = hookLists_[h];
+      if (c.hookSlots_[h] < list.size() && list[c.hookSlots_[h]] == &c) list[c.hookSlots_[h]] = nullptr;
+    }
     unlistComponent(c);
   }
+  ++structure_;
   componentsDirty_ = true;
 }
 
@@ -282,6 +313,7 @@ void ObjectStore::destroyNow(Object& o) {
   for (size_t i = o.children_.size(); i-- > 0;) destroyNow(*o.children_[i]);
   for (size_t i = 0; i < o.components_.size(); ++i) destroyComponentNow(*o.components_[i]);
   std::unique_ptr<Object> owned = takeOwnership(o);
+  ++structure_;
   owned.reset();
 }
 

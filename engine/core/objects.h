@@ -67,8 +67,13 @@ public:
   std::vector<Object*> findAllWithTag(const std::string& tag) const;
   void forEach(const std::function<void(Object&)>& fn) const;
 
+  // Counts changes to what the scenes hold; see Engine::structureVersion.
+  uint64_t structureVersion() const { return structure_; }
+  void noteStructureChange() { ++structure_; }
+
   // ---- the frame's share
-  // Calls `hook` of every started, active and enabled component that has it.
+  // Calls `hook` (one of the per-frame hooks) of every started, active and
+  // enabled component that has it.
   template <class F> void runHook(uint32_t mask, const char* name, F&& hook);
   void runStarts();
   void runDestruction();
@@ -106,6 +111,13 @@ private:
   template <class T> const std::vector<TypeList::Member>& membersOf() const;
   void listComponent(Component& c);
   void unlistComponent(Component& c);
+  // The components that override each per-frame hook, in creation order
+  // like components_ (gaps closed with it), so a phase touches only those.
+  static constexpr int kFrameHooks = 3;
+  static int frameHookIndex(uint32_t mask) {
+    return mask == kHookFixedUpdate ? 0 : mask == kHookUpdate ? 1 : 2;
+  }
+  void enter(Component& c);
 
   void placeRoot(std::unique_ptr<Object> o, Object* parent);
   void enlist(Object& root);
@@ -118,6 +130,9 @@ private:
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> components_;
+  std::vector<Component*> hookLists_[kFrameHooks];
+  uint64_t structure_ = 0;
+  uint64_t startsLookedAt_ = ~uint64_t{0};
   std::vector<Handle<Component>> pendingStart_;
   bool componentsDirty_ = false;
   std::vector<Handle<Object>> destroyObjects_;
@@ -157,10 +172,11 @@ template <class T> std::vector<T*> ObjectStore::findAllOfType() const {
 
 template <class F> void ObjectStore::runHook(uint32_t mask, const char* name, F&& hook) {
   // Components added by a hook wait for the next frame.
-  size_t n = components_.size();
+  const std::vector<Component*>& list = hookLists_[frameHookIndex(mask)];
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && (c->hookMask_ & mask) && c->isActiveAndEnabled()) guardHook(*c, name, [&] { hook(*c); });
+    Component* c = list[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) guardHook(*c, name, [&] { hook(*c); });
   }
 }
 

@@ -9,7 +9,10 @@
 
 namespace engine {
 
-struct Routines::Entry {
+// One routine. Each component keeps its own in a list, in the order started,
+// so that stopping or counting them never walks anyone else's; the list is
+// let go of when the component goes (detachRoutines).
+struct RoutineEntry {
   Routine::Handle h;
   Component* owner = nullptr;
   Handle<Component> ownerHandle;
@@ -17,7 +20,28 @@ struct Routines::Entry {
   bool dead = false;
   bool running = false;
   bool queued = false;  // held by the time queue, which frees it last
+  bool listed = false;  // in its owner's list
+  RoutineEntry* prev = nullptr;
+  RoutineEntry* next = nullptr;
+
+  void unlist() {
+    if (!listed) return;
+    (prev ? prev->next : owner->firstRoutine_) = next;
+    (next ? next->prev : owner->lastRoutine_) = prev;
+    prev = next = nullptr;
+    listed = false;
+  }
 };
+
+void detachRoutines(Component& owner) {
+  for (RoutineEntry* e = owner.firstRoutine_; e;) {
+    RoutineEntry* next = e->next;
+    e->prev = e->next = nullptr;
+    e->listed = false;
+    e = next;
+  }
+  owner.firstRoutine_ = owner.lastRoutine_ = nullptr;
+}
 
 struct Routines::Call {
   Component* owner = nullptr;
@@ -44,13 +68,14 @@ Routines::Routines(const Time& clock) : clock_(clock) {}
 Routines::~Routines() { clear(); }
 
 void Routines::clear() {
-  for (auto& r : routines_)
+  for (auto& r : routines_) {
+    r->unlist();
     if (r->h) r->h.destroy();
+  }
   timeQueue_.clear();
   frameWaiters_.clear();
   endOfFrameWaiters_.clear();
   routines_.clear();
-  byOwner_.clear();
   calls_.clear();
 }
 
@@ -112,20 +137,18 @@ void Routines::start(Component& owner, Routine::Handle h, std::string name) {
   entry->name = std::move(name);
   Entry* e = entry.get();
   routines_.push_back(std::move(entry));
-  byOwner_[&owner].push_back(e);
+  e->prev = owner.lastRoutine_;
+  (owner.lastRoutine_ ? owner.lastRoutine_->next : owner.firstRoutine_) = e;
+  owner.lastRoutine_ = e;
+  e->listed = true;
   if (resume(*e)) file(*e);
 }
 
 void Routines::stop(Component& owner, const std::string* name) {
   if (!owner.hadRoutines_) return;
-  auto found = byOwner_.find(&owner);
-  if (found == byOwner_.end()) return;
-  // Only those started before this call; the list itself stays in place
-  // until the next sweep, however the map grows meanwhile.
-  std::vector<Entry*>& mine = found->second;
-  const size_t n = mine.size();
-  for (size_t i = 0; i < n; ++i) {
-    Entry* r = mine[i];
+  // Only those started before this call.
+  Entry* last = owner.lastRoutine_;
+  for (Entry* r = owner.firstRoutine_; r; r = r == last ? nullptr : r->next) {
     if (r->dead) continue;
     if (name && r->name != *name) continue;
     r->dead = true;
@@ -137,22 +160,13 @@ void Routines::stop(Component& owner, const std::string* name) {
 }
 
 int Routines::count(const Component& owner) const {
-  auto found = byOwner_.find(&owner);
-  if (found == byOwner_.end()) return 0;
   int n = 0;
-  for (const Entry* r : found->second)
+  for (const Entry* r = owner.firstRoutine_; r; r = r->next)
     if (!r->dead) ++n;
   return n;
 }
 
-void Routines::forget(Entry& e) {
-  auto found = byOwner_.find(e.owner);
-  if (found == byOwner_.end()) return;
-  auto& mine = found->second;
-  auto it = std::find(mine.begin(), mine.end(), &e);
-  if (it != mine.end()) mine.erase(it);
-  if (mine.empty()) byOwner_.erase(found);
-}
+void Routines::forget(Entry& e) { e.unlist(); }
 
 void Routines::resumeDue(bool endOfFrame) {
   const Time& t = clock_;

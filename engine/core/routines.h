@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -14,6 +13,11 @@
 namespace engine {
 
 class Component;
+struct RoutineEntry;
+
+// Lets go of a component's routines as the component goes away (its list of
+// them lives in the component).
+void detachRoutines(Component& owner);
 
 class Routines {
 public:
@@ -43,7 +47,7 @@ public:
   void clear();
 
 private:
-  struct Entry;
+  using Entry = RoutineEntry;
   struct Call;
   struct QueueItem {
     double target;
@@ -68,9 +72,6 @@ private:
   int sweep_ = 0;
   size_t liveHint_ = 0;
   std::vector<std::unique_ptr<Call>> calls_;
-  // Each component's routines, in the order started, so that stopping them
-  // never walks the others.
-  std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
 };
 
 }  // namespace engine

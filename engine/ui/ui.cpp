@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/on_screen_controls.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine {
 
@@ -20,10 +22,76 @@ const SubsystemRegistration kUiRegistered("Ui", [](Engine& e) { return std::make
 
 constexpr int kMousePointer = -1;
 
-void visit(const Object& o, const UiFrame& frame, Vec2 canvasSize, float sf, std::vector<Graphic*>& gs,
-           std::vector<Rect>& rects, std::vector<float>& scales) {
+// What a rectangle's layout is made of, to see whether it moved.
+struct RectShape {
+  Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+  explicit RectShape(const UiRect& r)
+      : anchorMin(r.anchorMin),
+        anchorMax(r.anchorMax),
+        pivot(r.pivot),
+        sizeDelta(r.sizeDelta),
+        anchoredPosition(r.anchoredPosition) {}
+  bool operator==(const RectShape&) const = default;
+};
+
+}  // namespace
+
+// The layout with everything it was worked out from that the scenes' change
+// count does not cover: fields the game sets directly and transforms.
+struct Ui::Layout {
+  bool built = false;
+  uint64_t structure = 0;
+  Vec2 screen;
+  struct Placed {
+    const Object* object;
+    uint64_t transform;
+    const UiRect* rect;
+    std::optional<RectShape> shape;
+  };
+  struct Sized {
+    const Canvas* canvas;
+    int sortingOrder;
+    const CanvasScaler* scaler;
+    Vec2 referenceResolution;
+    float matchWidthOrHeight;
+  };
+  std::vector<Placed> placed;
+  std::vector<Sized> canvases;
+  std::vector<Item> items;
+
+  void watchCanvas(const Canvas& c) {
+    const CanvasScaler* sc = c.scaler();
+    canvases.push_back(
+        {&c, c.sortingOrder, sc, sc ? sc->referenceResolution : Vec2{}, sc ? sc->matchWidthOrHeight : 0.0f});
+  }
+  UiFrame frameOfChild(const UiFrame& parent, const Object& o) {
+    const UiRect* r = o.getComponent<UiRect>();
+    placed.push_back({&o, o.transform().version(), r, r ? std::optional<RectShape>(*r) : std::nullopt});
+    return childFrame(parent, o);
+  }
+  // Pointers are read only while the change count says they all still live.
+  bool holds(Engine& e, Vec2 screenNow) const {
+    if (!built || structure != e.structureVersion() || !(screen == screenNow)) return false;
+    for (const Sized& s : canvases) {
+      if (s.canvas->sortingOrder != s.sortingOrder) return false;
+      if (s.scaler && (!(s.scaler->referenceResolution == s.referenceResolution) ||
+                       s.scaler->matchWidthOrHeight != s.matchWidthOrHeight))
+        return false;
+    }
+    for (const Placed& p : placed) {
+      if (p.object->transform().version() != p.transform) return false;
+      if (p.rect && !(RectShape(*p.rect) == *p.shape)) return false;
+    }
+    return true;
+  }
+};
+
+namespace {
+
+void visit(Ui::Layout& watch, const Object& o, const UiFrame& frame, Vec2 canvasSize, float sf,
+           std::vector<Graphic*>& gs, std::vector<Rect>& rects, std::vector<float>& scales) {
   for (auto& c : o.components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
+    auto* g = componentAs<Graphic>(c.get());
     if (!g || !g->enabled() || g->destroyRequested()) continue;
     gs.push_back(g);
     rects.push_back(canvasToScreen(frame.canvasRect(), canvasSize, sf));
@@ -32,11 +100,12 @@ void visit(const Object& o, const UiFrame& frame, Vec2 canvasSize, float sf, std
   for (auto& child : o.children()) {
     if (!child->activeSelf() || child->destroyRequested()) continue;
     if (auto* nested = child->getComponent<Canvas>(); nested && nested->enabled()) {
+      watch.watchCanvas(*nested);
       UiFrame root = rootFrame(nested, child->home());
       float nsf = nested->scaleFactor();
-      visit(*child, root, {root.local.w, root.local.h}, nsf, gs, rects, scales);
+      visit(watch, *child, root, {root.local.w, root.local.h}, nsf, gs, rects, scales);
     } else {
-      visit(*child, childFrame(frame, *child), canvasSize, sf, gs, rects, scales);
+      visit(watch, *child, watch.frameOfChild(frame, *child), canvasSize, sf, gs, rects, scales);
     }
   }
 }
@@ -56,6 +125,22 @@ Ui::Ui(Engine& e) : Subsystem(e), focus_(std::make_unique<UiFocus>(*this)) {
 
 Ui::~Ui() = default;
 
+const std::vector<Ui::Item>& Ui::layout() const {
+  auto& kept = layout_;
+  if (!kept) kept = std::make_unique<Layout>();
+  Vec2 screen = screenSize();
+  if (kept->holds(engine(), screen)) return kept->items;
+  auto fresh = std::make_unique<Layout>();
+  fresh->screen = screen;
+  fresh->structure = engine().structureVersion();
+  fresh->items = collect(*fresh);
+  // Working it out looks components up, which never counts as a change.
+  fresh->built = fresh->structure == engine().structureVersion();
+  kept = std::move(fresh);
+  ++layoutBuilds_;
+  return kept->items;
+}
+
 Vec2 Ui::screenSize() const {
   if (screenSize_.x > 0 && screenSize_.y > 0) return screenSize_;
   if (Render* r = engine().subsystem<Render>()) return {static_cast<float>(r->width()), static_cast<float>(r->height())};
@@ -64,7 +149,7 @@ Vec2 Ui::screenSize() const {
   return {1280, 720};
 }
 
-std::vector<Ui::Item> Ui::collect() const {
+std::vector<Ui::Item> Ui::collect(Layout& watch) const {
   std::vector<Canvas*> roots;
   for (Canvas* c : engine().findObjectsOfType<Canvas>()) {
     if (!c->enabled()) continue;
@@ -79,8 +164,9 @@ std::vector<Ui::Item> Ui::collect() const {
   std::vector<Rect> rects;
   std::vector<float> scales;
   for (Canvas* c : roots) {
+    watch.watchCanvas(*c);
     UiFrame root = rootFrame(c, &engine());
-    visit(c->object(), root, {root.local.w, root.local.h}, c->scaleFactor(), gs, rects, scales);
+    visit(watch, c->object(), root, {root.local.w, root.local.h}, c->scaleFactor(), gs, rects, scales);
   }
   std::vector<Item> items;
   items.reserve(gs.size());
@@ -90,12 +176,15 @@ std::vector<Ui::Item> Ui::collect() const {
 
 std::vector<Graphic*> Ui::drawList() const {
   std::vector<Graphic*> out;
-  for (auto& it : collect()) out.push_back(it.graphic);
+  for (auto& it : layout()) out.push_back(it.graphic);
   return out;
 }
 
 void Ui::paint(Painter& painter) const {
-  for (auto& it : collect())
+  // A copy, so that whatever a graphic's painting changes cannot pull the
+  // kept layout from under the loop.
+  painting_ = layout();
+  for (auto& it : painting_)
     if (!OnScreenControls::hides(*it.graphic)) it.graphic->paint(painter, it.screen, it.scaleFactor);
   focus_->paint(painter);
 }
@@ -115,7 +204,7 @@ Button* Ui::buttonFor(Graphic* g) {
   return nullptr;
 }
 
-Graphic* Ui::hitTest(Vec2 screenPoint) const { return hit(collect(), screenPoint); }
+Graphic* Ui::hitTest(Vec2 screenPoint) const { return hit(layout(), screenPoint); }
 
 Button* Ui::buttonAt(Vec2 screenPoint) const { return buttonFor(hitTest(screenPoint)); }
 
@@ -175,8 +264,8 @@ void Ui::readInput() {
   if (!in) return;
   Vec2 screen = screenSize();
   auto px = [&](Vec2 n) { return Vec2{n.x * screen.x, n.y * screen.y}; };
-  auto items = collect();
-  auto over = [&](Vec2 p) { return hit(items, p) != nullptr; };
+  // A press may change the layout, so each question asks the kept one anew.
+  auto over = [&](Vec2 p) { return hitTest(p) != nullptr; };
 
   if (in->touchCount() > 0) {
     // The pointer mirrors the first touch, so with touches down only they count.

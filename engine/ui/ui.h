@@ -65,6 +65,14 @@ public:
 
   void beginFrame() override;
 
+  // How many times the layout has been worked out; it is kept from one call
+  // to the next until a rectangle, an active or enabled switch, the objects
+  // under a canvas, a canvas's order or scaler, or the screen size changes.
+  uint64_t layoutBuilds() const { return layoutBuilds_; }
+
+  // The kept layout and what it was worked out from (ui.cpp's own).
+  struct Layout;
+
 private:
   friend class UiFocus;
   struct Item {
@@ -72,7 +80,9 @@ private:
     Rect screen;
     float scaleFactor;
   };
-  std::vector<Item> collect() const;
+  // The kept layout, worked out again first when it no longer holds.
+  const std::vector<Item>& layout() const;
+  std::vector<Item> collect(Layout& watch) const;
   static Graphic* hit(const std::vector<Item>& items, Vec2 p);
   static Button* buttonFor(Graphic* g);
   void readInput();
@@ -85,6 +95,9 @@ private:
   bool pressTaken_ = false;
   std::unique_ptr<UiFocus> focus_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  mutable std::unique_ptr<Layout> layout_;
+  mutable uint64_t layoutBuilds_ = 0;
+  mutable std::vector<Item> painting_;
 };
 
 }  // namespace engine
