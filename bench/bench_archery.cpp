@@ -1,7 +1,8 @@
 // The archery range under load: 200 arrows in flight among 30 targets, one
 // frame of physics (and of drawing, into a 1280x720 picture) at a time; and
 // a bow shooting steadily, counting the heap allocations per shot once the
-// range has run for a second.
+// range has run for a second: the program's own, and apart from them those
+// Bullet makes through its own allocator.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,6 +25,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 // Every allocation of the program is counted, so that a benchmark can tell
 // how many a stretch of frames made.
 namespace {
@@ -43,6 +46,17 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+
+namespace {
+std::atomic<long long> gBulletAllocations{0};
+void* bulletAlloc(size_t n) {
+  gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n);
+}
+void bulletFree(void* p) { std::free(p); }
+// Set before any engine exists, so that every Bullet block goes through it.
+const bool kBulletCounted = (btAlignedAllocSetCustom(bulletAlloc, bulletFree), true);
+}  // namespace
 
 namespace {
 
@@ -189,18 +203,22 @@ void ShotAllocations(benchmark::State& state) {
     engine::runOneFrame(*r.eng, kFrame);
   };
   for (int i = 0; i < 60 * 5; ++i) frame();  // the pool's copies have all been round once
-  long long before = gAllocations.load(), shotsBefore = shots;
+  long long before = gAllocations.load(), bulletBefore = gBulletAllocations.load(), shotsBefore = shots;
   int frames = 0;
   for (auto _ : state) frame(), ++frames;
   long long made = gAllocations.load() - before, shot = shots - shotsBefore;
+  long long bulletMade = gBulletAllocations.load() - bulletBefore;
   // The same number of frames with nobody at the bow.
   for (int i = 0; i < 60 * 5; ++i) engine::runOneFrame(*r.eng, kFrame);
-  long long idleBefore = gAllocations.load();
+  long long idleBefore = gAllocations.load(), bulletIdleBefore = gBulletAllocations.load();
   for (int i = 0; i < frames; ++i) engine::runOneFrame(*r.eng, kFrame);
-  long long idle = gAllocations.load() - idleBefore;
+  long long idle = gAllocations.load() - idleBefore, bulletIdle = gBulletAllocations.load() - bulletIdleBefore;
   state.counters["shots"] = static_cast<double>(shot);
   state.counters["allocs_per_frame_idle"] = frames ? static_cast<double>(idle) / frames : 0.0;
   state.counters["allocs_per_shot"] = shot ? static_cast<double>(made - idle) / static_cast<double>(shot) : 0.0;
+  state.counters["bullet_allocs_per_shot"] =
+      shot ? static_cast<double>(bulletMade - bulletIdle) / static_cast<double>(shot) : 0.0;
+  benchmark::DoNotOptimize(kBulletCounted);
 }
 BENCHMARK(ShotAllocations)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

@@ -3,13 +3,17 @@
 // going on full gas, and its physics world copied body for body, fixture for
 // fixture and joint for joint into a world of its own. Both are stepped in
 // turn within one run, so both see the same machine state; the run reports
-// their per-step times and the ratio (goal: at most 1.1).
+// their mean per-step times and the ratio (goal: at most 1.1), and, less
+// swayed by a busy machine taking the processor away mid-step, the median
+// step of each and the ratio of the medians.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -108,6 +112,7 @@ void BM_RideInterleaved(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double bare = 0, ours = 0, travelled = 0;
   int bodies = 0;
+  std::vector<double> bareSteps, ourSteps;
   for (auto _ : state) {
     state.PauseTiming();
     OurRide o;
@@ -121,8 +126,12 @@ void BM_RideInterleaved(benchmark::State& state) {
       auto t1 = Clock::now();
       o.step();
       auto t2 = Clock::now();
-      bare += std::chrono::duration<double, std::micro>(t1 - t0).count();
-      ours += std::chrono::duration<double, std::micro>(t2 - t1).count();
+      double b1 = std::chrono::duration<double, std::micro>(t1 - t0).count();
+      double o1 = std::chrono::duration<double, std::micro>(t2 - t1).count();
+      bare += b1;
+      ours += o1;
+      bareSteps.push_back(b1);
+      ourSteps.push_back(o1);
     }
     travelled = o.carX() - x0;
   }
@@ -132,7 +141,15 @@ void BM_RideInterleaved(benchmark::State& state) {
   state.counters["bare_us_per_step"] = bare / steps;
   state.counters["ours_us_per_step"] = ours / steps;
   state.counters["ratio"] = ours / bare;
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  double bareMedian = median(bareSteps), ourMedian = median(ourSteps);
+  state.counters["bare_us_median"] = bareMedian;
+  state.counters["ours_us_median"] = ourMedian;
+  state.counters["median_ratio"] = ourMedian / bareMedian;
 }
-BENCHMARK(BM_RideInterleaved)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RideInterleaved)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -154,6 +154,11 @@ public:
 
   template <class T> T* findObjectOfType() const { return objects_.findOfType<T>(); }
   template <class T> std::vector<T*> findObjectsOfType() const { return objects_.findAllOfType<T>(); }
+  // The same components, one at a time, with no list made (for every-frame walks).
+  template <class T, class F>
+  void forEachObjectOfType(F&& f) const {
+    objects_.forEachOfType<T>(std::forward<F>(f));
+  }
   // An active object by name, or by a path of names from a root.
   Object* find(const std::string& nameOrPath) const { return objects_.find(nameOrPath); }
   Object* findWithTag(const std::string& tag) const { return objects_.findWithTag(tag); }

@@ -62,6 +62,10 @@ public:
   const std::vector<Component*>& components() const { return components_; }
   template <class T> T* findOfType() const;
   template <class T> std::vector<T*> findAllOfType() const;
+  // Calls `f` with each component findAllOfType would list, in its order,
+  // without making the list; `f` must not add or remove components.
+  template <class T, class F>
+  void forEachOfType(F&& f) const;
   Object* find(const std::string& nameOrPath) const;
   Object* findWithTag(const std::string& tag) const;
   std::vector<Object*> findAllWithTag(const std::string& tag) const;
@@ -168,6 +172,14 @@ template <class T> std::vector<T*> ObjectStore::findAllOfType() const {
     out.push_back(static_cast<T*>(t));
   }
   return out;
+}
+
+template <class T, class F>
+void ObjectStore::forEachOfType(F&& f) const {
+  for (auto& [c, t] : membersOf<T>()) {
+    if (c->destroyRequested() || !c->object().activeInHierarchy()) continue;
+    f(*static_cast<T*>(t));
+  }
 }
 
 template <class F> void ObjectStore::runHook(uint32_t mask, const char* name, F&& hook) {

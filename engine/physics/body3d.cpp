@@ -11,7 +11,11 @@ namespace engine {
 
 using namespace bullet_bridge;
 
-Body3D::~Body3D() = default;
+Body3D::~Body3D() {
+  // What the world left with the component (it took out and deleted the body it had in it).
+  delete keptBody_;
+  freeShell(compound_);
+}
 
 void Body3D::onEnable() {
   if (auto* p = engine().subsystem<Physics3D>()) p->addBody(*this);

@@ -72,8 +72,9 @@ private:
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
 
-  btRigidBody* body_ = nullptr;
-  btCollisionShape* compound_ = nullptr;  // the colliders' shapes, owned
+  btRigidBody* body_ = nullptr;           // the Bullet body while it is in the world
+  btRigidBody* keptBody_ = nullptr;       // the same body kept while switched off, taken up again on the next switch-on
+  btCollisionShape* compound_ = nullptr;  // owned; holds the colliders' shapes, which they own
   Physics3D* world_ = nullptr;
   Vec3 pendingVelocity_;  // velocity set before the body entered the world
   uint64_t syncedVersion_ = 0;

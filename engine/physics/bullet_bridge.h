@@ -41,17 +41,19 @@ inline Collider3D* colliderAt(const btCollisionObject* o, int index) {
   return static_cast<Collider3D*>(s ? s->getUserPointer() : nullptr);
 }
 
-// Deletes a shape and, for a compound, the shapes in it.
-inline void freeCompound(btCollisionShape* s) {
+// Empties a compound without deleting the shapes in it (their colliders own
+// them), leaving it as a new one would be.
+inline void stripCompound(btCollisionShape* s) {
+  if (!s || !s->isCompound()) return;
+  auto* c = static_cast<btCompoundShape*>(s);
+  for (int i = c->getNumChildShapes() - 1; i >= 0; --i) c->removeChildShapeByIndex(i);
+  c->recalculateLocalAabb();
+}
+
+// Deletes a compound, not the shapes in it.
+inline void freeShell(btCollisionShape* s) {
   if (!s) return;
-  if (s->isCompound()) {
-    auto* c = static_cast<btCompoundShape*>(s);
-    for (int i = c->getNumChildShapes() - 1; i >= 0; --i) {
-      btCollisionShape* child = c->getChildShape(i);
-      c->removeChildShapeByIndex(i);
-      freeCompound(child);
-    }
-  }
+  stripCompound(s);
   delete s;
 }
 

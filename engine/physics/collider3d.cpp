@@ -31,6 +31,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider3D::makeShape(Vec3 s) const {
 }
 
 Collider3D::~Collider3D() = default;
+void Collider3D::ShapeDelete::operator()(btCollisionShape* s) const { delete s; }
 
 void Collider3D::onEnable() {
   if (auto* p = engine().subsystem<Physics3D>()) p->addCollider(*this);
@@ -42,6 +43,7 @@ void Collider3D::onDestroy() {
   if (world_) world_->removeCollider(*this);
 }
 void Collider3D::shapeChanged() {
+  shapeStale_ = true;
   if (world_) world_->colliderChanged(*this);
 }
 void Collider3D::setCenter(Vec3 c) {

@@ -47,7 +47,15 @@ private:
   Physics3D* world_ = nullptr;
   Handle<Body3D> body_;
   btCollisionObject* staticObject_ = nullptr;  // when no body carries it
-  btCollisionShape* staticShape_ = nullptr;    // its shape, owned
+  btCollisionShape* staticShape_ = nullptr;    // its compound, owned (holds `shape_`)
+  // The shape as last made, kept for as long as the settings and scale it
+  // was made for stay: switching the collider off and on again reuses it.
+  struct ShapeDelete {
+    void operator()(btCollisionShape* s) const;
+  };
+  std::unique_ptr<btCollisionShape, ShapeDelete> shape_;
+  Vec3 shapeScale_;
+  bool shapeStale_ = true;
   bool inWorld_ = false;
   uint64_t placedVersion_ = 0;
   Vec3 placedScale_{1, 1, 1};

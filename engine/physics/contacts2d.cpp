@@ -45,7 +45,9 @@ void Contacts2D::BeginContact(b2Contact* c) {
   p.pendingExit = false;
   p.a.reset(const_cast<Collider2D*>(key.a));
   p.b.reset(const_cast<Collider2D*>(key.b));
+  if (p.trigger) --triggerPairs_;
   p.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+  if (p.trigger) ++triggerPairs_;
   p.enteredStep = stepIndex_;
   p.hostA.reset(hostObject(key.a));
   p.hostB.reset(hostObject(key.b));
@@ -86,7 +88,9 @@ void Contacts2D::EndContact(b2Contact* c) {
   }
   // The body objects heard the start, so they hear the end, even if the
   // collider is leaving its body right now.
-  events_.push_back(Event{Kind::Exit, p.trigger, p.a, p.b, {}, {}, p.hostA, p.hostB});
+  events_.push_back(
+      Event{Kind::Exit, p.trigger, std::move(p.a), std::move(p.b), {}, {}, std::move(p.hostA), std::move(p.hostB)});
+  if (p.trigger) --triggerPairs_;
   pairs_.erase(it);
 }
 
@@ -129,7 +133,8 @@ void Contacts2D::dispatch() {
   if (dispatching_) return;  // hooks that end contacts add to the queue being delivered
   dispatching_ = true;
   for (size_t i = 0; i < events_.size(); ++i) {
-    Event e = events_[i];
+    // Taken out rather than copied: hooks may add to the queue, and nothing reads the slot again.
+    Event e = std::move(events_[i]);
     Collider2D* a = e.a.get();
     Collider2D* b = e.b.get();
     if (!a || !b) continue;
@@ -151,14 +156,17 @@ void Contacts2D::settleRebuiltPairs() {
   for (const PairKey& k : pendingExitPairs_) {
     auto it = pairs_.find(k);
     if (it == pairs_.end() || !it->second.pendingExit || it->second.count > 0) continue;
-    const Pair& p = it->second;
-    events_.push_back(Event{Kind::Exit, p.trigger, p.a, p.b, {}, {}, p.hostA, p.hostB});
+    Pair& p = it->second;
+    events_.push_back(
+        Event{Kind::Exit, p.trigger, std::move(p.a), std::move(p.b), {}, {}, std::move(p.hostA), std::move(p.hostB)});
+    if (p.trigger) --triggerPairs_;
     pairs_.erase(it);
   }
   pendingExitPairs_.clear();
 }
 
 void Contacts2D::queueStays() {
+  if (triggerPairs_ == 0) return;
   for (auto& [k, p] : pairs_)
     if (p.trigger && p.count > 0 && p.enteredStep != stepIndex_ && p.a && p.b)
       events_.push_back(Event{Kind::Stay, true, p.a, p.b, {}, {}, p.hostA, p.hostB});

@@ -10,7 +10,7 @@ namespace engine {
 using namespace bullet_bridge;
 
 void Contacts3D::findStarts(btCollisionDispatcher& dispatcher) {
-  std::unordered_set<PairKey, PairHash> now;
+  found_.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -20,15 +20,25 @@ void Contacts3D::findStarts(btCollisionDispatcher& dispatcher) {
       Collider3D* a = colliderAt(m->getBody0(), pt.m_index0);
       Collider3D* b = colliderAt(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
-      PairKey key{std::min(a, b), std::max(a, b)};
-      if (!now.insert(key).second) continue;
-      if (!touching_.count(key)) {
-        Vec3 p = fromBt(pt.getPositionWorldOnB());
-        events_.push_back(Event{Handle<Collider3D>(const_cast<Collider3D*>(key.a)), Handle<Collider3D>(const_cast<Collider3D*>(key.b)), p});
-      }
+      found_.push_back(Touch{PairKey{std::min(a, b), std::max(a, b)}, &pt});
     }
   }
-  touching_.swap(now);
+  now_.clear();
+  for (const Touch& t : found_) now_.push_back(t.key);
+  std::sort(now_.begin(), now_.end());
+  now_.erase(std::unique(now_.begin(), now_.end()), now_.end());
+  told_.assign(now_.size(), 0);
+  // A pair that did not touch after the last step starts now, at its first point.
+  for (const Touch& t : found_) {
+    size_t at = static_cast<size_t>(std::lower_bound(now_.begin(), now_.end(), t.key) - now_.begin());
+    if (told_[at]) continue;
+    told_[at] = 1;
+    if (std::binary_search(touching_.begin(), touching_.end(), t.key)) continue;
+    events_.push_back(Event{Handle<Collider3D>(const_cast<Collider3D*>(t.key.a)),
+                            Handle<Collider3D>(const_cast<Collider3D*>(t.key.b)),
+                            fromBt(t.point->getPositionWorldOnB())});
+  }
+  touching_.swap(now_);
 }
 
 void Contacts3D::tell(Object& target, const Contact3D& c) {
@@ -70,15 +80,12 @@ void Contacts3D::dispatch() {
 }
 
 void Contacts3D::forget(const Collider3D& c) {
-  for (auto it = touching_.begin(); it != touching_.end();)
-    it = (it->a == &c || it->b == &c) ? touching_.erase(it) : std::next(it);
+  std::erase_if(touching_, [&](const PairKey& k) { return k.a == &c || k.b == &c; });
 }
 
 void Contacts3D::forgetHomeless() {
-  for (auto it = touching_.begin(); it != touching_.end();)
-    it = (it->a->attachedBody() == nullptr && !it->a->inWorld()) || (it->b->attachedBody() == nullptr && !it->b->inWorld())
-             ? touching_.erase(it)
-             : std::next(it);
+  auto homeless = [](const Collider3D* c) { return c->attachedBody() == nullptr && !c->inWorld(); };
+  std::erase_if(touching_, [&](const PairKey& k) { return homeless(k.a) || homeless(k.b); });
 }
 
 }  // namespace engine

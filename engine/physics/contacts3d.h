@@ -3,7 +3,6 @@
 // of the step before, and are delivered after the step through handles.
 #pragma once
 
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -11,6 +10,7 @@
 #include "engine/physics/physics_shared.h"
 
 class btCollisionDispatcher;
+class btManifoldPoint;
 
 namespace engine {
 
@@ -27,7 +27,6 @@ public:
 
 private:
   using PairKey = physics_detail::ColliderPair<Collider3D>;
-  using PairHash = physics_detail::ColliderPairHash<Collider3D>;
   struct Event {
     Handle<Collider3D> a, b;
     Vec3 point;
@@ -35,7 +34,16 @@ private:
   static void tell(Object& target, const Contact3D& c);
   static void tellSide(Collider3D& own, Collider3D& other, Vec3 point);
 
-  std::unordered_set<PairKey, PairHash> touching_;
+  struct Touch {
+    PairKey key;
+    const btManifoldPoint* point;
+  };
+  // The lists are kept from step to step so that a step allocates nothing
+  // once they have grown to the scene's size.
+  std::vector<PairKey> touching_;  // after the last step, sorted
+  std::vector<PairKey> now_;       // this step's, sorted (then swapped in)
+  std::vector<Touch> found_;       // this step's touches in the dispatcher's order, repeats included
+  std::vector<char> told_;         // by place in now_: a start already recorded this step
   std::vector<Event> events_;
   bool dispatching_ = false;
 };

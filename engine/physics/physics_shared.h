@@ -32,12 +32,26 @@ Body* nearestBody(const Object& o) {
   return nullptr;
 }
 
+// Calls `f` with every component of type T at or below `o` that
+// getComponentsInChildren would list, in the same order, without making the list.
+template <class T, class F>
+void forEachInChildren(const Object& o, F&& f) {
+  if (!o.activeInHierarchy()) return;
+  for (auto& c : o.components())
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) f(*t);
+  for (auto& ch : o.children()) forEachInChildren<T>(*ch, f);
+}
+
 // A pair of colliders, the lower address first.
 template <class Collider>
 struct ColliderPair {
   const Collider* a;
   const Collider* b;
   bool operator==(const ColliderPair&) const = default;
+  bool operator<(const ColliderPair& o) const {
+    std::less<const Collider*> less;
+    return a != o.a ? less(a, o.a) : less(b, o.b);
+  }
 };
 template <class Collider>
 struct ColliderPairHash {

@@ -35,6 +35,9 @@ struct Physics3DImpl {
   bool anyDirty = false;
   Contacts3D contacts;
   std::vector<std::pair<int, Body3D*>> nested;
+  // Shapes replaced during a flush, deleted at its end: a compound about to
+  // be rebuilt may still hold one until then.
+  std::vector<std::unique_ptr<btCollisionShape, Collider3D::ShapeDelete>> retired;
 
   explicit Physics3DImpl(Physics3D& o) : owner(o) { world.setGravity(btVector3(0, -9.81f, 0)); }
 
@@ -54,7 +57,7 @@ struct Physics3DImpl {
     if (c.staticObject_) {
       world.removeCollisionObject(c.staticObject_);
       delete c.staticObject_;
-      freeCompound(c.staticShape_);
+      freeShell(c.staticShape_);
       c.staticObject_ = nullptr;
       c.staticShape_ = nullptr;
     }
@@ -68,24 +71,35 @@ struct Physics3DImpl {
     c.inWorld_ = false;
   }
 
-  std::unique_ptr<btCompoundShape> shapeFor(Collider3D& c, const btTransform& frame) {
+  // The collider's shape at its object's scale: the one it has while its
+  // settings and scale stay, else a new one.
+  btCollisionShape* shapeOf(Collider3D& c) {
     Vec3 scale = absScale(c.object().transform().lossyScale());
-    std::unique_ptr<btCollisionShape> s = c.makeShape(scale);
-    if (!s) return nullptr;
-    s->setUserPointer(&c);
+    if (!c.shape_ || c.shapeStale_ || !(scale == c.shapeScale_)) {
+      if (c.shape_) retired.push_back(std::move(c.shape_));
+      c.shape_.reset(c.makeShape(scale).release());
+      c.shapeScale_ = scale;
+      c.shapeStale_ = false;
+      if (c.shape_) c.shape_->setUserPointer(&c);
+    }
+    return c.shape_.get();
+  }
+
+  // Where a collider's shape sits in the frame of the object that carries it.
+  static btTransform localPose(const Collider3D& c, const btTransform& frame) {
     btTransform local = frame.inverse() * worldPose(c.object());
     local.setOrigin(local.getOrigin() + local.getBasis() * toBt(c.center().scaled(c.object().transform().lossyScale())));
-    auto compound = std::make_unique<btCompoundShape>();
-    compound->addChildShape(local, s.release());
-    return compound;
+    return local;
   }
 
   void placeStatic(Collider3D& c) {
     removeStatic(c);
     btTransform frame = worldPose(c.object());
-    auto compound = shapeFor(c, frame);
-    if (!compound) return;
-    c.staticShape_ = compound.release();
+    btCollisionShape* shape = shapeOf(c);
+    if (!shape) return;
+    auto* compound = new btCompoundShape();
+    compound->addChildShape(localPose(c, frame), shape);
+    c.staticShape_ = compound;
     c.staticObject_ = new btCollisionObject();
     c.staticObject_->setCollisionShape(c.staticShape_);
     c.staticObject_->setWorldTransform(frame);
@@ -135,27 +149,20 @@ struct Physics3DImpl {
     rb->updateInertiaTensor();
   }
 
-  // Rebuilds a body's compound from the colliders that belong to it.
+  // Refills a body's compound from the colliders that belong to it.
   void buildBody(Body3D& b) {
     btRigidBody* rb = b.body_;
     if (!rb) return;
     world.removeRigidBody(rb);
     // Where the object stands: a code move may not have reached the body yet.
     btTransform frame = worldPose(b.object());
-    auto* compound = new btCompoundShape();
+    auto* compound = static_cast<btCompoundShape*>(b.compound_);
+    stripCompound(compound);
     for (Collider3D* c : colliders) {
       if (c->body_.get() != &b || !c->isActiveAndEnabled()) continue;
-      auto part = shapeFor(*c, frame);
-      if (!part) continue;
-      btTransform local = part->getChildTransform(0);
-      btCollisionShape* s = part->getChildShape(0);
-      part->removeChildShapeByIndex(0);
-      compound->addChildShape(local, s);
+      if (btCollisionShape* s = shapeOf(*c)) compound->addChildShape(localPose(*c, frame), s);
     }
-    btCollisionShape* old = b.compound_;
     rb->setCollisionShape(compound);
-    b.compound_ = compound;
-    freeCompound(old);
     setMass(b);
     world.addRigidBody(rb);
     b.syncedScale_ = b.object().transform().lossyScale();
@@ -166,6 +173,7 @@ struct Physics3DImpl {
     anyDirty = false;
     drain(dirtyColliders, &Collider3D::queued_, [&](Collider3D& c) { buildCollider(c); });
     drain(dirtyBodies, &Body3D::queued_, [&](Body3D& b) { buildBody(b); });
+    retired.clear();
   }
 
   void syncTransforms() {
@@ -262,7 +270,7 @@ Physics3D::~Physics3D() {
   for (Body3D* b : impl_->bodies) {
     impl_->world.removeRigidBody(b->body_);
     delete b->body_;
-    freeCompound(b->compound_);
+    freeShell(b->compound_);
     b->body_ = nullptr;
     b->compound_ = nullptr;
     b->world_ = nullptr;
@@ -325,11 +333,29 @@ bool Physics3D::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastH
 void Physics3D::addBody(Body3D& b) {
   if (b.body_) return;
   Physics3DImpl& w = *impl_;
-  auto* compound = new btCompoundShape();
-  btRigidBody::btRigidBodyConstructionInfo info(b.isKinematic_ ? 0 : std::max(b.mass_, 1e-4f), nullptr, compound);
-  b.body_ = new btRigidBody(info);
-  b.compound_ = compound;
-  b.body_->setUserPointer(&b);
+  if (btRigidBody* rb = b.keptBody_) {
+    // The body it had before, made again as a new one would start: at rest,
+    // awake, with nothing left over from its last time in the world.
+    b.keptBody_ = nullptr;
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->clearForces();
+    rb->setPushVelocity(btVector3(0, 0, 0));
+    rb->setTurnVelocity(btVector3(0, 0, 0));
+    rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb->setHitFraction(1);
+    rb->setIslandTag(-1);
+    rb->setCompanionId(-1);
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+    b.body_ = rb;
+  } else {
+    if (!b.compound_) b.compound_ = new btCompoundShape();
+    btRigidBody::btRigidBodyConstructionInfo info(b.isKinematic_ ? 0 : std::max(b.mass_, 1e-4f), nullptr, b.compound_);
+    b.body_ = new btRigidBody(info);
+    b.body_->setUserPointer(&b);
+  }
   btTransform pose = worldPose(b.object());
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
@@ -341,8 +367,9 @@ void Physics3D::addBody(Body3D& b) {
   b.body_->setLinearVelocity(toBt(b.pendingVelocity_));
   w.world.addRigidBody(b.body_);
   // The colliders below it that had another home come over.
-  for (Collider3D* c : b.object().getComponentsInChildren<Collider3D>())
-    if (c->world_) w.queueCollider(*c);
+  forEachInChildren<Collider3D>(b.object(), [&](Collider3D& c) {
+    if (c.world_) w.queueCollider(c);
+  });
   w.queueBody(b);
 }
 
@@ -353,10 +380,11 @@ void Physics3D::removeBody(Body3D& b) {
   // to a pool) starts again at rest.
   b.pendingVelocity_ = {};
   w.world.removeRigidBody(b.body_);
-  delete b.body_;
-  freeCompound(b.compound_);
+  // Kept for the next switch-on (a pooled arrow is switched on again and
+  // again); its colliders keep their shapes.
+  stripCompound(b.compound_);
+  b.keptBody_ = b.body_;
   b.body_ = nullptr;
-  b.compound_ = nullptr;
   slotErase(w.bodies, b, &Body3D::slot_);
   b.world_ = nullptr;
   b.queued_ = false;

@@ -6,6 +6,7 @@
 // beneath everything else, whatever their depth.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,9 @@ enum class SolidShape { Box, Cylinder, Disc, Cone };
 
 class SolidRenderer : public Component {
 public:
+  SolidRenderer();
+  ~SolidRenderer() override;
+
   SolidShape shape = SolidShape::Box;
   // Box: the whole extents. Cylinder and cone: x the diameter, y the length
   // along `axis`. Disc: x the diameter.
@@ -32,6 +36,14 @@ public:
   bool backdrop = false;
 
   template <class T> static void describe(T& t);
+
+  // The solid cut into triangles in its object's space, made again only
+  // when a field above has changed since the last frame.
+  struct Mesh;
+  const Mesh& mesh() const;
+
+private:
+  mutable std::unique_ptr<Mesh> mesh_;
 };
 
 // One lit triangle ready to draw: pixel corners, colour and its depth key.

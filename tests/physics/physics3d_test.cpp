@@ -1,6 +1,7 @@
 // The 3D physics layer: collision starts on both objects, arrows that stick,
 // kinematic bodies following their transforms, velocity changes, angular
-// velocity in degrees, ray casts.
+// velocity in degrees, ray casts, and bodies switched off and on again (as
+// pooled arrows are) behaving as new ones.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -274,6 +275,123 @@ TEST_F(Physics3DTest, BodiesAndCollidersComeFromSceneFiles) {
   arrow->addComponent<HitLog>().out = &log;
   ASSERT_TRUE(stepUntil([&] { return !log.empty(); }, 60));
   EXPECT_EQ(log.front(), "Arrow3D: enter Target3D Target");
+}
+
+// A pooled arrow: switched off after each flight and on again for the next.
+// Each time it must fly, strike, stop the ray and start at rest as a new one
+// would, on the same Bullet body (switching on does not rebuild it).
+TEST_F(Physics3DTest, AnArrowSwitchedOffAndOnAgainFliesStrikesAndStopsRaysAsANewOne) {
+  Object& target = make("Target", {10, 5, 0}, "Target");
+  body(target, true);
+  target.addComponent<BoxCollider3D>().setSize({1, 2, 2});
+  Object& arrow = make("Arrow", {0, 5, 0}, "Arrow");
+  Body3D& ab = body(arrow, false, false);
+  auto& shaft = arrow.addComponent<CapsuleCollider3D>();
+  shaft.setDirection(0);
+  shaft.setRadius(0.1f);
+  shaft.setHeight(1.0f);
+  steps(1);
+  const btRigidBody* first = ab.nativeBody();
+  ASSERT_NE(first, nullptr);
+  struct Round {
+    const char* name;
+    float startX;
+    float speed;
+  };
+  const Round rounds[] = {{"first flight", 0, 25}, {"after one return", 2, 15}, {"after two returns", -3, 30}};
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.name);
+    log.clear();
+    arrow.transform().setPosition({r.startX, 5, 0});
+    arrow.transform().setRotation(Quat::identity());
+    steps(1);
+    EXPECT_EQ(ab.nativeBody(), first);
+    EXPECT_NEAR(ab.velocity().length(), 0.0f, 1e-6f) << "starts at rest";
+    // The ray from behind meets the arrow's own shaft first.
+    RaycastHit3D hit;
+    ASSERT_TRUE(physics.raycast({r.startX - 5, 5, 0}, {1, 0, 0}, 50, hit));
+    EXPECT_EQ(hit.object(), &arrow);
+    EXPECT_NEAR(hit.point.x, r.startX - 0.5f, 1e-3f);
+    ab.addVelocityChange({r.speed, 0, 0});
+    ASSERT_TRUE(stepUntil([&] { return count("Arrow: enter Target Target") > 0; }));
+    EXPECT_EQ(count("Target: enter Arrow Arrow"), 1);
+    EXPECT_LT(arrow.transform().position().x, 10.0f);
+    // Back to the pool: off, moved away, still moving when it went.
+    arrow.setActive(false);
+    RaycastHit3D none;
+    ASSERT_TRUE(physics.raycast({r.startX - 5, 5, 0}, {1, 0, 0}, 50, none));
+    EXPECT_EQ(none.object(), &target) << "an arrow switched off stops no ray";
+    steps(2);
+    arrow.setActive(true);
+  }
+}
+
+// Switching a body off ends its contacts quietly; on again where it still
+// touches, the touch starts anew, once.
+TEST_F(Physics3DTest, ABodySwitchedOffAndOnWhileTouchingStartsItsContactAgainOnce) {
+  Object& ground = make("Ground", {0, 0, 0});
+  ground.addComponent<BoxCollider3D>().setSize({20, 1, 20});
+  Object& crate = make("Crate", {0, 1.2f, 0});
+  body(crate, false);
+  crate.addComponent<BoxCollider3D>();
+  ASSERT_TRUE(stepUntil([&] { return count("Crate: enter Ground Untagged") == 1; }));
+  steps(20);
+  EXPECT_EQ(count("Crate: enter Ground Untagged"), 1);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    crate.setActive(false);
+    steps(3);
+    crate.setActive(true);
+    ASSERT_TRUE(stepUntil([&] { return count("Crate: enter Ground Untagged") == 1 + round; }, 20));
+    steps(20);
+    EXPECT_EQ(count("Crate: enter Ground Untagged"), 1 + round);
+    EXPECT_EQ(count("Ground: enter Crate Untagged"), 1 + round);
+  }
+}
+
+// What changed while a body was off is what it has when it comes back: a
+// collider resized, an object rescaled, a body made dynamic.
+TEST_F(Physics3DTest, ChangesMadeWhileABodyIsOffHoldWhenItComesBack) {
+  struct Case {
+    const char* name;
+    void (*change)(Object&);
+    float hitZ;  // where a ray along z meets it after the change
+    bool falls;
+  };
+  const Case cases[] = {
+      {"unchanged", [](Object&) {}, -0.5f, false},
+      {"collider resized",
+       [](Object& o) {
+         o.getComponent<BoxCollider3D>()->setSize({1, 1, 3});
+       },
+       -1.5f, false},
+      {"object rescaled",
+       [](Object& o) {
+         o.transform().setLocalScale({1, 1, 2});
+       },
+       -1.0f, false},
+      {"made dynamic", [](Object& o) { o.getComponent<Body3D>()->setIsKinematic(false); }, -0.5f, true},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& o = make(c.name, {x, 0, 0});
+    Body3D& b = body(o, true);
+    o.addComponent<BoxCollider3D>();
+    steps(1);
+    o.setActive(false);
+    c.change(o);
+    steps(1);
+    o.setActive(true);
+    RaycastHit3D hit;
+    ASSERT_TRUE(physics.raycast({x, 0, -10}, {0, 0, 1}, 50, hit));
+    EXPECT_EQ(hit.object(), &o);
+    EXPECT_NEAR(hit.point.z, c.hitZ, 1e-3f);
+    steps(10);
+    EXPECT_EQ(o.transform().position().y < -0.1f, c.falls);
+    EXPECT_EQ(b.isKinematic(), !c.falls);
+    x += 10;
+  }
 }
 
 }  // namespace

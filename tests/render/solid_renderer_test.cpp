@@ -1,6 +1,8 @@
 // Shaded solids through a perspective camera: nearer solids cover farther
 // ones whatever order they were made in, backdrops stay beneath, a target's
-// rings all show, and a solid reaching behind the camera is cut, not lost.
+// rings all show, a solid reaching behind the camera is cut, not lost, a
+// solid changed after it was drawn shows the change, and one that only
+// touches the picture's edge still shows there.
 #include <vector>
 
 #include "engine/render/solid_renderer.h"
@@ -90,6 +92,81 @@ TEST_F(SolidTest, ASolidReachingBehindTheCameraIsCutAtTheNearPlane) {
   render_->drawNow();
   EXPECT_EQ(dominant(render_test::kW / 2, render_test::kH - 3), 'g') << "the floor reaches the bottom of the picture";
   EXPECT_EQ(dominant(render_test::kW / 2, 5), '-') << "and not above the horizon";
+}
+
+TEST_F(SolidTest, ASolidChangedAfterItWasDrawnShowsTheChange) {
+  perspective();
+  auto& s = solid("crate", SolidShape::Box, {0, 0, 0}, {1, 1, 1}, kRed);
+  const int cx = render_test::kW / 2, cy = render_test::kH / 2;
+  // The camera is 10 units back: one unit is about 17 pixels there.
+  const int twoUnits = static_cast<int>(2 * render_test::kH / (2 * 10.0f * std::tan(30 * kDegToRad)));
+  struct Step {
+    const char* name;
+    void (*change)(SolidRenderer&);
+    char centre, twoUnitsRight;
+  };
+  const Step steps[] = {
+      {"as made", [](SolidRenderer&) {}, 'r', '-'},
+      {"recoloured", [](SolidRenderer& r) { r.color = kGreen; }, 'g', '-'},
+      {"widened",
+       [](SolidRenderer& r) {
+         r.size = {6, 1, 1};
+       },
+       'g', 'g'},
+      {"made a disc",
+       [](SolidRenderer& r) {
+         r.shape = SolidShape::Disc;
+         r.axis = 2;
+         r.size = {2, 0, 0};
+       },
+       'g', '-'},
+      {"given rings",
+       [](SolidRenderer& r) {
+         r.rings = {kBlue, kRed};
+       },
+       'r', '-'},
+      {"moved",
+       [](SolidRenderer& r) {
+         r.center = {2, 0, 0};
+       },
+       '-', 'r'},
+  };
+  for (const Step& st : steps) {
+    st.change(s);
+    render_->drawNow();
+    EXPECT_EQ(dominant(cx, cy), st.centre) << st.name;
+    EXPECT_EQ(dominant(cx + twoUnits, cy), st.twoUnitsRight) << st.name;
+  }
+}
+
+TEST_F(SolidTest, ASolidShowsWhereverAnyOfItReachesThePicture) {
+  perspective();
+  struct Case {
+    const char* name;
+    Vec3 at, size;
+    int x, y;       // a pixel it must cover
+    bool anything;  // whether anything of it shows at all
+  };
+  const float edge = 10.0f * std::tan(30 * kDegToRad);  // half the picture's height at the solid's depth
+  const float side = edge * render_test::kW / render_test::kH;
+  const Case cases[] = {
+      {"wholly inside", {0, 0, 0}, {1, 1, 1}, render_test::kW / 2, render_test::kH / 2, true},
+      {"mostly past the right edge", {side + 1.5f, 0, 0}, {6, 1, 1}, render_test::kW - 2, render_test::kH / 2, true},
+      {"mostly below the bottom edge", {0, -edge - 1.5f, 0}, {1, 6, 1}, render_test::kW / 2, render_test::kH - 2, true},
+      {"wholly past the left edge", {-side - 3, 0, 0}, {1, 1, 1}, 1, render_test::kH / 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& s = solid(c.name, SolidShape::Box, c.at, c.size, kRed);
+    render_->drawNow();
+    EXPECT_EQ(dominant(c.x, c.y), c.anything ? 'r' : '-');
+    int red = 0;
+    for (int y = 0; y < render_test::kH; y += 2)
+      for (int x = 0; x < render_test::kW; x += 2) red += dominant(x, y) == 'r';
+    EXPECT_EQ(red > 0, c.anything);
+    engine_->destroy(&s.object());
+    engine_->runFrames(1);
+  }
 }
 
 }  // namespace
