@@ -56,7 +56,9 @@ def top_bar():
     def tool(name, x, w, label, colour, click, keys=None, anchor=(0, 1)):
         return button(name, rect(anchor=anchor, pivot=(0.5, 0.5), size=(w, 64), pos=(x, -48)), pill(w, 64), colour, click,
                       [text("Label", rect(size=(w - 12, 64)), label, size=26, bold=True)], keys=keys)
-    return ui("Top", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), children=[
+    # The board's buttons are worked by the drawing cursor (arrows, stick and
+    # A/Space draw there), so the menu focus leaves them alone.
+    return ui("Top", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), comp("OnScreenControls"), children=[
         tool("Back", 100, 160, "Back", [0.23, 0.53, 0.88, 1], calls((DRAWING, "KidsDrawing", "Back")), keys="back"),
         text("Title", rect(anchor=(0.5, 1), size=(360, 56), pos=(0, -36)), "Let's draw!", size=40, color="#5a3a8a", bold=True),
         ui("Status", rect(anchor=(0.5, 1), size=(700, 30), pos=(0, -80)),
@@ -86,7 +88,7 @@ def bottom_bar():
                        [text("Label", rect(size=(130, 60)), "Clear", size=24, bold=True)]))
     kids.append(ui("Colour", rect(anchor=(0.5, 0), size=(52, 52), pos=(-250, 126)),
                    comp("Image", sprite=swatch, color=hex_colour(PALETTE[0]), raycastTarget=False)))
-    return ui("Tools", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), children=kids)
+    return ui("Tools", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), comp("OnScreenControls"), children=kids)
 
 
 def board():

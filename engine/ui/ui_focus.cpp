@@ -38,7 +38,7 @@ Rect grown(const Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, 
 UiFocus::UiFocus(Ui& ui) : ui_(ui) {}
 
 std::vector<Button*> UiFocus::candidates() const {
-  auto items = ui_.collect();
+  std::vector<Ui::Item> items = ui_.layout();  // a copy: pressing may change it
   std::vector<Button*> out;
   for (auto& it : items) {
     if (!it.graphic->raycastTarget) continue;
@@ -294,7 +294,7 @@ void UiFocus::paint(Painter& painter) const {
   }
   if (dev != InputDevice::Keyboard && dev != InputDevice::Pad) return;
   // Key hints on the on-screen controls, for the device in the player's hands.
-  auto items = ui_.collect();
+  std::vector<Ui::Item> items = ui_.layout();  // a copy: pressing may change it
   std::vector<Button*> done;
   for (auto& it : items) {
     if (!it.graphic->raycastTarget) continue;

@@ -181,7 +181,9 @@ TEST_P(KitEndings, ALifeEndsOnceHowEverOftenTheHeroIsKilledMeanwhile) {
   eng().runFrames(1);
   EXPECT_EQ(component<engine::Text>("Lives").text, "Lives x 0") << "not Lives x -1";
   EXPECT_EQ(current("Hero"), defender ? "hit2" : "Vil patta hit");
-  if (!defender) EXPECT_TRUE(Controls5::isDead);
+  if (!defender) {
+    EXPECT_TRUE(Controls5::isDead);
+  }
   EXPECT_TRUE(hero.activeSelf()) << "he falls in view";
   eng().runFrames(c.framesBeforePage - 4);
   EXPECT_FALSE(any("Over").activeSelf());
