@@ -22,6 +22,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "progress/ProgressKeys.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -29,38 +30,8 @@ namespace fs = std::filesystem;
 const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
 constexpr float kFrame = 1.0f / 60.0f;
 
-class ArcheryLevels : public ::testing::Test {
+class ArcheryLevels : public ShippedGame {
 protected:
-  ArcheryLevels() {
-    engine::Log::clear();
-    engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
-  }
-  ~ArcheryLevels() override {
-    eng_.reset();
-    engine::Log::setEcho(true);
-  }
-  engine::Engine& eng() { return *eng_; }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
-  }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    auto* t = o ? o->getComponent<engine::Text>() : nullptr;
-    return t ? t->text : "<no text at " + path + ">";
-  }
-  void click(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    ASSERT_NE(o, nullptr) << path;
-    auto* b = o->getComponent<engine::Button>();
-    ASSERT_NE(b, nullptr) << path;
-    b->pointerDown();
-    b->pointerUp(true);
-  }
   // Where every arrow of the range is: free in the pool, or stuck in a target that is up.
   void expectArrowsPutAway() {
     ObjectsPooler* pool = ObjectsPooler::instance;
@@ -80,8 +51,6 @@ protected:
     });
     EXPECT_GT(free + stuck, 0);
   }
-
-  std::unique_ptr<engine::Engine> eng_;
 };
 
 struct DemoCase {

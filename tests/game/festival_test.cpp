@@ -24,6 +24,7 @@
 #include "menus/WinStars.h"
 #include "persistence/SaveManager.h"
 #include "progress/ProgressKeys.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -32,56 +33,7 @@ namespace fs = std::filesystem;
 const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Festival : public ::testing::Test {
-protected:
-  Festival() {
-    engine::Log::clear();
-    engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
-  }
-  ~Festival() override {
-    eng_.reset();
-    engine::Log::setEcho(true);
-  }
-
-  engine::Engine& eng() { return *eng_; }
-
-  void replay(const std::string& demo, const std::string& scene) {
-    auto* input = eng().subsystem<engine::Input>();
-    ASSERT_NE(input, nullptr);
-    ASSERT_EQ(input->startReplay(kContent / "demos" / demo), scene);
-    ASSERT_TRUE(eng().loadScene(scene)) << scene;
-    for (int i = 0; i < 60 * 150 && !eng().quitRequested(); ++i) engine::runOneFrame(eng(), kFrame);
-    ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
-    ASSERT_EQ(eng().activeScene().name(), scene) << "the demo left its scene";
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
-  }
-
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
-
-  std::string textOf(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    auto* t = o ? o->getComponent<engine::Text>() : nullptr;
-    return t ? t->text : "<no text at " + path + ">";
-  }
-
-  void click(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    ASSERT_NE(o, nullptr) << path;
-    auto* b = o->getComponent<engine::Button>();
-    ASSERT_NE(b, nullptr) << path;
-    b->pointerDown();
-    b->pointerUp(true);
-  }
-
-  std::unique_ptr<engine::Engine> eng_;
-};
+using Festival = ShippedGame;
 
 class FestivalScene : public Festival, public ::testing::WithParamInterface<const char*> {
 protected:
