@@ -40,7 +40,9 @@ protected:
     auto* input = eng().subsystem<engine::Input>();
     ASSERT_NE(input, nullptr);
     const std::string first = input->startReplay(kContent / "demos" / demo);
-    if (!scene.empty()) ASSERT_EQ(first, scene) << demo;
+    if (!scene.empty()) {
+      ASSERT_EQ(first, scene) << demo;
+    }
     ASSERT_TRUE(eng().loadScene(first)) << first;
     for (int i = 0; i < 60 * 150 && !eng().quitRequested(); ++i) engine::runOneFrame(eng(), kFrame);
     ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
