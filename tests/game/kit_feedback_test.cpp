@@ -1,7 +1,8 @@
 // The heroes of the other kits are heard jumping and landing through their
 // scene's sound bank: one jump sound for each takeoff however long the jump is
 // held or asked for, one for a jump from the air, and one landing each time
-// he comes down. Their hurts make them blink like the sword hero.
+// he comes down. Their hurts make them blink like the sword hero, and the
+// levels' on-screen buttons are heard clicking.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,11 +21,13 @@
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
 #include "engine/render/skeleton_renderer.h"
+#include "engine/ui/button.h"
 #include "heroes/climber/Controls2.h"
 #include "heroes/crawler/Controls1.h"
 #include "heroes/patta/Controls5.h"
 #include "heroes/runner/RunnerHeroes.h"
 #include "presentation/HurtFlash.h"
+#include "progress/ProgressKeys.h"
 
 namespace {
 
@@ -188,5 +191,53 @@ INSTANTIATE_TEST_SUITE_P(Kits, KitHurtFlash,
                          ::testing::Values(HurtCase{"Level9Final", hurtAndWatch<Controls1>},
                                            HurtCase{"Level13Final", hurtAndWatch<Controls2>}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// The HUD's page buttons click when clicked, and stay silent with the sound
+// switch off.
+struct ClickCase {
+  const char* scene;
+  const char* button;
+};
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.scene << " " << c.button; }
+
+class HudClicks : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(HudClicks, AClickIsHeardOnceUnlessTheSoundIsOff) {
+  for (int off = 0; off <= 1; ++off) {
+    SCOPED_TRACE(off ? "sound off" : "sound on");
+    engine::Log::clear();
+    engine::Log::setEcho(false);
+    auto eng = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
+    auto& recorder = engine::Audio::of(*eng)->useBackend(std::make_unique<Recorder>());
+    eng->prefs().setInt(ProgressKeys::sound, off);
+    ASSERT_TRUE(eng->loadScene(GetParam().scene));
+    for (int i = 0; i < 3; ++i) engine::runOneFrame(*eng, kFrame);
+    engine::Object* o = eng->find(GetParam().button);
+    ASSERT_NE(o, nullptr);
+    auto* button = o->getComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(recorder.startsOf("click").empty());
+    button->pointerDown();
+    engine::runOneFrame(*eng, kFrame);
+    EXPECT_TRUE(recorder.startsOf("click").empty()) << "a press is not yet a click";
+    button->pointerUp(true);
+    engine::runOneFrame(*eng, kFrame);
+    EXPECT_EQ(recorder.startsOf("click").size(), off ? 0u : 1u);
+    eng.reset();
+    engine::Log::setEcho(true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HudClicks,
+                         ::testing::Values(ClickCase{"Level1.1", "Canvas/Hud/PauseButton"},
+                                           ClickCase{"Level1.1", "Canvas/Hud/HelpButton"},
+                                           ClickCase{"Level5Final", "Canvas/Hud/PauseButton"},
+                                           ClickCase{"Level25Final", "Canvas/Hud/HelpButton"}),
+                         [](const auto& info) {
+                           std::string n = std::string(info.param.scene) + "_" + info.param.button;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace
