@@ -200,7 +200,7 @@ def hero_template(kind):
         comp("SkeletonAnimation", skeleton=kind, animation="crawl" if crawler else "kelv climb", loop=True, mix=0.06),
         comp("SkeletonRenderer", sortingLayerName="Character", sortingOrder=3),
         controls,
-        comp("Touch1" if crawler else "Touch2")], [
+        comp("Touch1" if crawler else "Touch2"), comp("HurtFlash")], [
         obj("GroundCheck", (0, 0)),
         obj("CameraTarget", (0, 0)),
         obj("HeroBody", (0, 0), [comp("BoxCollider2D", isTrigger=True, size=[0.5, 0.8])], tag="PlayerEnmmyhit",

@@ -383,7 +383,9 @@ def round_button(name, r, icon, label, normal, pressed, press=None, release=None
         kids.append(text("Label", rect(anchor=(0.5, 0), size=(size, 26), pos=(0, size * 0.1)), label,
                          size=max(14, int(size * 0.13)), color=[1, 1, 1, 0.9], bold=True))
     kids += extra_children or []
-    return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, *shortcut(keys), children=kids, active=active)
+    heard = [comp("ButtonSound", clip="click")] if click else []  # a click is heard; a held action sounds as itself
+    return ui(name, r, comp("Image", sprite="ui_circle", color=normal), b, *shortcut(keys), *heard, children=kids,
+              active=active)
 
 
 def shield_button():

@@ -105,6 +105,7 @@ void Controls2::onFixedUpdate() {
   auto* physics = engine().subsystem<engine::Physics2D>();
   onGround = groundCheck && physics &&
              physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
+  jumpSounds_.step(*this, onGround, time().deltaTime);
 }
 
 void Controls2::onUpdate() {
@@ -122,7 +123,10 @@ void Controls2::onUpdate() {
   if (auto* input = engine().subsystem<engine::Input>()) {
     if (input->keyHeld(engine::Key::Left) && rb) rb->setVelocity({-movespeed, rb->velocity().y});
     if (input->keyHeld(engine::Key::Right)) transform().translate({step, 0, 0});
-    if (input->keyHeld(engine::Key::Space) && onGround && rb) rb->setVelocity({rb->velocity().x, jumpheight});
+    if (input->keyHeld(engine::Key::Space) && onGround && rb) {
+      rb->setVelocity({rb->velocity().x, jumpheight});
+      jumpSounds_.jumped(*this);
+    }
   }
 
   if (moverightPelmo) {

@@ -100,6 +100,7 @@ void Controls1::onFixedUpdate() {
   auto* physics = engine().subsystem<engine::Physics2D>();
   onGround = groundCheck && physics &&
              physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
+  jumpSounds_.step(*this, onGround, time().deltaTime);
 }
 
 void Controls1::onUpdate() {
@@ -109,7 +110,10 @@ void Controls1::onUpdate() {
   if (auto* input = engine().subsystem<engine::Input>()) {
     if (input->keyHeld(engine::Key::Left) && rb) rb->setVelocity({-movespeed, rb->velocity().y});
     if (input->keyHeld(engine::Key::Right)) transform().translate({step, 0, 0});
-    if (input->keyHeld(engine::Key::Space) && onGround && rb) rb->setVelocity({rb->velocity().x, jumpheight});
+    if (input->keyHeld(engine::Key::Space) && onGround && rb) {
+      rb->setVelocity({rb->velocity().x, jumpheight});
+      jumpSounds_.jumped(*this);
+    }
   }
 
   if (moveright) {

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/platform/focus_pause.h"
+#include "presentation/JumpSounds.h"
 #include "flow/LevelSeam.h"
 #include "heroes/crawler/CrawlerKit.h"
 
@@ -72,6 +73,7 @@ public:
 
 private:
   bool onGround = false;
+  JumpSounds jumpSounds_;
   float knockbackCounter = 0;
   bool _playanim = false;
   bool _playanim1 = false;

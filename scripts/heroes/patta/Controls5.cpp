@@ -71,8 +71,8 @@ engine::Registration<Controls5> registration("Controls5", [](auto& t) {
       });
   t.info.ops.push_back(
       {"PlayerHit1", engine::ArgKind::None, [](engine::Component&, const engine::OpArg&) { Controls5::PlayerHit1(); }});
-  t.info.ops.push_back(
-      {"PlayerEndCr", engine::ArgKind::None, [](engine::Component&, const engine::OpArg&) { Controls5::PlayerEndCr(); }});
+  t.info.ops.push_back({"PlayerEndCr", engine::ArgKind::None,
+                        [](engine::Component&, const engine::OpArg&) { Controls5::PlayerEndCr(); }});
 });
 
 }  // namespace
@@ -134,6 +134,7 @@ void Controls5::onFixedUpdate() {
   auto* physics = engine().subsystem<engine::Physics2D>();
   onGround = groundCheck && physics &&
              physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
+  jumpSounds_.step(*this, onGround, time().deltaTime);
   if (isDead) {
     for (auto& o : go) show(o, false);
     moveright = false;
@@ -170,11 +171,17 @@ void Controls5::onUpdate() {
   if (auto* input = engine().subsystem<engine::Input>()) {
     if (input->keyHeld(engine::Key::Left) && rb) rb->setVelocity({-movespeed, rb->velocity().y});
     if (input->keyHeld(engine::Key::Right)) transform().translate({movespeed * dt, 0, 0}, engine::Space::Self);
-    if (input->keyHeld(engine::Key::Space) && onGround && rb) rb->setVelocity({rb->velocity().x, jumpheight});
+    if (input->keyHeld(engine::Key::Space) && onGround && rb) {
+      rb->setVelocity({rb->velocity().x, jumpheight});
+      jumpSounds_.jumped(*this);
+    }
   }
 
+  if (!jump) jumpHeard_ = false;
   if (jump && onGround) {
     if (rb) rb->setVelocity({rb->velocity().x, jumpheight});
+    if (!jumpHeard_) jumpSounds_.jumped(*this);
+    jumpHeard_ = true;
     play(A::jump, false);
     queue(A::stand, true);
     _playanimidle = false;

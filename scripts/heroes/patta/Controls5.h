@@ -16,6 +16,7 @@
 #include "engine/core/routine.h"
 #include "flow/LevelSeam.h"
 #include "heroes/patta/PattaKit.h"
+#include "presentation/JumpSounds.h"
 
 namespace engine {
 class AnimatorComponent;
@@ -97,6 +98,10 @@ private:
   void queue(const char* name, bool loop);
 
   engine::Handle<engine::AnimatorComponent> anim;
+  JumpSounds jumpSounds_;
+  // The standing request's jump is heard: the request lasts a while and lifts
+  // him again if he comes down within it, which is still the one jump.
+  bool jumpHeard_ = false;
   float knockbackCounter = 0;
   bool _playanim = false;
   bool _playanim1 = false;

@@ -27,11 +27,11 @@ bool spacePressed(engine::Component& c) {
 }
 
 // The keyboard jump both heroes share: from the ground, or once in the air.
-void keyboardJump(engine::Body2D* body, bool grounded, bool& doubleJump, float force) {
-  if (grounded || !doubleJump) {
-    if (body) body->addForce({0, force});
-    if (!grounded && !doubleJump) doubleJump = true;
-  }
+bool keyboardJump(engine::Body2D* body, bool grounded, bool& doubleJump, float force) {
+  if (!grounded && doubleJump) return false;
+  if (body) body->addForce({0, force});
+  if (!grounded) doubleJump = true;
+  return true;
 }
 
 engine::Registration<playerS> playerSRegistration("playerS", [](auto& t) { playerS::describe(t); });
@@ -77,6 +77,7 @@ void playerS::UpdateSpeed(float) {
 void playerS::onFixedUpdate() {
   grounded = groundUnder(*this, groundCheck, groundRadius, whatIsGround);
   if (grounded) doubleJump = false;
+  jumpSounds_.step(*this, grounded, time().deltaTime);
   auto* body = getComponent<engine::Body2D>();
   if (!body) return;
   body->setFreezeRotation(true);
@@ -84,7 +85,8 @@ void playerS::onFixedUpdate() {
 }
 
 void playerS::onUpdate() {
-  if (spacePressed(*this)) keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump, jumpForce);
+  if (spacePressed(*this) && keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump, jumpForce))
+    jumpSounds_.jumped(*this);
 }
 
 void playerS::Jump() {
@@ -92,11 +94,13 @@ void playerS::Jump() {
     jumping = true;
     if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, kJump, false);
     if (auto* body = getComponent<engine::Body2D>()) body->addForce({0, jumpForce});
+    jumpSounds_.jumped(*this);
   }
   if (!doubleJump && !grounded) {
     jumping = true;
     doubleJump = true;
     if (skeletonAnimation) skeletonAnimation->state().setAnimation(0, kJump, false);
+    jumpSounds_.jumped(*this);
   }
 }
 
@@ -141,11 +145,13 @@ void PlayerMove::UpdateSpeed(float) {
 void PlayerMove::onFixedUpdate() {
   grounded = groundUnder(*this, groundCheck, groundRadius, whatIsGround);
   if (grounded) doubleJump = false;
+  jumpSounds_.step(*this, grounded, time().deltaTime);
   if (auto* body = getComponent<engine::Body2D>()) body->setVelocity({move * maxSpeed, body->velocity().y});
 }
 
 void PlayerMove::onUpdate() {
-  if (spacePressed(*this)) keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump, jumpForce);
+  if (spacePressed(*this) && keyboardJump(getComponent<engine::Body2D>(), grounded, doubleJump, jumpForce))
+    jumpSounds_.jumped(*this);
 }
 
 void PlayerMove::Jump() {
@@ -153,4 +159,5 @@ void PlayerMove::Jump() {
   jumping = true;
   if (auto* body = getComponent<engine::Body2D>()) body->addForce({0, jumpForce});
   if (!grounded) doubleJump = true;
+  jumpSounds_.jumped(*this);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
+#include "presentation/JumpSounds.h"
 
 namespace engine {
 class Body2D;
@@ -55,6 +56,7 @@ public:
 private:
   bool grounded = false;
   float groundRadius = 0.2f;
+  JumpSounds jumpSounds_;
   float move = 0;
   bool doubleJump = false;
   engine::Handle<engine::SkeletonAnimation> skeletonAnimation;
@@ -92,6 +94,7 @@ public:
 private:
   bool grounded = false;
   float groundRadius = 0.2f;
+  JumpSounds jumpSounds_;
   float move = 0;
   bool doubleJump = false;
   bool dead = false;
