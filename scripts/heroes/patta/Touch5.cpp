@@ -25,12 +25,13 @@ void Touch5::onCreate() { player = engine().findObjectOfType<Controls5>(); }
 void Touch5::onUpdate() {
   auto* input = engine().subsystem<engine::Input>();
   if (!input || !player) return;
-  if (input->keyHeld(engine::Key::J)) LeftArrow();
-  if (input->keyReleased(engine::Key::J)) player->moveleft = false;
-  if (input->keyHeld(engine::Key::L)) RightArrow();
-  if (input->keyReleased(engine::Key::L)) player->moveright = false;
-  if (input->keyPressed(engine::Key::I)) player->jump = true;
-  if (input->keyPressed(engine::Key::K)) AttackMain();
+  // Named inputs, so the controls page can rebind the warrior's keys.
+  if (input->button("WarriorLeft")) LeftArrow();
+  if (input->buttonUp("WarriorLeft")) player->moveleft = false;
+  if (input->button("WarriorRight")) RightArrow();
+  if (input->buttonUp("WarriorRight")) player->moveright = false;
+  if (input->buttonDown("WarriorJump")) player->jump = true;
+  if (input->buttonDown("WarriorStrike")) AttackMain();
 }
 
 // A press with no warrior in the scene has no one to tell.
