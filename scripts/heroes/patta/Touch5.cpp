@@ -25,13 +25,22 @@ void Touch5::onCreate() { player = engine().findObjectOfType<Controls5>(); }
 void Touch5::onUpdate() {
   auto* input = engine().subsystem<engine::Input>();
   if (!input || !player) return;
-  // Named inputs, so the controls page can rebind the warrior's keys.
-  if (input->button("WarriorLeft")) LeftArrow();
-  if (input->buttonUp("WarriorLeft")) player->moveleft = false;
-  if (input->button("WarriorRight")) RightArrow();
-  if (input->buttonUp("WarriorRight")) player->moveright = false;
-  if (input->buttonDown("WarriorJump")) player->jump = true;
-  if (input->buttonDown("WarriorStrike")) AttackMain();
+  // Named inputs, so the controls page can rebind the warrior's keys; content
+  // without them keeps his shipped keys.
+  enum Edge { kHeld, kDown, kUp };
+  auto control = [input](const char* name, engine::Key fallback, Edge e) {
+    if (input->hasButton(name))
+      return e == kHeld ? input->button(name) : e == kDown ? input->buttonDown(name) : input->buttonUp(name);
+    return e == kHeld   ? input->keyHeld(fallback)
+           : e == kDown ? input->keyPressed(fallback)
+                        : input->keyReleased(fallback);
+  };
+  if (control("WarriorLeft", engine::Key::J, kHeld)) LeftArrow();
+  if (control("WarriorLeft", engine::Key::J, kUp)) player->moveleft = false;
+  if (control("WarriorRight", engine::Key::L, kHeld)) RightArrow();
+  if (control("WarriorRight", engine::Key::L, kUp)) player->moveright = false;
+  if (control("WarriorJump", engine::Key::I, kDown)) player->jump = true;
+  if (control("WarriorStrike", engine::Key::K, kDown)) AttackMain();
 }
 
 // A press with no warrior in the scene has no one to tell.
