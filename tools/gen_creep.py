@@ -345,13 +345,13 @@ def howto_page(kind, scene):
              "climber": ["He climbs on his own.", "Hold < or > to leap aside past the saws.",
                          "A saw knocks him back and costs a heart.", "Grab the crystals and reach the top."]}[kind]
     ys = [88, 56, -6, -38]
-    rows = [text("Line%d" % (i + 1), rect(size=(500, 36), pos=(0, y)), line, size=22, color=SOFT)
+    rows = [text("Line%d" % (i + 1), rect(size=(540, 36), pos=(0, y)), line, size=20, color=SOFT)
             for i, (line, y) in enumerate(zip(lines, ys))]
     # Under the steering line, what steers him aside now, keys and gamepad, as bound.
-    rows += [input_label("KeysLeft", rect(size=(235, 30), pos=(-137, 25)), "Horizontal-", "both", size=16, color=GOLD,
+    rows += [input_label("KeysLeft", rect(size=(250, 30), pos=(-150, 25)), "Horizontal-", "both", size=15, color=GOLD,
                          align="middleRight", bold=True),
              text("Aside", rect(size=(40, 30), pos=(0, 25)), "< >", size=16, color=GOLD, bold=True),
-             input_label("KeysRight", rect(size=(235, 30), pos=(137, 25)), "Horizontal+", "both", size=16, color=GOLD,
+             input_label("KeysRight", rect(size=(250, 30), pos=(150, 25)), "Horizontal+", "both", size=15, color=GOLD,
                          align="middleLeft", bold=True)]
     resume = calls(("Hero", controls, "howtoPausePlay"))
     return page("HowToPage", 560, 400, "Paused", "#ffc83d", rows + [

@@ -576,7 +576,7 @@ def ride_course(n, sections):
 
 
 RIDE_HELP = ["Bring the crate to the flag.", ("Gas (right trigger, GAS)", "Horizontal+", "Horizontal+"),
-             ("Brake, reverse (left trigger)", "Horizontal-", "Horizontal-"), "Mind the fuel: the pedals burn it.",
+             ("Brake, back (left trigger)", "Horizontal-", "Horizontal-"), "Mind the fuel: the pedals burn it.",
              "A crate on the ground ends the ride."]
 
 
