@@ -27,6 +27,7 @@ import genfiles  # noqa: E402
 from gen_levels import comp, obj, on_screen_controls, sound_objects, spr  # noqa: E402  the main world's scene helpers
 from gen_menus import (BLUE, BLUE_DOWN, GREEN, GREEN_DOWN, ORANGE, ORANGE_DOWN, SOFT, calls, canvas,  # noqa: E402
                        flat_pages, image, page, pill_button, rect, text, ui)
+from gen_menus import GOLD, input_label  # noqa: E402
 
 HERO_SPEED = 2.6        # Controls1/Controls2.movespeed: up the screen and sideways
 KNOCKBACK_FORCE = 3.0   # the climber's knock-back, sideways
@@ -343,12 +344,19 @@ def howto_page(kind, scene):
                          "Grab the crystals: each one is a coin.", "Reach the light at the tunnel's end."],
              "climber": ["He climbs on his own.", "Hold < or > to leap aside past the saws.",
                          "A saw knocks him back and costs a heart.", "Grab the crystals and reach the top."]}[kind]
-    rows = [text("Line%d" % (i + 1), rect(size=(500, 36), pos=(0, 96 - i * 40)), line, size=22, color=SOFT)
-            for i, line in enumerate(lines)]
+    ys = [88, 56, -6, -38]
+    rows = [text("Line%d" % (i + 1), rect(size=(540, 36), pos=(0, y)), line, size=20, color=SOFT)
+            for i, (line, y) in enumerate(zip(lines, ys))]
+    # Under the steering line, what steers him aside now, keys and gamepad, as bound.
+    rows += [input_label("KeysLeft", rect(size=(250, 30), pos=(-150, 25)), "Horizontal-", "both", size=15, color=GOLD,
+                         align="middleRight", bold=True),
+             text("Aside", rect(size=(40, 30), pos=(0, 25)), "< >", size=16, color=GOLD, bold=True),
+             input_label("KeysRight", rect(size=(250, 30), pos=(150, 25)), "Horizontal+", "both", size=15, color=GOLD,
+                         align="middleLeft", bold=True)]
     resume = calls(("Hero", controls, "howtoPausePlay"))
     return page("HowToPage", 560, 400, "Paused", "#ffc83d", rows + [
-        pill_button("Close", (0, -70), 320, 74, "Resume", GREEN, GREEN_DOWN, resume, keys="Submit"),
-        pill_button("Map", (0, -150), 180, 66, "Map", BLUE, BLUE_DOWN,
+        pill_button("Close", (0, -92), 320, 74, "Resume", GREEN, GREEN_DOWN, resume, keys="Submit"),
+        pill_button("Map", (0, -164), 180, 66, "Map", BLUE, BLUE_DOWN,
                     resume + calls(("Canvas/WinPage", "LevelDeciderScript", "LooseScreenMainMenu", "World")), font=26)])
 
 

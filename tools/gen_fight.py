@@ -146,16 +146,26 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
     G.page_sound(pause, open="page_open", close="page_close")
     rows = []
     for i, (icon, line, *control) in enumerate(help_lines):
-        y = 104 - i * 74
+        y = 104 - i * 74 if len(help_lines) <= 4 else 110 - i * 62
         rows.append(image("Icon%d" % (i + 1), rect(size=(52, 52), pos=(-280, y)), icon, [1, 1, 1, 1]))
         if not control:
             rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
             continue
         # The keys and gamepad button under the line, as the player has bound them.
         rows.append(text("Line%d" % (i + 1), rect(size=(520, 40), pos=(30, y + 14)), line, size=22, align="middleLeft"))
-        rows.append(ui("Keys%d" % (i + 1), rect(size=(520, 30), pos=(30, y - 18)),
+        if len(control) == 1:
+            rows.append(ui("Keys%d" % (i + 1), rect(size=(520, 30), pos=(30, y - 18)),
+                           comp("Text", text="", fontSize=18, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),
+                           comp("InputLabel", control=control[0], show="both")))
+            continue
+        # Keys from one control, the gamepad button from the on-screen button's own.
+        rows.append(ui("Keys%d" % (i + 1), rect(size=(250, 30), pos=(-105, y - 18)),
                        comp("Text", text="", fontSize=18, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),
-                       comp("InputLabel", control=control[0], show="both")))
+                       comp("InputLabel", control=control[0], show="keys")))
+        rows.append(ui("Pad%d" % (i + 1), rect(size=(250, 30), pos=(165, y - 18)),
+                       comp("Text", text="", fontSize=18, color=[0.8, 0.86, 0.95, 1], alignment="middleLeft", bold=True,
+                            raycastTarget=False),
+                       comp("InputLabel", control=control[1], show="pad")))
     howto = page("HowToPage", 680, 560, help_title, "#ffc83d", rows + [
         text("Intro", rect(anchor=(0.5, 1), size=(600, 40), pos=(0, -92)), intro, size=24, color=[0.8, 0.86, 0.95, 1]),
         pill_button("Close", (0, -220), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls((hero, kind, "howtoPausePlay")),
@@ -355,9 +365,10 @@ def patta_canvas():
     hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(),
              children=[hearts(), stats, level_tag()] + pause_buttons(t, "Controls5") + [left, right, jump, attack])
     pause, resume, howto = kit_pages(t, "Controls5", "How to fight", [
-        ("icon_play", "Walk with LEFT and RIGHT (J and L)."),
-        ("icon_jump", "JUMP (I) over pits and crocodiles' jaws."),
-        ("icon_sword", "STRIKE (K) with the patta before an enemy reaches you."),
+        ("fight_arrow_left", "Walk back with LEFT.", "WarriorLeft", "PadLeft"),
+        ("icon_play", "Walk on with RIGHT.", "WarriorRight", "PadRight"),
+        ("icon_jump", "JUMP over pits and crocodiles' jaws.", "WarriorJump", "PadJump"),
+        ("icon_sword", "STRIKE with the patta before an enemy reaches you.", "WarriorStrike", "PadAttack"),
         ("ui_heart_full", "One blow is fatal. Reach the flag to win.")],
         "Soldiers, hounds, bats and crocodiles bar the way.")
     return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],

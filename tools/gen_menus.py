@@ -422,7 +422,9 @@ CONTROL_TITLES = {"Jump": "Jump", "Fire1": "Fire", "Fire2": "Fire 2", "Submit": 
                   "Attack": "Sword strike", "Shoot": "Shoot", "Block": "Block", "Duck": "Duck", "Pause": "Pause",
                   "Help": "How to play", "StrikeLeft": "Strike left", "StrikeRight": "Strike right",
                   "PowerStrike": "Power strike", "PadLeft": "Pad left", "PadRight": "Pad right", "PadJump": "Pad jump",
-                  "PadAttack": "Pad strike", "Horizontal-": "Move left", "Horizontal+": "Move right",
+                  "PadAttack": "Pad strike", "WarriorLeft": "Warrior left", "WarriorRight": "Warrior right",
+                  "WarriorJump": "Warrior jump", "WarriorStrike": "Warrior strike", "RunnerJump": "Runner jump",
+                  "Horizontal-": "Move left", "Horizontal+": "Move right",
                   "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake"}
 
 
@@ -453,7 +455,8 @@ def input_label(name, r, control, show, size=20, color="#ffffff", align="middleC
 def controls_page():
     controls = input_controls()
     per_column = (len(controls) + 1) // 2
-    row_h = 38
+    # Rows shrink as controls are added, so the buttons below stay on the page.
+    row_h = min(38, 456 // per_column)
     top = 200
     rows = []
     for i, control in enumerate(controls):

@@ -198,7 +198,22 @@ def pause_pages(owner, component, resume="GamePausePlay", home="GamePauseHome", 
 
 
 def howto_page(owner, lines):
-    kids = [text("Line%d" % i, rect(size=(560, 40), pos=(0, 110 - 46 * i)), l, size=25, color=SOFT) for i, l in enumerate(lines)]
+    # A plain line, or an action with what works it now: its keys, then its gamepad
+    # button, each from a named input as the player has bound it.
+    step = 46 if len(lines) <= 5 else 40
+    kids = []
+    for i, l in enumerate(lines):
+        y = 110 - step * i if len(lines) <= 5 else 122 - step * i
+        if isinstance(l, str):
+            kids.append(text("Line%d" % i, rect(size=(560, 40), pos=(0, y)), l, size=25, color=SOFT))
+            continue
+        line, keys, pad = l
+        kids += [text("Line%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(300, 40), pos=(-285, y)), line, size=22,
+                      color=SOFT, align="middleLeft"),
+                 base.input_label("Keys%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(150, 40), pos=(20, y)), keys,
+                                  "keys", size=18, color=GOLD, align="middleLeft", bold=True),
+                 base.input_label("Pad%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(120, 40), pos=(172, y)), pad,
+                                  "pad", size=18, color=SOFT, align="middleLeft", bold=True)]
     kids.append(pill_button("Play", (0, -170), 300, 74, "Got it", GREEN, GREEN_DOWN, calls((owner, "KitPages", "howtoPausePlay")),
                             font=30, keys="Submit"))
     return page("HowToPage", 620, 480, "How to play", GOLD, kids)
@@ -394,8 +409,8 @@ def runner_demos(n, course, end_x):
 RUN_LEAD = 3.4  # metres before a hazard's middle where the jump starts
 
 
-RUN_HELP = ["He runs by himself: reach the flag fast.", "Space jumps; again in the air for a second.",
-            "(A) or JUMP jumps from the ground.", "Right / D runs faster, Left / A slower.",
+RUN_HELP = ["He runs by himself: reach the flag fast.", ("Jump (keys: again in the air)", "RunnerJump", "PadJump"),
+            ("Run faster", "Horizontal+", "Horizontal+"), ("Run slower", "Horizontal-", "Horizontal-"),
             "Stars: under 5 s three, 10 s two, 15 s one."]
 
 
@@ -560,8 +575,8 @@ def ride_course(n, sections):
     return islands + [cur], x
 
 
-RIDE_HELP = ["Bring the crate to the flag.", "Gas: Right / D, right trigger, GAS.",
-             "Brake, reverse: Left / A, left trigger.", "Mind the fuel: the pedals burn it.",
+RIDE_HELP = ["Bring the crate to the flag.", ("Gas (right trigger, GAS)", "Horizontal+", "Horizontal+"),
+             ("Brake, back (left trigger)", "Horizontal-", "Horizontal-"), "Mind the fuel: the pedals burn it.",
              "A crate on the ground ends the ride."]
 
 
@@ -721,9 +736,9 @@ def jump_course(pieces, lose):
     return objs, (x, y), plan
 
 
-JUMP_HELP = ["Reach the flag.", "Left / Right, A / D or the stick run.",
-             "Space, W, Up or (A) jumps, twice in a row.", "Down or S crouches under low ceilings.",
-             "Spikes and pits end the run."]
+JUMP_HELP = ["Reach the flag.", ("Run left (or the stick)", "Horizontal-", "Horizontal-"),
+             ("Run right", "Horizontal+", "Horizontal+"), ("Jump, twice in a row", "Jump", "Jump"),
+             ("Crouch under low ceilings", "Duck", "Duck"), "Spikes and pits end the run."]
 
 
 def platformer_level(n, pieces, air_control):

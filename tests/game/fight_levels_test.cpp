@@ -203,4 +203,40 @@ TEST_F(FightControls, TheWarriorWalksJumpsAndStrikesOnPadAndKeys) {
   EXPECT_GT(eng_->find("Hero")->transform().position().y, y + 0.5f);
 }
 
+TEST_F(FightControls, TheWarriorAnswersReboundKeysAndHisHowToPageNamesThem) {
+  using engine::Key;
+  start("Level5Final");
+  auto cell = [&](const std::string& name) {
+    return eng_->find("Canvas/HowToPage/Panel/" + name)->getComponent<engine::Text>()->text;
+  };
+  ASSERT_TRUE(press(Key::H, "Canvas/HowToPage"));
+  const std::pair<const char*, const char*> shipped[] = {{"J", "D-pad left"}, {"L", "D-pad right"}, {"I", "A"}, {"K", "X"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(cell("Keys" + std::to_string(i + 1)), shipped[i].first);
+    EXPECT_EQ(cell("Pad" + std::to_string(i + 1)), shipped[i].second);
+  }
+  input_->bindKey("WarriorRight", Key::N);  // no bindings file here: in use for this run only
+  input_->bindKey("WarriorStrike", Key::M);
+  frames(1);
+  EXPECT_EQ(cell("Keys2"), "N") << "the open page follows the rebind";
+  EXPECT_EQ(cell("Keys4"), "M");
+  press(Key::Return, "Canvas/HowToPage");
+  ASSERT_FALSE(shown("Canvas/HowToPage"));
+
+  float x = heroX();
+  input_->pressKey(Key::L);
+  frames(20);
+  input_->releaseKey(Key::L);
+  frames(1);
+  EXPECT_NEAR(heroX(), x, 0.05f) << "the old key no longer walks him";
+  input_->pressKey(Key::N);
+  frames(20);
+  input_->releaseKey(Key::N);
+  frames(1);
+  EXPECT_GT(heroX(), x + 0.8f);
+  EXPECT_FALSE(press(Key::K, "Hero/Blade"));
+  frames(40);
+  EXPECT_TRUE(press(Key::M, "Hero/Blade"));
+}
+
 }  // namespace

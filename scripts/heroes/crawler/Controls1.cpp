@@ -108,8 +108,13 @@ void Controls1::onUpdate() {
   transform().translate({0, step, 0});
 
   if (auto* input = engine().subsystem<engine::Input>()) {
-    if (input->keyHeld(engine::Key::Left) && rb) rb->setVelocity({-movespeed, rb->velocity().y});
-    if (input->keyHeld(engine::Key::Right)) transform().translate({step, 0, 0});
+    // Aside through the named axis, so a rebound key or the pad steers him too;
+    // content without that axis keeps the bare arrow keys.
+    const float aside = input->hasAxis("Horizontal")
+                            ? input->axisRaw("Horizontal")
+                            : float(input->keyHeld(engine::Key::Right)) - float(input->keyHeld(engine::Key::Left));
+    if (aside < 0 && rb) rb->setVelocity({-movespeed, rb->velocity().y});
+    if (aside > 0) transform().translate({step, 0, 0});
     if (input->keyHeld(engine::Key::Space) && onGround && rb) {
       rb->setVelocity({rb->velocity().x, jumpheight});
       jumpSounds_.jumped(*this);

@@ -25,12 +25,22 @@ void Touch5::onCreate() { player = engine().findObjectOfType<Controls5>(); }
 void Touch5::onUpdate() {
   auto* input = engine().subsystem<engine::Input>();
   if (!input || !player) return;
-  if (input->keyHeld(engine::Key::J)) LeftArrow();
-  if (input->keyReleased(engine::Key::J)) player->moveleft = false;
-  if (input->keyHeld(engine::Key::L)) RightArrow();
-  if (input->keyReleased(engine::Key::L)) player->moveright = false;
-  if (input->keyPressed(engine::Key::I)) player->jump = true;
-  if (input->keyPressed(engine::Key::K)) AttackMain();
+  // Named inputs, so the controls page can rebind the warrior's keys; content
+  // without them keeps his shipped keys.
+  enum Edge { kHeld, kDown, kUp };
+  auto control = [input](const char* name, engine::Key fallback, Edge e) {
+    if (input->hasButton(name))
+      return e == kHeld ? input->button(name) : e == kDown ? input->buttonDown(name) : input->buttonUp(name);
+    return e == kHeld   ? input->keyHeld(fallback)
+           : e == kDown ? input->keyPressed(fallback)
+                        : input->keyReleased(fallback);
+  };
+  if (control("WarriorLeft", engine::Key::J, kHeld)) LeftArrow();
+  if (control("WarriorLeft", engine::Key::J, kUp)) player->moveleft = false;
+  if (control("WarriorRight", engine::Key::L, kHeld)) RightArrow();
+  if (control("WarriorRight", engine::Key::L, kUp)) player->moveright = false;
+  if (control("WarriorJump", engine::Key::I, kDown)) player->jump = true;
+  if (control("WarriorStrike", engine::Key::K, kDown)) AttackMain();
 }
 
 // A press with no warrior in the scene has no one to tell.

@@ -21,9 +21,10 @@ bool groundUnder(engine::Component& c, const engine::Handle<engine::Transform>& 
   return check && physics && physics->overlapCircle(check->position().xy(), radius, mask) != nullptr;
 }
 
+// A named input of its own (keys only: the pad jumps through the JUMP button), so it can be rebound.
 bool spacePressed(engine::Component& c) {
   auto* input = c.engine().subsystem<engine::Input>();
-  return input && input->keyPressed(engine::Key::Space);
+  return input && input->buttonDown("RunnerJump");
 }
 
 // The keyboard jump both heroes share: from the ground, or once in the air.
