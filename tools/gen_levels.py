@@ -1063,20 +1063,7 @@ def make_level(name, number, next_level, layout, seed, palette):
     """Builds the level once to learn what its obstacles take, then again with
     the runs between them stretched so that the goal lies where a clean run
     of CLEAN_RUN_SECONDS ends."""
-    def build(stretch):
-        lv = Level(name, number, next_level, seed, palette)
-        lv.runs_total = 0.0
-
-        def run(length):
-            lv.runs_total += length
-            Level.run(lv, length * stretch)
-        lv.run = run
-        layout(lv)
-        lv.finish()
-        return lv
-    probe = build(1.0)
-    fixed = probe.goal_x - probe.runs_total
-    return build((RUN_SPEED * CLEAN_RUN_SECONDS - fixed) / probe.runs_total)
+    return make_level_of(Level, name, number, next_level, layout, seed, palette)
 
 
 def layout_1(lv):
@@ -1480,8 +1467,8 @@ def bonus_templates():
 
 
 def make_level_of(kind, name, number, next_level, layout, seed, palette, seconds=CLEAN_RUN_SECONDS):
-    """make_level for the levels built on a kind of their own, with the clean
-    run's length given."""
+    """make_level for a level built on `kind` (Level or a kind of its own),
+    with the clean run's length given."""
     def build(stretch):
         lv = kind(name, number, next_level, seed, palette)
         lv.runs_total = 0.0
