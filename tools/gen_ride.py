@@ -317,7 +317,7 @@ def runner_level(n, layout, label, lines):
         text("Timer", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 50), pos=(24, -20)), "TIME: 0", size=30, bold=True,
              align="middleLeft"),
         text("RunnerText", rect(size=(900, 90), pos=(0, 170)), label, size=60, color=GOLD, bold=True),
-        text("Instructions", rect(size=(900, 50), pos=(0, 100)), "He runs by himself: Space or (A) jumps, and once more in the air",
+        text("Instructions", rect(size=(900, 50), pos=(0, 100)), "He runs on his own: Space or (A) jumps, again in mid-air",
              size=28, color="#ffffff"),
         text("GameOverText", rect(size=(900, 80), pos=(0, 30)), "GAME OVER", size=56, color="#ff6b6b", bold=True),
         hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),
