@@ -1,4 +1,4 @@
-// A 3D rigid body (Bullet): one per scene object, its shape the compound of
+// A 3D rigid body (Bullet): one per scene object, its shape made of
 // the colliders below it. Units are metres, kilograms and degrees.
 #pragma once
 

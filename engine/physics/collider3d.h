@@ -46,8 +46,7 @@ private:
   Vec3 center_;
   Physics3D* world_ = nullptr;
   Handle<Body3D> body_;
-  btCollisionObject* staticObject_ = nullptr;  // when no body carries it
-  btCollisionShape* staticShape_ = nullptr;    // its compound, owned (holds `shape_`)
+  btCollisionObject* staticObject_ = nullptr;  // when no body carries it; holds `shape_`
   // The shape as last made, kept for as long as the settings and scale it
   // was made for stay: switching the collider off and on again reuses it.
   struct ShapeDelete {

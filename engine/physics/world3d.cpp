@@ -1,10 +1,14 @@
 // The 3D physics world on Bullet. Each Body3D is one Bullet rigid body whose
-// shape is a compound of the colliders below it; colliders without a body are
-// static collision objects. Kinematic bodies follow their transforms, dynamic
-// ones move their objects; Contacts3D finds and delivers collision starts.
+// shape is its one collider's own shape when that sits at the body's origin,
+// else a compound of the colliders below it; colliders without a body are
+// static collision objects holding their shape directly (Bullet's compound
+// contacts cost several times a plain shape's, and most bodies have one).
+// Kinematic bodies follow their transforms, dynamic ones move their objects;
+// Contacts3D finds and delivers collision starts.
 #include "engine/physics/world3d.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,13 +25,64 @@ namespace engine {
 using namespace bullet_bridge;
 using namespace physics_detail;
 
+namespace {
+
+// The layer of the scene object a collision object stands for (a body's
+// object for a rigid body, the collider's own for a static one), kept on the
+// collision object as it enters and at every sync: the broadphase asks for
+// it for every pair it finds.
+int layerOf(const btCollisionObject* o) { return o->getUserIndex(); }
+
+bool standsStill(const btCollisionObject* o) { return btRigidBody::upcast(o) && o->isStaticOrKinematicObject(); }
+
+// Pairs of layers the matrix keeps apart never become broadphase pairs.
+struct LayerFilter : btOverlapFilterCallback {
+  const CollisionMatrix* matrix = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return matrix->collides(layerOf(oa), layerOf(ob));
+  }
+};
+
+// Two bodies that both stand still (static or kinematic) never meet. The
+// broadphase keeps their pair, so that a body changing between kinematic and
+// dynamic stays where it is in the world instead of leaving and entering it.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (standsStill(a) && standsStill(b)) return false;
+    if (!a->isActive() && !b->isActive()) return false;
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+  }
+};
+
+// Bullet's world with a body's kind changed in place: only moving bodies are
+// integrated.
+struct World : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void setMoving(btRigidBody* rb, bool moving) {
+    int at = m_nonStaticRigidBodies.findLinearSearch(rb);
+    bool listed = at < m_nonStaticRigidBodies.size();
+    if (moving && !listed) m_nonStaticRigidBodies.push_back(rb);
+    else if (!moving && listed) m_nonStaticRigidBodies.remove(rb);
+  }
+};
+
+}  // namespace
+
 struct Physics3DImpl {
   Physics3D& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  World world{&dispatcher, &broadphase, &solver, &config};
+  CollisionMatrix matrix;
+  LayerFilter filter;
   std::vector<Body3D*> bodies;
   std::vector<Collider3D*> colliders;
   std::vector<Handle<Body3D>> dirtyBodies;
@@ -39,7 +94,33 @@ struct Physics3DImpl {
   // be rebuilt may still hold one until then.
   std::vector<std::unique_ptr<btCollisionShape, Collider3D::ShapeDelete>> retired;
 
-  explicit Physics3DImpl(Physics3D& o) : owner(o) { world.setGravity(btVector3(0, -9.81f, 0)); }
+  explicit Physics3DImpl(Physics3D& o, CollisionMatrix m) : owner(o), matrix(m) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    filter.matrix = &matrix;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  }
+
+  // Every body enters in the same group whatever its kind, so that its kind
+  // can change without it leaving the broadphase; the dispatcher keeps
+  // bodies that both stand still apart.
+  void enter(btRigidBody* rb) {
+    rb->setUserIndex(static_cast<Body3D*>(rb->getUserPointer())->object().layer());
+    world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  }
+
+  // Pairs of the layers now kept apart end; pairs they may form from now on
+  // are found as the bodies move.
+  void dropIgnoredPairs() {
+    struct Drop : btOverlapCallback {
+      const CollisionMatrix* m;
+      bool processOverlap(btBroadphasePair& p) override {
+        return !m->collides(layerOf(static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject)),
+                            layerOf(static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)));
+      }
+    } drop;
+    drop.m = &matrix;
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+  }
 
   ~Physics3DImpl() {
     // Whatever is left (components outliving the world) is taken out first.
@@ -57,9 +138,7 @@ struct Physics3DImpl {
     if (c.staticObject_) {
       world.removeCollisionObject(c.staticObject_);
       delete c.staticObject_;
-      freeShell(c.staticShape_);
       c.staticObject_ = nullptr;
-      c.staticShape_ = nullptr;
     }
   }
 
@@ -92,18 +171,32 @@ struct Physics3DImpl {
     return local;
   }
 
+  // Where a static collider's shape stands: its object's pose moved by its centre.
+  static btTransform staticPose(const Collider3D& c) {
+    const Object& o = c.object();
+    return worldPose(o) * btTransform(btQuaternion::getIdentity(), toBt(c.center().scaled(o.transform().lossyScale())));
+  }
+
+  // Whether a pose is the identity within rounding (a shape at its body's origin).
+  static bool atOrigin(const btTransform& t) {
+    constexpr btScalar kEps = 1e-5f;
+    if (t.getOrigin().length2() > kEps * kEps) return false;
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(m[r][k] - (r == k ? 1 : 0)) > kEps) return false;
+    return true;
+  }
+
   void placeStatic(Collider3D& c) {
     removeStatic(c);
-    btTransform frame = worldPose(c.object());
     btCollisionShape* shape = shapeOf(c);
     if (!shape) return;
-    auto* compound = new btCompoundShape();
-    compound->addChildShape(localPose(c, frame), shape);
-    c.staticShape_ = compound;
     c.staticObject_ = new btCollisionObject();
-    c.staticObject_->setCollisionShape(c.staticShape_);
-    c.staticObject_->setWorldTransform(frame);
+    c.staticObject_->setCollisionShape(shape);
+    c.staticObject_->setWorldTransform(staticPose(c));
     c.staticObject_->setUserPointer(&c);
+    c.staticObject_->setUserIndex(c.object().layer());
     world.addCollisionObject(c.staticObject_);
     c.inWorld_ = true;
   }
@@ -133,8 +226,9 @@ struct Physics3DImpl {
     } else {
       btVector3 inertia(0, 0, 0);
       float m = std::max(b.mass_, 1e-4f);
-      auto* shape = static_cast<btCompoundShape*>(rb->getCollisionShape());
-      if (shape && shape->getNumChildShapes() > 0) shape->calculateLocalInertia(m, inertia);
+      btCollisionShape* shape = rb->getCollisionShape();
+      bool empty = !shape || (shape->isCompound() && static_cast<btCompoundShape*>(shape)->getNumChildShapes() == 0);
+      if (!empty) shape->calculateLocalInertia(m, inertia);
       else inertia = btVector3(m, m, m) * 0.1f;
       rb->setMassProps(m, inertia);
       rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -149,22 +243,34 @@ struct Physics3DImpl {
     rb->updateInertiaTensor();
   }
 
-  // Refills a body's compound from the colliders that belong to it.
+  // Gives a body the shape of the colliders that belong to it: the one
+  // collider's own shape when it sits at the body's origin, else their compound.
   void buildBody(Body3D& b) {
     btRigidBody* rb = b.body_;
     if (!rb) return;
-    world.removeRigidBody(rb);
+    if (rb->getBroadphaseHandle()) world.removeRigidBody(rb);
     // Where the object stands: a code move may not have reached the body yet.
     btTransform frame = worldPose(b.object());
     auto* compound = static_cast<btCompoundShape*>(b.compound_);
     stripCompound(compound);
+    btCollisionShape* only = nullptr;
+    int count = 0;
     for (Collider3D* c : colliders) {
       if (c->body_.get() != &b || !c->isActiveAndEnabled()) continue;
-      if (btCollisionShape* s = shapeOf(*c)) compound->addChildShape(localPose(*c, frame), s);
+      btCollisionShape* s = shapeOf(*c);
+      if (!s) continue;
+      btTransform local = localPose(*c, frame);
+      if (++count == 1 && atOrigin(local)) only = s;
+      compound->addChildShape(local, s);
     }
-    rb->setCollisionShape(compound);
+    if (count == 1 && only) {
+      stripCompound(compound);
+      rb->setCollisionShape(only);
+    } else {
+      rb->setCollisionShape(compound);
+    }
     setMass(b);
-    world.addRigidBody(rb);
+    enter(rb);
     b.syncedScale_ = b.object().transform().lossyScale();
   }
 
@@ -180,6 +286,7 @@ struct Physics3DImpl {
     flush();
     for (Body3D* b : bodies) {
       const Object& o = b->object();
+      b->body_->setUserIndex(o.layer());
       uint64_t v = chainVersion(o);
       if (v == b->syncedVersion_ && o.parent() == b->syncedParent_) continue;
       b->syncedVersion_ = v;
@@ -195,12 +302,13 @@ struct Physics3DImpl {
     for (Collider3D* c : colliders) {
       if (!c->inWorld_) continue;
       const Object& o = c->object();
+      if (c->staticObject_) c->staticObject_->setUserIndex(o.layer());
       Body3D* b = c->body_.get();
       uint64_t v = b ? chainVersion(o, &b->object()) : chainVersion(o);
       if (v == c->placedVersion_) continue;
       c->placedVersion_ = v;
       if (!b && c->staticObject_ && o.transform().lossyScale() == c->placedScale_) {
-        c->staticObject_->setWorldTransform(worldPose(o));
+        c->staticObject_->setWorldTransform(staticPose(*c));
         world.updateSingleAabb(c->staticObject_);
       } else {
         queueCollider(*c);
@@ -264,7 +372,7 @@ struct Physics3DImpl {
   }
 };
 
-Physics3D::Physics3D(Engine& e) : Subsystem(e), impl_(std::make_unique<Physics3DImpl>(*this)) {}
+Physics3D::Physics3D(Engine& e) : Subsystem(e), impl_(std::make_unique<Physics3DImpl>(*this, loadCollisionMatrix(e))) {}
 
 Physics3D::~Physics3D() {
   for (Body3D* b : impl_->bodies) {
@@ -289,6 +397,13 @@ void Physics3D::setGravity(Vec3 g) {
   impl_->world.setGravity(toBt(g));
   for (Body3D* b : impl_->bodies)
     if (b->useGravity_) b->body_->setGravity(toBt(g));
+}
+
+const CollisionMatrix& Physics3D::collisionMatrix() const { return impl_->matrix; }
+
+void Physics3D::ignoreLayerCollision(int a, int b, bool ignore) {
+  impl_->matrix.setIgnore(a, b, ignore);
+  if (ignore) impl_->dropIgnoredPairs();
 }
 
 void Physics3D::syncTransforms() { impl_->syncTransforms(); }
@@ -365,7 +480,7 @@ void Physics3D::addBody(Body3D& b) {
   b.syncedParent_ = b.object().parent();
   w.setMass(b);
   b.body_->setLinearVelocity(toBt(b.pendingVelocity_));
-  w.world.addRigidBody(b.body_);
+  // It enters Bullet's world once its shape is made, at the next flush.
   // The colliders below it that had another home come over.
   forEachInChildren<Collider3D>(b.object(), [&](Collider3D& c) {
     if (c.world_) w.queueCollider(c);
@@ -382,7 +497,9 @@ void Physics3D::removeBody(Body3D& b) {
   w.world.removeRigidBody(b.body_);
   // Kept for the next switch-on (a pooled arrow is switched on again and
   // again); its colliders keep their shapes.
+  // It lets go of its colliders' shapes, which may go before it comes back.
   stripCompound(b.compound_);
+  b.body_->setCollisionShape(b.compound_);
   b.keptBody_ = b.body_;
   b.body_ = nullptr;
   slotErase(w.bodies, b, &Body3D::slot_);
@@ -399,11 +516,16 @@ void Physics3D::removeBody(Body3D& b) {
 }
 
 void Physics3D::bodyChanged(Body3D& b) {
-  if (!b.body_) return;
+  btRigidBody* rb = b.body_;
+  if (!rb) return;
   Physics3DImpl& w = *impl_;
-  w.world.removeRigidBody(b.body_);
   w.setMass(b);
-  w.world.addRigidBody(b.body_);
+  // Not yet in Bullet's world (it enters at the next flush) it has nothing more to change.
+  btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+  if (!proxy) return;
+  w.world.setMoving(rb, !rb->isStaticObject());
+  // Its pairs start afresh, as they would for a body that has just entered.
+  w.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &w.dispatcher);
 }
 
 void Physics3D::addCollider(Collider3D& c) {

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider3d.h"
+#include "engine/physics/collision_matrix.h"
 
 class btDiscreteDynamicsWorld;
 
@@ -36,6 +37,11 @@ public:
 
   Vec3 gravity() const;
   void setGravity(Vec3 g);
+
+  // Which layers meet (content/layers.json "ignore", as in 2D), by the layer
+  // of a body's object or of a static collider's object.
+  const CollisionMatrix& collisionMatrix() const;
+  void ignoreLayerCollision(int a, int b, bool ignore = true);
 
   // The nearest collider that the ray from `origin` along `direction` meets
   // within `maxDistance`; fills `hit` and returns true, or returns false.

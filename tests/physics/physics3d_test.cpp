@@ -1,7 +1,8 @@
 // The 3D physics layer: collision starts on both objects, arrows that stick,
 // kinematic bodies following their transforms, velocity changes, angular
-// velocity in degrees, ray casts, and bodies switched off and on again (as
-// pooled arrows are) behaving as new ones.
+// velocity in degrees, ray casts, bodies switched off and on again (as
+// pooled arrows are) behaving as new ones, which kinds of body meet, bodies
+// changing kind in place, the layer matrix, and colliders off their centre.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -390,6 +391,160 @@ TEST_F(Physics3DTest, ChangesMadeWhileABodyIsOffHoldWhenItComesBack) {
     steps(10);
     EXPECT_EQ(o.transform().position().y < -0.1f, c.falls);
     EXPECT_EQ(b.isKinematic(), !c.falls);
+    x += 10;
+  }
+}
+
+// Which kinds meet: two bodies that both stand still (kinematic) never do;
+// anything else does, a kinematic body against a static collider included.
+TEST_F(Physics3DTest, KindsThatMeetAndKindsThatDoNot) {
+  enum Kind { Static, Kinematic, Dynamic };
+  struct Case {
+    Kind a, b;
+    bool meet;
+  };
+  const Case cases[] = {{Static, Dynamic, true},
+                        {Kinematic, Dynamic, true},
+                        {Dynamic, Dynamic, true},
+                        {Kinematic, Kinematic, false},
+                        {Static, Kinematic, true}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " against " << c.b);
+    log.clear();
+    auto place = [&](const char* name, Kind k, float dy) {
+      Object& o = make(name, {x, dy, 0});
+      if (k != Static) body(o, k == Kinematic, false);
+      o.addComponent<BoxCollider3D>();
+    };
+    place("A", c.a, 0);
+    place("B", c.b, 0.5f);
+    steps(3);
+    EXPECT_EQ(count("A: enter B Untagged"), c.meet ? 1 : 0);
+    EXPECT_EQ(count("B: enter A Untagged"), c.meet ? 1 : 0);
+    x += 10;
+  }
+}
+
+// A body changing kind stays in the world: made dynamic where it overlaps a
+// kinematic one, the touch starts; kinematic again, it ends; dynamic once
+// more, it starts again, once each time.
+TEST_F(Physics3DTest, ABodyChangingKindWhileTouchingStartsItsContactOnceEachTimeItCanMeet) {
+  Object& post = make("Post", {0, 0, 0});
+  body(post, true);
+  post.addComponent<BoxCollider3D>();
+  Object& block = make("Block", {0, 0.5f, 0});
+  Body3D& bb = body(block, true, false);
+  block.addComponent<BoxCollider3D>();
+  steps(3);
+  EXPECT_EQ(count("Block: enter Post Untagged"), 0);
+  const bool kinematic[] = {false, true, false, true, false};
+  int starts = 0;
+  for (bool k : kinematic) {
+    SCOPED_TRACE(k ? "made kinematic" : "made dynamic");
+    // Put back where it overlaps the post each time.
+    block.transform().setPosition({0, 0.5f, 0});
+    bb.setIsKinematic(k);
+    bb.setVelocity({});
+    steps(2);
+    if (!k) ++starts;
+    EXPECT_EQ(count("Block: enter Post Untagged"), starts);
+    EXPECT_EQ(count("Post: enter Block Untagged"), starts);
+  }
+  // Dynamic again it falls under gravity as a dynamic body does.
+  bb.setUseGravity(true);
+  post.setActive(false);
+  steps(30);
+  EXPECT_LT(block.transform().position().y, 0.0f);
+}
+
+// The layers layers.json keeps apart (Ghost and Ground) pass through each
+// other in 3D as in 2D, a static floor or a body alike; the others land.
+TEST_F(Physics3DTest, LayersTheMatrixKeepsApartPassThroughEachOther) {
+  struct Case {
+    const char* fallingLayer;
+    const char* floorLayer;
+    bool floorHasBody;
+    bool lands;
+  };
+  const Case cases[] = {{"Ghost", "Ground", false, false},
+                        {"Ghost", "Ground", true, false},
+                        {"Ghost", "Enemy", false, true},
+                        {"Player", "Ground", false, true},
+                        {"Default", "Default", true, true}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fallingLayer << " onto " << c.floorLayer << (c.floorHasBody ? " body" : ""));
+    log.clear();
+    Object& floor = make("Floor", {x, 0, 0});
+    floor.setLayer(e.layerIndex(c.floorLayer));
+    if (c.floorHasBody) body(floor, true);
+    floor.addComponent<BoxCollider3D>().setSize({4, 1, 4});
+    Object& crate = make("Crate", {x, 1.5f, 0});
+    crate.setLayer(e.layerIndex(c.fallingLayer));
+    body(crate, false);
+    crate.addComponent<BoxCollider3D>();
+    steps(60);
+    EXPECT_EQ(crate.transform().position().y > 0.5f, c.lands) << crate.transform().position().y;
+    EXPECT_EQ(count("Crate: enter Floor Untagged"), c.lands ? 1 : 0);
+    x += 10;
+  }
+}
+
+// Told to ignore a pair of layers, the world lets go of pairs already touching.
+TEST_F(Physics3DTest, IgnoringLayersWhileTheyTouchLetsThemPart) {
+  Object& floor = make("Floor", {0, 0, 0});
+  floor.setLayer(e.layerIndex("Ground"));
+  floor.addComponent<BoxCollider3D>().setSize({4, 1, 4});
+  Object& crate = make("Crate", {0, 1.2f, 0});
+  crate.setLayer(e.layerIndex("Enemy"));
+  body(crate, false);
+  crate.addComponent<BoxCollider3D>();
+  steps(40);
+  ASSERT_GT(crate.transform().position().y, 0.5f);
+  EXPECT_TRUE(physics.collisionMatrix().collides(e.layerIndex("Enemy"), e.layerIndex("Ground")));
+  physics.ignoreLayerCollision(e.layerIndex("Enemy"), e.layerIndex("Ground"));
+  EXPECT_FALSE(physics.collisionMatrix().collides(e.layerIndex("Ground"), e.layerIndex("Enemy")));
+  crate.getComponent<Body3D>()->wakeUp();
+  steps(40);
+  EXPECT_LT(crate.transform().position().y, -0.5f);
+}
+
+// A collider's centre holds whether its shape is the body's own (at the
+// body's origin), part of a compound (off it), or static: rays meet it
+// there and a crate dropped on it comes to rest on it.
+TEST_F(Physics3DTest, CollidersSitAtTheirCentreWithOrWithoutABody) {
+  struct Case {
+    const char* name;
+    bool withBody;
+    Vec3 center;
+  };
+  const Case cases[] = {{"static at its origin", false, {}},
+                        {"static off its origin", false, {0, 0.5f, 0}},
+                        {"a body's only collider at its origin", true, {}},
+                        {"a body's only collider off its origin", true, {0, 0.5f, 0}}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& shelf = make("Shelf", {x, 0, 0});
+    if (c.withBody) body(shelf, true);
+    auto& box = shelf.addComponent<BoxCollider3D>();
+    box.setSize({2, 1, 2});
+    box.setCenter(c.center);
+    RaycastHit3D hit;
+    ASSERT_TRUE(physics.raycast({x, 10, 0}, {0, -1, 0}, 50, hit));
+    EXPECT_EQ(hit.object(), &shelf);
+    EXPECT_NEAR(hit.point.y, c.center.y + 0.5f, 1e-3f);
+    Object& crate = make("Crate", {x, 3, 0});
+    body(crate, false);
+    crate.addComponent<SphereCollider3D>().setRadius(0.25f);
+    steps(100);
+    EXPECT_NEAR(crate.transform().position().y, c.center.y + 0.75f, 0.05f);
+    // Moved by code, it takes its centre along.
+    shelf.transform().setPosition({x, -2, 0});
+    ASSERT_TRUE(physics.raycast({x, 10, 0}, {0, -1, 0}, 50, hit));
+    EXPECT_NEAR(hit.point.y, c.center.y - 1.5f, 1e-3f) << "after the move";
+    crate.setActive(false);
     x += 10;
   }
 }
