@@ -87,7 +87,9 @@ def bar(name, a, b, thick, color, depth=0.06):
 
 def arrow_template(name, shaft, fletch):
     """An arrow pointing along +x from its nock at x = 0.1 to its tip at x = 1.0,
-    so that loaded at x = -0.55 on the bow its nock rests on the string."""
+    so that loaded at x = -0.55 on the bow its nock rests on the string. Arrows
+    sit on the "Arrow" layer, which layers.json keeps from meeting itself: an
+    arrow only looks for what it hits first, never for another arrow."""
     put_json("content/templates/%s.json" % name, obj(name, (0, 0, 0), [
         comp("Body3D", isKinematic=True, mass=0.1),
         comp("CapsuleCollider3D", center=[0.55, 0, 0], radius=0.05, height=0.9, direction=0),
@@ -95,7 +97,7 @@ def arrow_template(name, shaft, fletch):
         comp("AudioSource", playOnAwake=False),
         solid("cylinder", (0.06, 0.8, 0), shaft, center=(0.5, 0, 0), axis=0, segments=5),
         solid("cone", (0.13, 0.16, 0), [0.75, 0.78, 0.82, 1], center=(0.97, 0, 0), axis=0, segments=4),
-        solid("box", (0.2, 0.14, 0.015), fletch, center=(0.2, 0, 0))], tag="Arrow"))
+        solid("box", (0.2, 0.14, 0.015), fletch, center=(0.2, 0, 0))], tag="Arrow", layer="Arrow"))
 
 
 def bow_arrow_template():
@@ -106,7 +108,7 @@ def bow_arrow_template():
         comp("AudioSource", playOnAwake=False),
         solid("cylinder", (0.05, 0.8, 0), [0.36, 0.22, 0.12, 1], center=(-0.05, 0, 0), axis=0, segments=6),
         solid("cone", (0.12, 0.15, 0), [0.55, 0.55, 0.6, 1], center=(0.42, 0, 0), axis=0, segments=6),
-        solid("box", (0.2, 0.13, 0.012), [0.2, 0.55, 0.9, 1], center=(-0.35, 0, 0))], tag="Arrow"))
+        solid("box", (0.2, 0.13, 0.012), [0.2, 0.55, 0.9, 1], center=(-0.35, 0, 0))], tag="Arrow", layer="Arrow"))
 
 
 def target_template():

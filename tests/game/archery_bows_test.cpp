@@ -242,6 +242,57 @@ TEST_F(Bows, AnArrowStrikingATargetSticksInItAndKnocksItLoose) {
   EXPECT_FLOAT_EQ(a->transform().position().y, before);
 }
 
+// Arrows only look for what they hit first: two flying head-on along one
+// line pass through each other untouched, and each sticks in the target
+// beyond the other (the same for the older bow's arrow).
+TEST_F(Bows, ArrowsPassThroughEachOtherAndStickInTheTargetBeyond) {
+  makeArrowPool(12, false, 6);
+  const char* kinds[][2] = {{"Arrow", "Arrow"}, {"Arrow", "Mavla Arrow"}, {"Mavla Arrow", "BowArrowShaft"}};
+  float y = 0;
+  for (auto& k : kinds) {
+    SCOPED_TRACE(std::string(k[0]) + " against " + k[1]);
+    Object* left = hangTarget({-6, y, 0});
+    Object* right = hangTarget({6, y, 0});
+    ASSERT_TRUE(left && right);
+    left->getComponent<Target>()->deactivateTime = 100;
+    right->getComponent<Target>()->deactivateTime = 100;
+    auto loose = [&](const char* name, float x, float vx) {
+      Object* a = std::string(name) == "BowArrowShaft"
+                      ? eng().instantiate(std::string(name), {x, y, 0}, engine::Quat::identity())
+                      : ObjectsPooler::instance->InstantiatePooledObject(name, {x, y, 0}, engine::Quat::identity());
+      EXPECT_NE(a, nullptr);
+      if (!a) return a;
+      a->transform().setParent(&arrowsParent->transform(), true);
+      auto* body = a->getComponent<engine::Body3D>();
+      if (!body) body = &a->addComponent<engine::Body3D>();
+      body->setIsKinematic(false);
+      body->setUseGravity(false);
+      body->setVelocity({vx, 0, 0});
+      return a;
+    };
+    // Each starts with its tip towards the other; the one going left turned round.
+    Object* east = loose(k[0], -2.5f, 12);
+    Object* west = loose(k[1], 2.5f, -12);
+    ASSERT_TRUE(east && west);
+    int crossedAt = -1;
+    for (int i = 0; i < 60 && crossedAt < 0; ++i) {
+      frames(1);
+      if (east->transform().position().x > west->transform().position().x) crossedAt = i;
+      EXPECT_FALSE(east->getComponent<RotateArrow>()->CollisionOccurred()) << "frame " << i;
+      EXPECT_FALSE(west->getComponent<RotateArrow>()->CollisionOccurred()) << "frame " << i;
+    }
+    ASSERT_GE(crossedAt, 0) << "they met and went on";
+    EXPECT_NEAR(east->getComponent<engine::Body3D>()->velocity().x, 12, 1e-3f);
+    EXPECT_NEAR(west->getComponent<engine::Body3D>()->velocity().x, -12, 1e-3f);
+    seconds(0.6f);
+    EXPECT_EQ(east->parent(), right) << "stuck in the target beyond";
+    EXPECT_EQ(west->parent(), left);
+    EXPECT_FALSE(right->getComponent<engine::Body3D>()->isKinematic()) << "knocked loose";
+    EXPECT_FALSE(left->getComponent<engine::Body3D>()->isKinematic());
+    y += 3;
+  }
+}
+
 TEST_F(Bows, AnArrowGoesBackToThePoolItsTimeAfterTheShot) {
   makeArrowPool();
   makeBow<TripleArrow>();
