@@ -172,8 +172,11 @@ void RangeFrame(benchmark::State& state, bool draw) {
 
 void RangeFramePhysics(benchmark::State& state) { RangeFrame(state, false); }
 void RangeFrameDrawn(benchmark::State& state) { RangeFrame(state, true); }
-BENCHMARK(RangeFramePhysics)->Unit(benchmark::kMillisecond);
-BENCHMARK(RangeFrameDrawn)->Unit(benchmark::kMillisecond);
+// Ten seconds of the range each run, whatever the machine: the range
+// changes as it goes (targets knocked down and put back, arrows stuck), so a
+// run of another length would average other frames.
+BENCHMARK(RangeFramePhysics)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(RangeFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // A triple bow shooting as fast as it reloads, each volley a drag and a
 // release, from the sixth second on. What a shot costs is what the frames
