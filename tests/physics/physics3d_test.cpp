@@ -541,10 +541,10 @@ TEST_F(Physics3DTest, CollidersSitAtTheirCentreWithOrWithoutABody) {
     steps(100);
     EXPECT_NEAR(crate.transform().position().y, c.center.y + 0.75f, 0.05f);
     // Moved by code, it takes its centre along.
+    crate.setActive(false);
     shelf.transform().setPosition({x, -2, 0});
     ASSERT_TRUE(physics.raycast({x, 10, 0}, {0, -1, 0}, 50, hit));
     EXPECT_NEAR(hit.point.y, c.center.y - 1.5f, 1e-3f) << "after the move";
-    crate.setActive(false);
     x += 10;
   }
 }
