@@ -75,7 +75,7 @@ struct Placement {
 
 }  // namespace
 
-// The triangles of a solid in its object's space, over shared corners.
+// The faces of a solid in its object's space, over shared corners.
 struct SolidRenderer::Mesh {
   // The fields it was cut from.
   SolidShape shape = SolidShape::Box;

@@ -38,7 +38,7 @@ public:
 
   template <class T> static void describe(T& t);
 
-  // The solid cut into triangles in its object's space, made again only
+  // The solid cut into flat faces in its object's space, made again only
   // when a field above has changed since the last frame.
   struct Mesh;
   const Mesh& mesh() const;
