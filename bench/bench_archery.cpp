@@ -24,6 +24,9 @@
 #include "engine/platform/desktop.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
+#include "engine/render/renderer.h"
+#include "engine/render/solid_renderer.h"
+#include "engine/render/triangle_fill.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 
@@ -177,6 +180,48 @@ void RangeFrameDrawn(benchmark::State& state) { RangeFrame(state, true); }
 // run of another length would average other frames.
 BENCHMARK(RangeFramePhysics)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(RangeFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The drawing's two halves on the same range, apart: cutting the solids
+// into lit, projected, far-first faces, and filling those faces into a
+// 1280x720 picture.
+struct RangeSolids {
+  Range r{kArrows + 10};
+  engine::SolidFaces solids;
+  RangeSolids() {
+    engine::Render::of(*r.eng)->useOffscreen(1280, 720);
+    r.hangTargets();
+    r.fly();
+    for (int i = 0; i < 60; ++i) {
+      r.keepGoing(i);
+      engine::runOneFrame(*r.eng, kFrame);
+    }
+  }
+  void cut() {
+    auto* render = engine::Render::of(*r.eng);
+    engine::WorldView view(*render->painter(), *engine::Camera::main(*r.eng), render->width(), render->height());
+    engine::collectSolids(*r.eng, view, solids);
+  }
+};
+
+void RangeSolidsCut(benchmark::State& state) {
+  RangeSolids s;
+  for (auto _ : state) s.cut();
+  state.counters["faces"] = static_cast<double>(s.solids.faces.size());
+}
+BENCHMARK(RangeSolidsCut)->Unit(benchmark::kMicrosecond);
+
+void RangeSolidsFilled(benchmark::State& state) {
+  RangeSolids s;
+  s.cut();
+  std::vector<uint32_t> picture(1280 * 720);
+  for (auto _ : state) {
+    engine::TriangleFill fill(picture.data(), 1280, 0, 0, 1280, 720);
+    engine::fillSolids(fill, s.solids);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.counters["faces"] = static_cast<double>(s.solids.faces.size());
+}
+BENCHMARK(RangeSolidsFilled)->Unit(benchmark::kMicrosecond);
 
 // A triple bow shooting as fast as it reloads, each volley a drag and a
 // release, from the sixth second on. What a shot costs is what the frames

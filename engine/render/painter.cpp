@@ -114,6 +114,8 @@ int Painter::height() const {
   return h;
 }
 
+void Painter::flush() { SDL_RenderFlush(target_); }
+
 void Painter::clear(Color c) {
   ++frameTexts_;
   resetVisible();

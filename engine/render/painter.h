@@ -48,6 +48,16 @@ public:
   Painter& operator=(const Painter&) = delete;
 
   SDL_Renderer* target() const { return target_; }
+  // The picture a software target draws into, for drawing that writes its
+  // pixels directly (the shaded solids); null where the pixels are not ours
+  // to write (a window).
+  void setPixels(SDL_Surface* pixels) { pixels_ = pixels; }
+  SDL_Surface* pixels() const { return pixels_; }
+  // Carries out the drawing asked of the target so far, so that the
+  // picture's pixels can be written after it.
+  void flush();
+  // Where drawing can show now, in pixels: the clip within the target.
+  const Rect& visible() const { return visible_; }
   int width() const;
   int height() const;
 
@@ -161,6 +171,7 @@ private:
   void resetVisible();
 
   SDL_Renderer* target_;
+  SDL_Surface* pixels_ = nullptr;
   std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
   struct PixelTexture {
     SDL_Texture* texture = nullptr;

@@ -149,6 +149,7 @@ void Render::useOffscreen(int width, int height) {
     return;
   }
   painter_ = std::make_unique<Painter>(surfaceRenderer_);
+  painter_->setPixels(surface_);
 }
 
 void Render::dropOffscreen() {
@@ -319,6 +320,7 @@ SDL_Surface* Render::drawToSurface() {
   }
   {
     Painter p(r);
+    p.setPixels(s);
     drawScene(p);
     SDL_RenderFlush(r);
   }

@@ -11,6 +11,9 @@
 #include "engine/render/painter.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer.h"
+#include "engine/render/triangle_fill.h"
+
+#include <SDL.h>
 
 namespace engine {
 
@@ -59,17 +62,20 @@ Color lit(Color c, float shade) {
 struct Placement {
   Vec3 origin, x, y, z;
   explicit Placement(const Transform& t) {
-    origin = t.transformPoint({});
-    x = t.transformPoint({1, 0, 0}) - origin;
-    y = t.transformPoint({0, 1, 0}) - origin;
-    z = t.transformPoint({0, 0, 1}) - origin;
+    // What transformPoint works out for every point, asked of the hierarchy once.
+    origin = t.position();
+    const Quat q = t.rotation();
+    const Vec3 s = t.lossyScale();
+    x = q * Vec3{s.x, 0, 0};
+    y = q * Vec3{0, s.y, 0};
+    z = q * Vec3{0, 0, s.z};
   }
   Vec3 transformPoint(Vec3 p) const { return origin + x * p.x + y * p.y + z * p.z; }
 };
 
 }  // namespace
 
-// The triangles of a solid in its object's space, over shared corners.
+// The faces of a solid in its object's space, over shared corners.
 struct SolidRenderer::Mesh {
   // The fields it was cut from.
   SolidShape shape = SolidShape::Box;
@@ -80,14 +86,18 @@ struct SolidRenderer::Mesh {
   int segments = 0;
 
   enum : uint8_t { kTwoSided = 1, kFlatKey = 2 };
-  struct Tri {
-    uint32_t a, b, c;
+  // A flat convex face: `count` corners from `first` in `corners`, wound so
+  // that its normal points out, and the `hole` corners after them of a
+  // convex hole in it (a ring's inner circle).
+  struct Face {
+    uint32_t first, count, hole;
     Color color;
     float bias;  // depth key offset, for rings drawn over their face
     uint8_t flags;
   };
   std::vector<Vec3> points;
-  std::vector<Tri> tris;
+  std::vector<uint32_t> corners;  // indices into `points`
+  std::vector<Face> faces;
   Vec3 keyPoint;  // where the depth of a flat face (disc, ringed base) is taken
   Vec3 lo, hi;    // the corners' bounds
 
@@ -119,10 +129,23 @@ struct MeshBuilder {
     m.points.push_back(p);
     return same.back();
   }
-  void tri(Vec3 a, Vec3 b, Vec3 c, Color col) { m.tris.push_back({corner(a), corner(b), corner(c), col, bias, flags}); }
-  void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
-    tri(a, b, c, col);
-    tri(a, c, d, col);
+  void face(std::initializer_list<Vec3> pts, Color col) {
+    const auto first = static_cast<uint32_t>(m.corners.size());
+    for (Vec3 p : pts) m.corners.push_back(corner(p));
+    m.faces.push_back({first, static_cast<uint32_t>(pts.size()), 0, col, bias, flags});
+  }
+  void tri(Vec3 a, Vec3 b, Vec3 c, Color col) { face({a, b, c}, col); }
+  void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) { face({a, b, c, d}, col); }
+  // A flat round face of `n` corners at radius `rad`, `at(i, rad)` the i-th,
+  // with a hole of radius `hole` when that is above 0; `reversed` winds it
+  // the other way round.
+  template <typename At>
+  void round(int n, At at, float rad, float hole, bool reversed, Color col) {
+    const auto first = static_cast<uint32_t>(m.corners.size());
+    for (int i = 0; i < n; ++i) m.corners.push_back(corner(at(reversed ? n - 1 - i : i, rad)));
+    if (hole > 0)
+      for (int i = 0; i < n; ++i) m.corners.push_back(corner(at(reversed ? n - 1 - i : i, hole)));
+    m.faces.push_back({first, static_cast<uint32_t>(n), hole > 0 ? static_cast<uint32_t>(n) : 0, col, bias, flags});
   }
 };
 
@@ -155,48 +178,43 @@ void cutRound(MeshBuilder& s, const SolidRenderer& r) {
     float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
     return r.center + u * (std::cos(a) * rad) + v * (std::sin(a) * rad) + w * along;
   };
-  Vec3 top = r.center + w * half, bottom = r.center - w * half;
+  Vec3 top = r.center + w * half;
+  // Rings from the rim in: each a round face with the next ring's circle as
+  // its hole, a little nearer than the one around it. A ring is one pass
+  // over its rows, where bands cut into many small pieces cost far more.
+  // (Where the hole is not cut out, the nearer rings cover it all the same.)
+  auto ringed = [&](float along, bool reversed) {
+    const size_t m = r.rings.empty() ? 1 : r.rings.size();
+    auto radiusOf = [&](size_t k) { return radius * (1 - static_cast<float>(k) / static_cast<float>(m)); };
+    auto at = [&](int i, float rad) { return rim(i, rad, along); };
+    for (size_t k = 0; k < m; ++k) {
+      s.bias = 1e-3f * static_cast<float>(k);
+      const float hole = k + 1 < m ? radiusOf(k + 1) : 0;
+      s.round(n, at, radiusOf(k), hole, reversed, r.rings.empty() ? r.color : r.rings[k]);
+    }
+  };
   if (r.shape == SolidShape::Disc) {
     s.flags = Mesh::kTwoSided | Mesh::kFlatKey;
     s.m.keyPoint = r.center;
-    size_t bands = r.rings.empty() ? 1 : r.rings.size();
-    for (size_t k = 0; k < bands; ++k) {
-      float rad = radius * (1 - static_cast<float>(k) / static_cast<float>(bands));
-      Color col = r.rings.empty() ? r.color : r.rings[k];
-      s.bias = 1e-3f * static_cast<float>(k);
-      for (int i = 0; i < n; ++i) s.tri(r.center, rim(i, rad, 0), rim(i + 1, rad, 0), col);
-    }
+    ringed(0, false);
     return;
   }
   for (int i = 0; i < n; ++i) {
-    if (r.shape == SolidShape::Cylinder) {
+    if (r.shape == SolidShape::Cylinder)
       s.quad(rim(i, radius, -half), rim(i + 1, radius, -half), rim(i + 1, radius, half), rim(i, radius, half), r.color);
-      s.tri(top, rim(i, radius, half), rim(i + 1, radius, half), r.color);
-    } else {
-      s.tri(rim(i, radius, -half), rim(i + 1, radius, -half), top, r.color);
-    }
-    if (r.rings.empty()) s.tri(bottom, rim(i + 1, radius, -half), rim(i, radius, -half), r.color);
+    else s.tri(rim(i, radius, -half), rim(i + 1, radius, -half), top, r.color);
   }
-  if (r.rings.empty()) return;
-  // The base painted with rings (a target's face): one depth for the whole
-  // face, each ring a little nearer than the one around it.
+  auto topRim = [&](int i, float rad) { return rim(i, rad, half); };
+  auto baseRim = [&](int i, float rad) { return rim(i, rad, -half); };
+  if (r.shape == SolidShape::Cylinder) s.round(n, topRim, radius, 0, false, r.color);
+  if (r.rings.empty()) {
+    s.round(n, baseRim, radius, 0, true, r.color);
+    return;
+  }
+  // The base painted with rings (a target's face): one depth for the whole face.
   s.flags = Mesh::kFlatKey;
-  s.m.keyPoint = bottom;
-  // Each ring a band between its two circles, on the same spokes as the
-  // rim so that neighbours share their edges: every pixel of the face is
-  // filled once, where discs laid over each other would fill the middle
-  // again for every ring.
-  const size_t m = r.rings.size();
-  auto at = [&](int i, size_t k) {
-    return rim(i, radius * (1 - static_cast<float>(k) / static_cast<float>(m)), -half);
-  };
-  for (size_t k = 0; k < m; ++k) {
-    s.bias = 1e-3f * static_cast<float>(k);
-    for (int i = 0; i < n; ++i) {
-      if (k + 1 == m) s.tri(bottom, at(i + 1, k), at(i, k), r.rings[k]);
-      else s.quad(at(i + 1, k), at(i, k), at(i, k + 1), at(i + 1, k + 1), r.rings[k]);
-    }
-  }
+  s.m.keyPoint = r.center - w * half;
+  ringed(-half, true);
 }
 
 // Per frame scratch, kept so that drawing allocates nothing once it has
@@ -206,13 +224,18 @@ struct FrameScratch {
   std::vector<float> depth;
   std::vector<Vec2> pixel;
   std::vector<uint64_t> order;
-  std::vector<SolidTriangle> sorted;
+  std::vector<SolidFace> sorted;
 };
 
-// Cuts one placed solid into lit, projected triangles.
+// The most corners a face can have once cut: a round face of 64, one more
+// from the near plane and one from each edge of the guard band.
+constexpr int kMostCorners = 64 + 1 + 4;
+static_assert(kMostCorners <= TriangleFill::kMaxCorners, "a cut face must still be fillable");
+
+// Cuts one placed solid into lit, projected faces.
 struct Cutter {
   const WorldView& view;
-  std::vector<SolidTriangle>& out;
+  SolidFaces& out;
   FrameScratch& scratch;
   Vec3 camPos;
   float nearPlane;
@@ -241,7 +264,7 @@ struct Cutter {
   }
 
   void solid(const Mesh& m, const Placement& t) {
-    if (m.tris.empty() || offScreen(m, t)) return;
+    if (m.faces.empty() || offScreen(m, t)) return;
     const size_t n = m.points.size();
     scratch.world.resize(n);
     scratch.depth.resize(n);
@@ -254,63 +277,88 @@ struct Cutter {
       if (z >= nearPlane) scratch.pixel[i] = view.toPixel(wp);
     }
     const float centreKey = view.depthOf(t.transformPoint(m.keyPoint));
-    for (const Mesh::Tri& tr : m.tris) tri(tr, centreKey);
+    for (const Mesh::Face& f : m.faces) face(m, f, centreKey);
   }
 
-  void tri(const Mesh::Tri& tr, float centreKey) {
-    const Vec3 a = scratch.world[tr.a], b = scratch.world[tr.b], d = scratch.world[tr.c];
+  void face(const Mesh& m, const Mesh::Face& f, float centreKey) {
+    const uint32_t* idx = m.corners.data() + f.first;
+    const Vec3 a = scratch.world[idx[0]], b = scratch.world[idx[1]], d = scratch.world[idx[2]];
     Vec3 n = (b - a).cross(d - a);
     float len = n.length();
     if (len < 1e-9f) return;
     n = n / len;
     if (n.dot(a - camPos) > 0) {
-      if (!(tr.flags & Mesh::kTwoSided)) return;
+      if (!(f.flags & Mesh::kTwoSided)) return;
       n = -n;
     }
     float shade = kAmbient + (1 - kAmbient) * std::max(0.0f, n.dot(kLight));
-    Color col = lit(tr.color, shade);
-    const bool flat = tr.flags & Mesh::kFlatKey;
-    const float za = scratch.depth[tr.a], zb = scratch.depth[tr.b], zc = scratch.depth[tr.c];
-    if (za >= nearPlane && zb >= nearPlane && zc >= nearPlane) {
-      Vec2 pa = scratch.pixel[tr.a], pb = scratch.pixel[tr.b], pc = scratch.pixel[tr.c];
-      if (inGuard(pa) && inGuard(pb) && inGuard(pc)) {
-        // Wholly in front and on the picture: nothing to cut.
-        float key = flat ? centreKey : (za + zb + zc) / 3.0f;
-        out.push_back({pa, pb, pc, col, key - tr.bias});
-        return;
-      }
+    Color col = lit(f.color, shade);
+    const bool flat = f.flags & Mesh::kFlatKey;
+    bool whole = true;
+    float keySum = 0;
+    for (uint32_t i = 0; i < f.count + f.hole && whole; ++i) {
+      const float z = scratch.depth[idx[i]];
+      if (i < f.count) keySum += z;
+      whole = z >= nearPlane && inGuard(scratch.pixel[idx[i]]);
     }
-    cut(a, b, d, col, flat ? &centreKey : nullptr, tr.bias);
+    if (whole) {
+      // Wholly in front and on the picture: nothing to cut.
+      const auto first = static_cast<uint32_t>(out.corners.size());
+      for (uint32_t i = 0; i < f.count + f.hole; ++i) out.corners.push_back(scratch.pixel[idx[i]]);
+      const float key = flat ? centreKey : keySum / static_cast<float>(f.count);
+      out.faces.push_back({first, f.count, f.hole, col, key - f.bias});
+      return;
+    }
+    // A face reaching behind the near plane or far off the picture.
+    Vec3 in[kMostCorners];
+    Vec2 outline[kMostCorners], hole[kMostCorners];
+    for (uint32_t i = 0; i < f.count; ++i) in[i] = scratch.world[idx[i]];
+    float key = 0;
+    const int k = cut(in, static_cast<int>(f.count), outline, &key);
+    if (k < 3) return;
+    int h = 0;
+    if (f.hole >= 3) {
+      for (uint32_t i = 0; i < f.hole; ++i) in[i] = scratch.world[idx[f.count + i]];
+      float unused = 0;
+      h = cut(in, static_cast<int>(f.hole), hole, &unused);
+      if (h < 3) h = 0;
+    }
+    const auto first = static_cast<uint32_t>(out.corners.size());
+    out.corners.insert(out.corners.end(), outline, outline + k);
+    out.corners.insert(out.corners.end(), hole, hole + h);
+    out.faces.push_back(
+        {first, static_cast<uint32_t>(k), static_cast<uint32_t>(h), col, (flat ? centreKey : key) - f.bias});
   }
 
-  // A triangle reaching behind the near plane or far off the picture.
-  void cut(Vec3 a, Vec3 b, Vec3 d, Color col, const float* flatKey, float bias) {
+  // The outline of what of a face lies in front of the near plane and near
+  // the picture, in pixels, and the mean depth of what is left; the number
+  // of its corners (below 3 when nothing is left).
+  int cut(const Vec3* in, int count, Vec2* poly, float* meanDepth) {
     // Cut away what lies before the near plane...
-    Vec3 in[3] = {a, b, d};
-    Vec3 cutPts[4];
+    Vec3 cutPts[kMostCorners];
     int m = 0;
     float keySum = 0;
-    for (int i = 0; i < 3; ++i) {
-      Vec3 p = in[i], q = in[(i + 1) % 3];
+    for (int i = 0; i < count; ++i) {
+      Vec3 p = in[i], q = in[(i + 1) % count];
       float zp = view.depthOf(p), zq = view.depthOf(q);
       if (zp >= nearPlane) cutPts[m++] = p;
       if ((zp >= nearPlane) != (zq >= nearPlane)) cutPts[m++] = p + (q - p) * ((nearPlane - zp) / (zq - zp));
     }
-    if (m < 3) return;
+    if (m < 3) return 0;
     for (int i = 0; i < m; ++i) keySum += view.depthOf(cutPts[i]);
-    float key = flatKey ? *flatKey : keySum / static_cast<float>(m);
+    *meanDepth = keySum / static_cast<float>(m);
     // ...then, on the screen, what lies far outside it (huge pixel values
     // from points just past the near plane are not filled reliably).
-    Vec2 poly[12], next[12];
+    Vec2 next[kMostCorners];
     int k = 0;
     for (int i = 0; i < m; ++i) poly[k++] = view.toPixel(cutPts[i]);
     auto clip = [&](auto inside, auto cross) {
       int r = 0;
-      for (int i = 0; i < k && r < 11; ++i) {
+      for (int i = 0; i < k && r < kMostCorners - 1; ++i) {
         Vec2 p = poly[i], q = poly[(i + 1) % k];
         bool ip = inside(p), iq = inside(q);
         if (ip) next[r++] = p;
-        if (ip != iq && r < 12) next[r++] = cross(p, q);
+        if (ip != iq && r < kMostCorners) next[r++] = cross(p, q);
       }
       k = r;
       std::copy(next, next + r, poly);
@@ -326,19 +374,19 @@ struct Cutter {
     if (k >= 3) clip([x1](Vec2 p) { return p.x <= x1; }, atX(x1));
     if (k >= 3) clip([y0](Vec2 p) { return p.y >= y0; }, atY(y0));
     if (k >= 3) clip([y1](Vec2 p) { return p.y <= y1; }, atY(y1));
-    for (int i = 1; i + 1 < k; ++i) out.push_back({poly[0], poly[i], poly[i + 1], col, key - bias});
+    return k;
   }
 };
 
-// Far first; triangles at the same depth keep the order they were cut in.
-void sortFarFirst(std::vector<SolidTriangle>& tris, size_t start, FrameScratch& scratch) {
-  const size_t n = tris.size() - start;
+// Far first; faces at the same depth keep the order they were cut in.
+void sortFarFirst(std::vector<SolidFace>& faces, size_t start, FrameScratch& scratch) {
+  const size_t n = faces.size() - start;
   if (n < 2) return;
   auto& order = scratch.order;
   order.clear();
   for (size_t i = 0; i < n; ++i) {
     // The depth as a key that orders as the float does, farther first.
-    float d = tris[start + i].depth;
+    float d = faces[start + i].depth;
     if (d == 0) d = 0;  // -0 and +0 are one depth
     uint32_t bits;
     std::memcpy(&bits, &d, sizeof bits);
@@ -348,22 +396,23 @@ void sortFarFirst(std::vector<SolidTriangle>& tris, size_t start, FrameScratch& 
   std::sort(order.begin(), order.end());
   auto& sorted = scratch.sorted;
   sorted.clear();
-  for (uint64_t k : order) sorted.push_back(tris[start + static_cast<size_t>(k & 0xffffffffu)]);
-  std::copy(sorted.begin(), sorted.end(), tris.begin() + static_cast<long>(start));
+  for (uint64_t k : order) sorted.push_back(faces[start + static_cast<size_t>(k & 0xffffffffu)]);
+  std::copy(sorted.begin(), sorted.end(), faces.begin() + static_cast<long>(start));
 }
 
-void collectInto(Engine& engine, const WorldView& view, std::vector<SolidTriangle>& out, FrameScratch& scratch) {
-  out.clear();
+void collectInto(Engine& engine, const WorldView& view, SolidFaces& out, FrameScratch& scratch) {
+  out.corners.clear();
+  out.faces.clear();
   const Camera& cam = view.camera;
   float w = static_cast<float>(view.painter.width()), h = static_cast<float>(view.painter.height());
   Cutter cutter{view, out, scratch, cam.transform().position(), cam.nearClipPlane, Rect{-w, -h, 3 * w, 3 * h}, w, h};
   for (int pass = 0; pass < 2; ++pass) {
-    size_t start = out.size();
+    size_t start = out.faces.size();
     engine.forEachObjectOfType<SolidRenderer>([&](SolidRenderer& r) {
       if (!r.enabled() || r.backdrop != (pass == 0) || !cam.cullingMask.contains(r.object().layer())) return;
       cutter.solid(r.mesh(), Placement(r.transform()));
     });
-    sortFarFirst(out, start, scratch);
+    sortFarFirst(out.faces, start, scratch);
   }
 }
 
@@ -371,26 +420,49 @@ void collectInto(Engine& engine, const WorldView& view, std::vector<SolidTriangl
 // once the buffers have grown to the scene's size.
 struct SolidPass {
   Engine& engine;
-  std::vector<SolidTriangle> triangles;
+  SolidFaces solids;
   std::vector<PaintVertex> vertices;
   std::vector<int> indices;
   FrameScratch scratch;
 
   void draw(const WorldView& view) {
-    collectInto(engine, view, triangles, scratch);
-    if (triangles.empty()) return;
+    collectInto(engine, view, solids, scratch);
+    if (solids.faces.empty()) return;
+    if (fillPixels(view.painter)) return;
+    // Elsewhere (an accelerated target) each face goes as its fan of
+    // triangles; a ring's hole is left to the nearer rings to cover.
     vertices.clear();
     indices.clear();
-    for (const SolidTriangle& t : triangles) {
+    for (const SolidFace& f : solids.faces) {
       int base = static_cast<int>(vertices.size());
-      vertices.push_back({t.a, t.color, {}});
-      vertices.push_back({t.b, t.color, {}});
-      vertices.push_back({t.c, t.color, {}});
-      indices.push_back(base);
-      indices.push_back(base + 1);
-      indices.push_back(base + 2);
+      for (uint32_t i = 0; i < f.count; ++i) vertices.push_back({solids.corners[f.first + i], f.color, {}});
+      for (int i = 1; i + 1 < static_cast<int>(f.count); ++i) {
+        indices.push_back(base);
+        indices.push_back(base + i);
+        indices.push_back(base + i + 1);
+      }
     }
     view.painter.fillTriangles(vertices, indices);
+  }
+
+  // On a software picture the faces are filled straight into its pixels,
+  // row by row; false where that cannot be done.
+  bool fillPixels(Painter& painter) {
+    SDL_Surface* s = painter.pixels();
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    painter.flush();  // the camera's clear, and anything else asked before
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const Rect& v = painter.visible();
+    const int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
+    const int y0 = std::max(0, static_cast<int>(std::lround(v.y)));
+    const int x1 = std::min(s->w, static_cast<int>(std::lround(v.x + v.w)));
+    const int y1 = std::min(s->h, static_cast<int>(std::lround(v.y + v.h)));
+    const SDL_PixelFormat& f = *s->format;
+    PixelLayout layout{f.Rshift, f.Gshift, f.Bshift, f.Ashift, f.Amask != 0};
+    TriangleFill fill(static_cast<uint32_t*>(s->pixels), s->pitch / 4, x0, y0, x1, y1, layout);
+    fillSolids(fill, solids);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
   }
 };
 
@@ -429,7 +501,17 @@ const SolidRenderer::Mesh& SolidRenderer::mesh() const {
   return *mesh_;
 }
 
-void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTriangle>& out) {
+void fillSolids(TriangleFill& fill, const SolidFaces& solids) {
+  for (const SolidFace& face : solids.faces) {
+    const Vec2* outline = solids.corners.data() + face.first;
+    if (face.hole)
+      fill.fillRing(outline, static_cast<int>(face.count), outline + face.count, static_cast<int>(face.hole),
+                    face.color);
+    else fill.fillConvex(outline, static_cast<int>(face.count), face.color);
+  }
+}
+
+void collectSolids(Engine& engine, const WorldView& view, SolidFaces& out) {
   FrameScratch scratch;
   collectInto(engine, view, out, scratch);
 }

@@ -1,11 +1,12 @@
 // Shaded solids for the perspective (archery) camera: boxes, cylinders,
 // discs and cones in the object's space, lit by one fixed light. Every solid
-// a camera sees is cut into triangles and drawn far to near (a painter's
-// depth order per triangle) before the camera's sorted renderers, so lines
+// a camera sees is cut into flat faces and drawn far to near (a painter's
+// depth order per face) before the camera's sorted renderers, so lines
 // and sprites come over them. Backdrop solids (ground, walls) go first,
 // beneath everything else, whatever their depth.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
 
   template <class T> static void describe(T& t);
 
-  // The solid cut into triangles in its object's space, made again only
+  // The solid cut into flat faces in its object's space, made again only
   // when a field above has changed since the last frame.
   struct Mesh;
   const Mesh& mesh() const;
@@ -46,17 +47,26 @@ private:
   mutable std::unique_ptr<Mesh> mesh_;
 };
 
-// One lit triangle ready to draw: pixel corners, colour and its depth key.
-struct SolidTriangle {
-  Vec2 a, b, c;
+// Lit faces ready to draw: each a convex outline in pixels (`count` corners
+// from `first` in `corners`, then the `hole` corners of a convex hole in it,
+// which nearer faces cover in any case), its colour and its depth key.
+struct SolidFace {
+  uint32_t first, count, hole;
   Color color;
   float depth;
 };
+struct SolidFaces {
+  std::vector<Vec2> corners;
+  std::vector<SolidFace> faces;
+};
 
 struct WorldView;
+class TriangleFill;
 
-// Cuts every visible solid of the view's camera into triangles, far first.
+// Cuts every visible solid of the view's camera into faces, far first.
 // `out` is reused from frame to frame.
-void collectSolids(Engine& engine, const WorldView& view, std::vector<SolidTriangle>& out);
+void collectSolids(Engine& engine, const WorldView& view, SolidFaces& out);
+// Fills the faces, in their order, into a picture's pixels.
+void fillSolids(TriangleFill& fill, const SolidFaces& solids);
 
 }  // namespace engine

@@ -2,9 +2,13 @@
 // ones whatever order they were made in, backdrops stay beneath, a target's
 // rings all show, a solid reaching behind the camera is cut, not lost, a
 // solid changed after it was drawn shows the change, and one that only
-// touches the picture's edge still shows there.
+// touches the picture's edge still shows there. Filled straight into the
+// picture's pixels they look as SDL's own triangle filler draws them, and
+// stay inside their camera's part of the picture.
+#include <cmath>
 #include <vector>
 
+#include "engine/render/painter.h"
 #include "engine/render/solid_renderer.h"
 #include "render_fixture.h"
 
@@ -167,6 +171,61 @@ TEST_F(SolidTest, ASolidShowsWhereverAnyOfItReachesThePicture) {
     engine_->destroy(&s.object());
     engine_->runFrames(1);
   }
+}
+
+TEST_F(SolidTest, FilledStraightIntoThePixelsTheyLookAsSdlDrawsThem) {
+  Camera& cam = perspective();
+  cam.transform().setPosition({1.5f, 2.5f, -9});
+  cam.transform().setRotation(Quat::euler({12, -8, 0}));
+  solid("ground", SolidShape::Box, {0, -1.5f, 10}, {40, 0.2f, 60}, kGreen).backdrop = true;
+  auto& face = solid("target", SolidShape::Cylinder, {1, 1, 2}, {3, 0.3f, 0}, Color{0.6f, 0.4f, 0.2f, 1});
+  face.axis = 2;
+  face.rings = {Color{0.9f, 0.9f, 0.9f, 1}, kBlue, kRed};
+  solid("post", SolidShape::Box, {1, -0.5f, 2.3f}, {0.3f, 2.5f, 0.3f}, Color{0.5f, 0.3f, 0.1f, 1});
+  auto& tip = solid("tip", SolidShape::Cone, {-1.5f, 0.5f, -1}, {0.8f, 1.5f, 0}, Color{0.8f, 0.8f, 0.85f, 1});
+  tip.axis = 0;
+  tip.transform().setRotation(Quat::euler({0, 30, 20}));
+  auto& shaft = solid("shaft", SolidShape::Cylinder, {-3, 0.6f, -1}, {0.2f, 3, 0}, Color{0.55f, 0.36f, 0.18f, 1});
+  shaft.axis = 0;
+  shaft.segments = 5;
+  auto picture = [&] {
+    render_->drawNow();
+    std::vector<Color> px;
+    for (int y = 0; y < render_test::kH; ++y)
+      for (int x = 0; x < render_test::kW; ++x) px.push_back(render_->pixel(x, y));
+    return px;
+  };
+  ASSERT_NE(render_->painter()->pixels(), nullptr) << "offscreen pictures take the solids straight into their pixels";
+  const std::vector<Color> direct = picture();
+  render_->painter()->setPixels(nullptr);
+  const std::vector<Color> bySdl = picture();
+  int differ = 0, notBackground = 0;
+  for (size_t i = 0; i < direct.size(); ++i) {
+    differ += !render_test::near(direct[i], bySdl[i]);
+    notBackground += !render_test::near(direct[i], render_test::kBackground);
+  }
+  // Only pixels on the edges of triangles may go either way.
+  EXPECT_LT(differ, static_cast<int>(direct.size() / 100)) << differ << " pixels differ";
+  EXPECT_GT(notBackground, static_cast<int>(direct.size() / 2)) << "the scene fills most of the picture";
+}
+
+TEST_F(SolidTest, SolidsStayInsideTheirCamerasPartOfThePicture) {
+  Camera& cam = perspective();
+  cam.rect = {0.25f, 0.25f, 0.5f, 0.5f};
+  // A wall far wider than the view, right in front of the camera.
+  solid("wall", SolidShape::Box, {0, 0, 0}, {200, 200, 1}, kRed);
+  render_->drawNow();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < render_test::kH; ++y)
+    for (int x = 0; x < render_test::kW; ++x) {
+      const bool in = x >= render_test::kW / 4 && x < render_test::kW * 3 / 4 && y >= render_test::kH / 4 &&
+                      y < render_test::kH * 3 / 4;
+      const bool red = dominant(x, y) == 'r';
+      inside += in && red;
+      outside += !in && red;
+    }
+  EXPECT_EQ(inside, render_test::kW * render_test::kH / 4);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
