@@ -350,6 +350,12 @@ def title_panel(subtitle):
         text("Subtitle", rect(anchor=(0.5, 1), size=(660, 40), pos=(0, -112)), subtitle, size=26, color=GOLD)])
 
 
+def sound_bank():
+    """The menu's sound bank: its pages opening and closing."""
+    return obj("Sounds", None, [comp("AudioSource", playOnAwake=False, volume=0.8),
+                                comp("SoundBank", pageOpen="page_open", pageClose="page_close")])
+
+
 def music_object():
     return obj("MusicBG", None, [comp("AudioSource", clip="music", loop=True, playOnAwake=False, volume=0.8, music=True, fade=0.6),
                                  comp("SceneMusic")])
@@ -605,6 +611,7 @@ def main_menu():
     loading = loading_overlay("QuickLoading", with_pool=False)
     put_scene("MainMenu", [
         obj("SaveManager", None, [comp("SaveManager")]),
+        sound_bank(),
         games_object(),
         obj("LockLevel", None, [comp("LockLevel")]),
         obj("PreforaScript", None, [comp("PreforaScript", levelSelectionScreen="Canvas", levelSelectionPanel="Canvas/Play")]),
@@ -622,7 +629,9 @@ def main_menu():
         obj("Soldier", (4.6, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
                                            sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
-               [chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(), exit_page, loading]),
+               [page_sound(p, open="page_open", close="page_close")
+                for p in (chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(),
+                          exit_page)] + [loading]),
         # After the pages, so that the switches on the settings page start (and
         # the music with them) before the menu hides its pages.
         obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
