@@ -431,7 +431,9 @@ CONTROL_TITLES = {"Jump": "Jump", "Fire1": "Fire", "Fire2": "Fire 2", "Submit": 
                   "PadAttack": "Pad strike", "WarriorLeft": "Warrior left", "WarriorRight": "Warrior right",
                   "WarriorJump": "Warrior jump", "WarriorStrike": "Warrior strike", "RunnerJump": "Runner jump",
                   "Horizontal-": "Move left", "Horizontal+": "Move right",
-                  "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake"}
+                  "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake",
+                  "BowAimX-": "Bow aim left", "BowAimX+": "Bow aim right", "BowAimY-": "Bow aim down",
+                  "BowAimY+": "Bow aim up", "BowTurn-": "Bow lower", "BowTurn+": "Bow raise", "BowDraw+": "Bow draw"}
 
 
 def input_controls():
