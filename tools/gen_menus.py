@@ -566,7 +566,12 @@ def main_menu():
             text("About", rect(size=(220, 60), pos=(0, -40)), "The quick scout", size=22, color=[1, 1, 1, 0.9])],
                   panel_sprite(240, 200, 30)),
         pill_button("Continue", (0, -150), 300, 70, "Continue", GREEN, GREEN_DOWN,
-                    calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False)])
+                    calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False),
+        # Back to the menu with the hero unchanged; without it the back key
+        # asked to leave the game from here.
+        pill_button("Back", (-250, -150), 140, 60, "Back", GREY, GREY_DOWN,
+                    calls(("Canvas/CharacterPage", None, "SetActive", False), ("Canvas/TitlePanel", None, "SetActive", True)),
+                    font=24, keys="back")])
     chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
                                       panel="Canvas/CharacterPage", propelman="Raje", jenny="Jenny", title="Canvas/TitlePanel"))
     popup = page("CoinsPopup", 520, 440, "Your coins", GOLD, [

@@ -168,6 +168,22 @@ TEST_F(MenuKeys, TheSettingsAndTheirControlsPageByKeysRebindAControl) {
   EXPECT_FALSE(shown("Canvas/ExitPage"));
 }
 
+// The hero chooser hides the title while it is up; Escape leaves it for the
+// menu with the title back, rather than asking to leave the game.
+TEST_F(MenuKeys, TheHeroChooserGoesBackToTheMenu) {
+  open("MainMenu");
+  tap(Key::Down);
+  walkAndPress({"HeroButton"}, "HeroButton");
+  ASSERT_TRUE(shown("Canvas/CharacterPage"));
+  EXPECT_FALSE(shown("Canvas/TitlePanel"));
+  walkAndPress({"Raje", "Jenny", "Back"}, "");
+  tap(Key::Escape);
+  EXPECT_FALSE(shown("Canvas/CharacterPage"));
+  EXPECT_TRUE(shown("Canvas/TitlePanel"));
+  EXPECT_FALSE(shown("Canvas/ExitPage")) << "one step back, not the exit question";
+  EXPECT_EQ(focused(), "HeroButton");
+}
+
 TEST_F(MenuKeys, TheWorldMapByKeys) {
   open("World");
   walkAndPress({"World1Pack", "HomeButton"}, "World1Pack");

@@ -322,7 +322,8 @@ TEST_F(PlaySounds, TheMainMenusPagesAreHeardOpeningAndClosingByKeys) {
                             {"KidsButton", "Canvas/KidsPage"},
                             {"StoriesButton", "Canvas/MardaniPage"},
                             {"OtherGameButton", "Canvas/OtherGamePage"},
-                            {"Coins", "Canvas/CoinsPopup"}};
+                            {"Coins", "Canvas/CoinsPopup"},
+                            {"HeroButton", "Canvas/CharacterPage"}};
   tap(engine::Key::Down);  // shows the focus
   size_t opens = 0, closes = 0;
   for (const PageCase& p : pages) {
