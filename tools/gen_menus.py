@@ -776,14 +776,16 @@ def info_panels():
 
 
 def pack_page():
-    def card(name, pos, title, sub, color, down, click, interactable=True):
+    def card(name, pos, title, sub, color, down, click, interactable=True, keys=None):
         return button_at(name, rect(size=(230, 250), pos=pos), color, down, click, [
             text("Title", rect(size=(214, 70), pos=(0, 40)), title, size=28, bold=True),
             text("Sub", rect(size=(214, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
-            panel_sprite(230, 250, 36), interactable=interactable)
+            panel_sprite(230, 250, 36), interactable=interactable, keys=keys)
     row1 = ui("Packs1", fill(), children=[
+        # Enter's button, so the focus starts here and not on Home, which
+        # took a first press of A or Enter off the map.
         card("World1Pack", (-375, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
-             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu"))),
+             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu")), keys="Submit"),
         card("Pack2", (-125, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False),
         card("Pack3", (125, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
