@@ -215,16 +215,17 @@ HOWTO = {
 # The actions of the keyboard and the gamepad, each with the named input that
 # works it; the page shows its keys and pad buttons as the player has bound them.
 HOWTO_ACTIONS = [("Raise the aim", "BowTurn+"), ("Lower the aim", "BowTurn-"),
-                 ("Draw (hold longer, shoot further), let go to shoot", "BowDraw+"), ("Pause", "Pause")]
+                 ("Hold to draw, let go to shoot", "BowDraw+"), ("Pause", "Pause")]
 
 
-def howto_rows():
+def howto_rows(selector):
     rows = [text("KeysHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(150, 30), pos=(60, 40)), "Keyboard", size=19,
                  color=M.GOLD, align="middleLeft", bold=True),
             text("PadHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(130, 30), pos=(200, 40)), "Gamepad", size=19,
                  color=M.SOFT, align="middleLeft", bold=True)]
-    for i, (line, control) in enumerate(HOWTO_ACTIONS):
-        y = 8 - i * 32
+    actions = HOWTO_ACTIONS + ([("Switch to the next bow", "SwitchBow")] if selector else [])
+    for i, (line, control) in enumerate(actions):
+        y = 14 - i * 27
         rows += [text("Action%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(360, 32), pos=(-310, y)), line, size=19,
                       align="middleLeft"),
                  M.input_label("Keys%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(140, 32), pos=(60, y)), control,
@@ -234,7 +235,7 @@ def howto_rows():
     return rows
 
 
-def pages(scene, number, bow_kind, goal):
+def pages(scene, number, bow_kind, goal, selector):
     """The pause and how-to-play pages of the range, and the flat series' own
     win and lose pages, placed from their templates."""
     pause = G.page("PausePage", 520, 430, "Paused", "#ffffff", [
@@ -247,9 +248,9 @@ def pages(scene, number, bow_kind, goal):
     howto = G.page("HowToPage", 680, 560, "How to play", "#ffc83d", [
         text("Line1", rect(size=(620, 90), pos=(0, 130)), HOWTO[bow_kind], size=22),
         text("Line2", rect(size=(620, 36), pos=(0, 74)), "Knock down %d targets before your quiver is empty." % goal, size=22,
-             color=M.GOLD)] + howto_rows() + [
+             color=M.GOLD)] + howto_rows(selector) + [
         text("Stick", rect(size=(620, 34), pos=(0, -126)),
-             "Gamepad: the left stick points the shot, the right trigger draws it.", size=19, color=M.SOFT),
+             "Gamepad: the left stick aims, the right trigger draws.", size=19, color=M.SOFT),
         G.pill_button("Close", (0, -200), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls(("Range", "ArcheryRange", "CloseHowTo")),
                       keys="Submit+back")])
     G.page_sound(howto, open="page_open", close="page_close")
@@ -280,7 +281,7 @@ def level(scene, number, next_scene, bows, goal):
         range_comps.append(comp("BowSelector", bows=bow_paths))
     canvas = obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
                                   comp("AutoCanvasScalar")],
-                 [hud(number, selector)] + pages(scene, number, shown_kind, goal))
+                 [hud(number, selector)] + pages(scene, number, shown_kind, goal, selector))
     objects = [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("TimeScale", None, [comp("timescale1")]),

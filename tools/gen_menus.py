@@ -429,7 +429,7 @@ CONTROL_TITLES = {"Jump": "Jump", "Fire1": "Fire", "Fire2": "Fire 2", "Submit": 
                   "Help": "How to play", "StrikeLeft": "Strike left", "StrikeRight": "Strike right",
                   "PowerStrike": "Power strike", "PadLeft": "Pad left", "PadRight": "Pad right", "PadJump": "Pad jump",
                   "PadAttack": "Pad strike", "WarriorLeft": "Warrior left", "WarriorRight": "Warrior right",
-                  "WarriorJump": "Warrior jump", "WarriorStrike": "Warrior strike", "RunnerJump": "Runner jump",
+                  "WarriorJump": "Warrior jump", "WarriorStrike": "Warrior strike", "RunnerJump": "Runner jump", "SwitchBow": "Switch bow",
                   "Horizontal-": "Move left", "Horizontal+": "Move right",
                   "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake",
                   "BowAimX-": "Bow aim left", "BowAimX+": "Bow aim right", "BowAimY-": "Bow aim down",

@@ -331,7 +331,7 @@ TEST_F(ArcheryBindings, TheHowToPageNamesTheBoundKeysAndButtons) {
   };
   const Row rows[] = {{1, "Raise the aim", "W / Up", "D-pad up"},
                       {2, "Lower the aim", "S / Down", "D-pad down"},
-                      {3, "Draw (hold longer, shoot further), let go to shoot", "Space", "RB"},
+                      {3, "Hold to draw, let go to shoot", "Space", "RB"},
                       {4, "Pause", "P", "Start"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.action);
@@ -346,6 +346,41 @@ TEST_F(ArcheryBindings, TheHowToPageNamesTheBoundKeysAndButtons) {
   EXPECT_EQ(textOf(row + "Keys3"), "F");
   EXPECT_EQ(textOf(row + "Pad1"), "Y");
   EXPECT_EQ(textOf(row + "Keys1"), "W / Up") << "the rest as it was";
+}
+
+// Where the range has a bow switch, its key and its pad button show the next
+// bow in turn, not while the range is paused; the how-to page names them.
+TEST_F(ArcheryLevels, TheSwitchKeyAndButtonShowTheNextBow) {
+  ASSERT_TRUE(eng().loadScene("Level27Final"));
+  frames(2);
+  auto* in = eng().subsystem<engine::Input>();
+  auto shownBow = [&]() -> std::string {
+    for (const char* b : {"BowArrowBow", "MultipleArrowBow", "TripleArrowBow"})
+      if (shown(b)) return b;
+    return "";
+  };
+  ASSERT_EQ(shownBow(), "TripleArrowBow");
+  in->pressKey(engine::Key::Q);
+  frames(2);
+  in->releaseKey(engine::Key::Q);
+  frames(2);
+  EXPECT_EQ(shownBow(), "BowArrowBow") << "round to the first";
+  in->pressPad(engine::PadButton::LeftShoulder);
+  frames(2);
+  in->releasePad(engine::PadButton::LeftShoulder);
+  frames(2);
+  EXPECT_EQ(shownBow(), "MultipleArrowBow");
+
+  click("Canvas/Hud/HelpButton");
+  frames(1);
+  ASSERT_TRUE(shown("Canvas/HowToPage"));
+  EXPECT_EQ(textOf("Canvas/HowToPage/Panel/Keys5"), "Q");
+  EXPECT_EQ(textOf("Canvas/HowToPage/Panel/Pad5"), "LB");
+  in->pressKey(engine::Key::Q);
+  frames(2);
+  in->releaseKey(engine::Key::Q);
+  frames(2);
+  EXPECT_EQ(shownBow(), "MultipleArrowBow") << "kept while the page is up";
 }
 
 TEST(ArcheryContent, GeneratedFilesMatchTheirGenerator) {
