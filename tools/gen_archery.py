@@ -199,7 +199,7 @@ def hud(number, selector):
                                G.image("BarR", rect(size=(12, 34), pos=(10, 0)), None, [1, 1, 1, 0.95])])
     helpb = G.round_button("HelpButton", rect(anchor=(1, 1), pivot=(0.5, 0.5), size=(78, 78), pos=(-146, -56)), "block", None,
                            [0.08, 0.12, 0.2, 0.72], [0.3, 0.4, 0.6, 0.9], click=calls(("Range", "ArcheryRange", "HowTo")),
-                           icon_scale=0.0, extra_children=[text("Mark", rect(size=(78, 78)), "?", size=44, bold=True)])
+                           icon_scale=0.0, keys="Help", extra_children=[text("Mark", rect(size=(78, 78)), "?", size=44, bold=True)])
     kids = [stats, pause, helpb]
     if selector:
         for i, (label, op) in enumerate([("Old bow", "OnClickSingle"), ("Multiple", "OnClickMultiple"), ("Triple", "OnClickTriple")]):
@@ -214,8 +214,30 @@ HOWTO = {
     "TripleArrow": "Drag and let go: three arrows fly together in a fan. Switch bows with the buttons on the right.",
 }
 
+# The actions of the keyboard and the gamepad, each with the named input that
+# works it; the page shows its keys and pad buttons as the player has bound them.
+HOWTO_ACTIONS = [("Raise the aim", "BowTurn+"), ("Lower the aim", "BowTurn-"),
+                 ("Hold to draw, let go to shoot", "BowDraw+"), ("Pause", "Pause")]
 
-def pages(scene, number, bow_kind, goal):
+
+def howto_rows(selector):
+    rows = [text("KeysHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(150, 30), pos=(60, 40)), "Keyboard", size=19,
+                 color=M.GOLD, align="middleLeft", bold=True),
+            text("PadHead", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(130, 30), pos=(200, 40)), "Gamepad", size=19,
+                 color=M.SOFT, align="middleLeft", bold=True)]
+    actions = HOWTO_ACTIONS + ([("Switch to the next bow", "SwitchBow")] if selector else [])
+    for i, (line, control) in enumerate(actions):
+        y = 14 - i * 27
+        rows += [text("Action%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(360, 32), pos=(-310, y)), line, size=19,
+                      align="middleLeft"),
+                 M.input_label("Keys%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(140, 32), pos=(60, y)), control,
+                               "keys", size=18, color=M.GOLD, align="middleLeft", bold=True),
+                 M.input_label("Pad%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(130, 32), pos=(200, y)), control,
+                               "pad", size=18, color=M.SOFT, align="middleLeft", bold=True)]
+    return rows
+
+
+def pages(scene, number, bow_kind, goal, selector):
     """The pause and how-to-play pages of the range, and the flat series' own
     win and lose pages, placed from their templates."""
     pause = G.page("PausePage", 520, 430, "Paused", "#ffffff", [
@@ -226,10 +248,11 @@ def pages(scene, number, bow_kind, goal):
                       calls(("Range", "ArcheryRange", "Resume"), ("LevelDecider", "LevelDeciderScript", "LooseScreenMainMenu", "World")))])
     G.page_sound(pause, open="page_open", close="page_close")
     howto = G.page("HowToPage", 680, 560, "How to play", "#ffc83d", [
-        text("Line1", rect(size=(600, 150), pos=(0, 90)), HOWTO[bow_kind], size=26),
-        text("Line2", rect(size=(600, 90), pos=(0, -20)),
-             "Knock down %d targets before your quiver is empty. Gamepad: aim with the left stick, pull and release the right trigger." % goal,
-             size=22, color=[0.8, 0.86, 0.95, 1]),
+        text("Line1", rect(size=(620, 90), pos=(0, 130)), HOWTO[bow_kind], size=22),
+        text("Line2", rect(size=(620, 36), pos=(0, 74)), "Knock down %d targets before your quiver is empty." % goal, size=22,
+             color=M.GOLD)] + howto_rows(selector) + [
+        text("Stick", rect(size=(620, 34), pos=(0, -126)),
+             "Gamepad: the left stick aims, the right trigger draws.", size=19, color=M.SOFT),
         G.pill_button("Close", (0, -200), 300, 72, "Let's go!", G.GREEN, G.GREEN_DOWN, calls(("Range", "ArcheryRange", "CloseHowTo")),
                       keys="Submit+back")])
     G.page_sound(howto, open="page_open", close="page_close")
@@ -260,7 +283,7 @@ def level(scene, number, next_scene, bows, goal):
         range_comps.append(comp("BowSelector", bows=bow_paths))
     canvas = obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
                                   comp("AutoCanvasScalar")],
-                 [hud(number, selector)] + pages(scene, number, shown_kind, goal))
+                 [hud(number, selector)] + pages(scene, number, shown_kind, goal, selector))
     objects = [
         obj("SaveManager", None, [comp("SaveManager")]),
         obj("TimeScale", None, [comp("timescale1")]),

@@ -350,6 +350,12 @@ def title_panel(subtitle):
         text("Subtitle", rect(anchor=(0.5, 1), size=(660, 40), pos=(0, -112)), subtitle, size=26, color=GOLD)])
 
 
+def sound_bank():
+    """The menu's sound bank: its pages opening and closing."""
+    return obj("Sounds", None, [comp("AudioSource", playOnAwake=False, volume=0.8),
+                                comp("SoundBank", pageOpen="page_open", pageClose="page_close")])
+
+
 def music_object():
     return obj("MusicBG", None, [comp("AudioSource", clip="music", loop=True, playOnAwake=False, volume=0.8, music=True, fade=0.6),
                                  comp("SceneMusic")])
@@ -423,9 +429,11 @@ CONTROL_TITLES = {"Jump": "Jump", "Fire1": "Fire", "Fire2": "Fire 2", "Submit": 
                   "Help": "How to play", "StrikeLeft": "Strike left", "StrikeRight": "Strike right",
                   "PowerStrike": "Power strike", "PadLeft": "Pad left", "PadRight": "Pad right", "PadJump": "Pad jump",
                   "PadAttack": "Pad strike", "WarriorLeft": "Warrior left", "WarriorRight": "Warrior right",
-                  "WarriorJump": "Warrior jump", "WarriorStrike": "Warrior strike", "RunnerJump": "Runner jump",
+                  "WarriorJump": "Warrior jump", "WarriorStrike": "Warrior strike", "RunnerJump": "Runner jump", "SwitchBow": "Switch bow",
                   "Horizontal-": "Move left", "Horizontal+": "Move right",
-                  "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake"}
+                  "Vertical-": "Move down", "Vertical+": "Move up", "Gas+": "Gas", "Brake+": "Brake",
+                  "BowAimX-": "Bow aim left", "BowAimX+": "Bow aim right", "BowAimY-": "Bow aim down",
+                  "BowAimY+": "Bow aim up", "BowTurn-": "Bow lower", "BowTurn+": "Bow raise", "BowDraw+": "Bow draw"}
 
 
 def input_controls():
@@ -558,7 +566,12 @@ def main_menu():
             text("About", rect(size=(220, 60), pos=(0, -40)), "The quick scout", size=22, color=[1, 1, 1, 0.9])],
                   panel_sprite(240, 200, 30)),
         pill_button("Continue", (0, -150), 300, 70, "Continue", GREEN, GREEN_DOWN,
-                    calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False)])
+                    calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False),
+        # Back to the menu with the hero unchanged; without it the back key
+        # asked to leave the game from here.
+        pill_button("Back", (-250, -150), 140, 60, "Back", GREY, GREY_DOWN,
+                    calls(("Canvas/CharacterPage", None, "SetActive", False), ("Canvas/TitlePanel", None, "SetActive", True)),
+                    font=24, keys="back")])
     chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
                                       panel="Canvas/CharacterPage", propelman="Raje", jenny="Jenny", title="Canvas/TitlePanel"))
     popup = page("CoinsPopup", 520, 440, "Your coins", GOLD, [
@@ -605,6 +618,7 @@ def main_menu():
     loading = loading_overlay("QuickLoading", with_pool=False)
     put_scene("MainMenu", [
         obj("SaveManager", None, [comp("SaveManager")]),
+        sound_bank(),
         games_object(),
         obj("LockLevel", None, [comp("LockLevel")]),
         obj("PreforaScript", None, [comp("PreforaScript", levelSelectionScreen="Canvas", levelSelectionPanel="Canvas/Play")]),
@@ -622,7 +636,9 @@ def main_menu():
         obj("Soldier", (4.6, -3.3), [comp("SkeletonAnimation", skeleton="soldier", animation="Idle", loop=True,
                                            sortingLayer="Character")], scale=[-1.3, 1.3, 1]),
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
-               [chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(), exit_page, loading]),
+               [page_sound(p, open="page_open", close="page_close")
+                for p in (chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(),
+                          exit_page)] + [loading]),
         # After the pages, so that the switches on the settings page start (and
         # the music with them) before the menu hides its pages.
         obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
@@ -760,14 +776,16 @@ def info_panels():
 
 
 def pack_page():
-    def card(name, pos, title, sub, color, down, click, interactable=True):
+    def card(name, pos, title, sub, color, down, click, interactable=True, keys=None):
         return button_at(name, rect(size=(230, 250), pos=pos), color, down, click, [
             text("Title", rect(size=(214, 70), pos=(0, 40)), title, size=28, bold=True),
             text("Sub", rect(size=(214, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
-            panel_sprite(230, 250, 36), interactable=interactable)
+            panel_sprite(230, 250, 36), interactable=interactable, keys=keys)
     row1 = ui("Packs1", fill(), children=[
+        # Enter's button, so the focus starts here and not on Home, which
+        # took a first press of A or Enter off the map.
         card("World1Pack", (-375, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
-             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu"))),
+             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu")), keys="Submit"),
         card("Pack2", (-125, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False),
         card("Pack3", (125, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,

@@ -1,5 +1,7 @@
 // The bow switch of the archery range: its buttons show one bow and hide the
 // others. Entry 0 is the single bow, 1 the multiple bow, 2 the triple bow.
+// The named input `SwitchBow` (a key or a controller button) shows the next
+// one, for a player without a pointer.
 #pragma once
 
 #include <vector>
@@ -15,6 +17,8 @@ public:
   void OnClickSingle() { Show(0); }
   void OnClickMultiple() { Show(1); }
   void OnClickTriple() { Show(2); }
+
+  void onUpdate() override;
 
   template <class T> static void describe(T& t) {
     t.field("bows", &BowSelector::bows)

@@ -25,6 +25,8 @@ constexpr float kFullDraw = 3;          // a finger this far from the bow draws 
 constexpr float kTopSpeed = 25;         // launch speed at full draw
 constexpr float kPadDeadZone = 0.25f;   // stick travel below this keeps the last aim
 constexpr float kPadTriggerDown = 0.5f; // trigger travel that holds the string
+constexpr float kTurnSpeed = 40;        // degrees per second while a turn key is held
+constexpr float kTurnLimit = 85;        // the turn keys never aim behind the archer
 constexpr float kVolleyGap = 0.1f;      // seconds between the multiple bow's arrows
 
 }  // namespace
@@ -92,6 +94,7 @@ void Bow<Tr>::onDisable() {
   arrowShot = false;
   arrowPrepared = false;
   padDrawing_ = false;
+  liveLastFrame_ = false;
   stringPullout = stringRestPosition;
   DrawBowString();
 }
@@ -156,10 +159,11 @@ void Bow<Tr>::CreateArrow() {
 template <class Tr>
 Vec2 Bow<Tr>::PadFinger() const {
   auto* input = engine().template subsystem<engine::Input>();
-  Vec2 stick{input->padAxis(engine::PadAxis::LeftX), -input->padAxis(engine::PadAxis::LeftY)};
+  Vec2 stick{input->axisRaw(BowInputs::aimX), input->axisRaw(BowInputs::aimY)};
   Vec2 aim = stick.length() >= kPadDeadZone ? stick : padAim_;
-  // The finger the stick stands for: behind the bow, as far as the trigger is pulled.
-  float pull = std::clamp(input->padAxis(engine::PadAxis::RightTrigger), 0.0f, 1.0f);
+  // The finger the stick stands for: behind the bow, as far as the draw is
+  // pulled (a trigger's travel, or a key's hold growing to a full draw).
+  float pull = std::clamp(input->axis(BowInputs::draw), 0.0f, 1.0f);
   Vec3 bp = transform().position();
   return Vec2{bp.x, bp.y} - aim.normalized() * (kFullDraw * pull);
 }
@@ -193,19 +197,7 @@ void Bow<Tr>::onUpdate() {
       PrepareArrowAt(screen);
     }
     bool released = input->pointerReleased(0) && !claimed;
-
-    Vec2 stick{input->padAxis(engine::PadAxis::LeftX), -input->padAxis(engine::PadAxis::LeftY)};
-    if (stick.length() >= kPadDeadZone) padAim_ = stick;
-    bool trigger = input->padAxis(engine::PadAxis::RightTrigger) >= kPadTriggerDown;
-    if (trigger) {
-      PlayOnce(stringPull, stringPullSoundPlayed);
-      if (!arrowShot) AimAt(PadFinger());
-      arrowPrepared = true;
-      padDrawing_ = true;
-    } else if (padDrawing_) {
-      padDrawing_ = false;
-      released = true;
-    }
+    if (ReadNamedInputs(*input)) released = true;
 
     if (released && arrowPrepared) {
       if (LoadedArrows() > 0 && !arrowShot) {
@@ -219,8 +211,56 @@ void Bow<Tr>::onUpdate() {
         stringPullout = stringRestPosition;
       }
     }
+    liveLastFrame_ = true;
+  } else {
+    // A draw held now was pressed for the page or pause that froze the game,
+    // and a draw under way when it froze is given up: neither shoots later.
+    if (input && input->axisRaw(BowInputs::draw) >= kPadTriggerDown) drawBlocked_ = true;
+    if (padDrawing_) {
+      padDrawing_ = false;
+      arrowPrepared = false;
+      stringPullout = stringRestPosition;
+    }
+    liveLastFrame_ = false;
   }
   DrawBowString();
+}
+
+template <class Tr>
+bool Bow<Tr>::ReadNamedInputs(const engine::Input& input) {
+  Vec2 stick{input.axisRaw(BowInputs::aimX), input.axisRaw(BowInputs::aimY)};
+  if (stick.length() >= kPadDeadZone) padAim_ = stick;
+  float turn = input.axisRaw(BowInputs::turn);
+  if (turn != 0) {
+    float lo = Tr::kClampAngle ? Tr::kMinAngle : -kTurnLimit, hi = Tr::kClampAngle ? Tr::kMaxAngle : kTurnLimit;
+    float angle = std::atan2(padAim_.y, padAim_.x) * engine::kRadToDeg;
+    angle = std::clamp(std::clamp(angle, lo, hi) + turn * kTurnSpeed * time().deltaTime, lo, hi);
+    padAim_ = {std::cos(angle * engine::kDegToRad), std::sin(angle * engine::kDegToRad)};
+  }
+  bool held = input.axisRaw(BowInputs::draw) >= kPadTriggerDown;
+  if (!held) {
+    drawBlocked_ = false;
+  } else if (!liveLastFrame_) {
+    drawBlocked_ = true;
+  }
+  if (held && !drawBlocked_) {
+    PlayOnce(stringPull, stringPullSoundPlayed);
+    if (!arrowShot) AimAt(PadFinger());
+    arrowPrepared = true;
+    padDrawing_ = true;
+    return false;
+  }
+  if (turn != 0 && !arrowShot) TurnTo(padAim_);
+  if (!padDrawing_) return false;
+  padDrawing_ = false;
+  return true;
+}
+
+template <class Tr>
+void Bow<Tr>::TurnTo(Vec2 aim) {
+  float angle = std::atan2(aim.y, aim.x) * engine::kRadToDeg;
+  if constexpr (Tr::kClampAngle) angle = std::clamp(angle, Tr::kMinAngle, Tr::kMaxAngle);
+  transform().setEulerAngles({0, 0, angle});
 }
 
 template <class Tr>

@@ -9,8 +9,11 @@
 // or with the quiver empty) launches nothing, a volley is loaded whole or not
 // at all when the pool runs short, and a bow switched off hands its loaded
 // arrows back to the pool (and to its quiver). Presses that the UI took, and
-// any input while the game is frozen, leave the bow alone. A gamepad aims too:
-// the left stick points the shot and the right trigger draws and releases.
+// any input while the game is frozen, leave the bow alone. The gamepad and the
+// keyboard aim too, through named inputs the player can rebind: the stick
+// points the shot, the turn keys (or the d-pad) raise and lower it, and the
+// draw (the right trigger, or a key or button held) pulls the string and
+// looses the arrows when let go.
 #pragma once
 
 #include <array>
@@ -21,6 +24,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics3d.h"
 #include "engine/render/camera.h"
 
@@ -39,6 +43,14 @@ enum class Launch {
 };
 // What each launched arrow is told: to go back to the pool after its time, or nothing.
 enum class AfterLaunch { Remove, Nothing };
+
+// The named inputs of content/input.json the bows read.
+struct BowInputs {
+  static constexpr const char* aimX = "BowAimX";  // stick: where the shot points
+  static constexpr const char* aimY = "BowAimY";
+  static constexpr const char* turn = "BowTurn";  // keys: raise (+) or lower (-) the aim
+  static constexpr const char* draw = "BowDraw";  // held: the string is pulled, this far
+};
 
 // Whether a screen point (pixels, origin bottom-left) lies in a zone.
 bool inAimZone(AimZone zone, engine::Vec2 screen, float width, float height);
@@ -141,6 +153,10 @@ private:
   void Launch(engine::Object& arrow, engine::Vec3 velocity);
   void PlayOnce(const engine::Asset<engine::AudioClip>& clip, bool& played);
   engine::Vec2 PadFinger() const;
+  // Points the bow along `aim` without drawing it.
+  void TurnTo(engine::Vec2 aim);
+  // Reads the stick, the turn and the draw; true when the draw was let go.
+  bool ReadNamedInputs(const engine::Input& input);
   // Turns and draws the bow for a finger at a point of the range's plane.
   void AimAt(engine::Vec2 finger);
 
@@ -160,6 +176,8 @@ private:
   bool padReleased_ = false;
   bool started_ = false;
   engine::Vec2 padAim_{1, 0};
+  bool liveLastFrame_ = false;  // the game was not frozen in the frame before
+  bool drawBlocked_ = false;    // a draw held since before the game went on
   engine::Handle<engine::Camera> camera_;
   int volleyNext_ = -1;  // the next arrow of a volley under way, or -1
   float volleyWait_ = 0;

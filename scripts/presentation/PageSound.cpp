@@ -15,7 +15,7 @@ engine::Registration<PageSound> registration("PageSound", [](auto& t) {
 bool PageSound::heard() const {
   if (destroying() || destroyRequested() || object().destroyRequested()) return false;
   SoundBank* bank = SoundBank::of(const_cast<PageSound&>(*this));
-  return bank && time().frameCount > bank->firstFrame();
+  return bank && bank->settled();
 }
 
 void PageSound::play(const engine::Asset<engine::AudioClip>& clip) {

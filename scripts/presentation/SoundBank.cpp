@@ -19,7 +19,9 @@ engine::Registration<SoundBank> registration("SoundBank", [](auto& t) {
 
 }  // namespace
 
-void SoundBank::onCreate() { firstFrame_ = time().frameCount; }
+void SoundBank::onStart() { startFrame_ = time().frameCount; }
+
+bool SoundBank::settled() const { return started() && time().frameCount > startFrame_; }
 
 const engine::Asset<engine::AudioClip>& SoundBank::clipFor(SoundCue cue) const {
   switch (cue) {

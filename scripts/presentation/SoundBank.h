@@ -21,19 +21,21 @@ public:
   engine::Asset<engine::AudioClip> pageOpen;
   engine::Asset<engine::AudioClip> pageClose;
 
-  void onCreate() override;
+  void onStart() override;
 
   // Plays `cue` of the scene's bank for `from`.
   static void play(engine::Component& from, SoundCue cue);
   // Plays `clip` through the scene's bank, under the same switch.
   static void playClip(engine::Component& from, const engine::Asset<engine::AudioClip>& clip);
-  // The frame the bank came with its scene: what changes while a scene sets
-  // itself up (pages hidden at start) is not an event to hear.
-  int64_t firstFrame() const { return firstFrame_; }
+  // Whether the scene has set itself up. What changes while it does (pages
+  // its menus hide as they start) is not an event to hear; that lasts until
+  // the end of the frame the bank started in, the frame every object the scene
+  // came with starts in.
+  bool settled() const;
   // The scene's bank, if it has one.
   static SoundBank* of(engine::Component& from);
 
 private:
   const engine::Asset<engine::AudioClip>& clipFor(SoundCue cue) const;
-  int64_t firstFrame_ = 0;
+  int64_t startFrame_ = 0;
 };

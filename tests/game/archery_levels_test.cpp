@@ -1,12 +1,17 @@
 // The archery levels as shipped: each level's recorded win and loss replayed
 // on the real content (the page that ends it, the unlock of the next level
 // of the flat series, every arrow back in the pool or stuck in a live target
-// when the range ends), the gamepad's aim, the pause page, and the
-// generator's files up to date.
+// when the range ends), the gamepad's and the keyboard's aim through the
+// named inputs the player can rebind, the how-to page naming them, the pause
+// page, and the generator's files up to date.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -177,6 +182,205 @@ TEST_F(ArcheryLevels, ThePausePageFreezesTheRangeAndItsPressesDoNotAim) {
   frames(1);
   EXPECT_FALSE(shown("Canvas/HowToPage"));
   EXPECT_FLOAT_EQ(eng().timeScale(), 1.0f);
+}
+
+// The player's own bindings file, in a folder of its own for the test.
+class ArcheryBindings : public ArcheryLevels {
+protected:
+  ArcheryBindings() {
+    char tmpl[] = "/tmp/archery-bindings-XXXXXX";
+    if (mkdtemp(tmpl)) dir_ = tmpl;
+  }
+  ~ArcheryBindings() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  fs::path file() const { return dir_ / "controls.json"; }
+  fs::path dir_;
+};
+
+// A key or a controller button, pressed or let go.
+struct Control {
+  bool pad;
+  int code;
+  void set(engine::Input& in, bool down) const {
+    auto k = static_cast<engine::Key>(code);
+    auto b = static_cast<engine::PadButton>(code);
+    if (pad) down ? in.pressPad(b) : in.releasePad(b);
+    else down ? in.pressKey(k) : in.releaseKey(k);
+  }
+};
+constexpr Control key(engine::Key k) { return {false, static_cast<int>(k)}; }
+constexpr Control pad(engine::PadButton b) { return {true, static_cast<int>(b)}; }
+
+enum class BowAct { Raise, Lower, Shoot };
+struct BowControlCase {
+  const char* name;
+  BowAct act;
+  Control shipped, rebound;
+  const char* file;  // the player's bindings that move the action
+};
+void PrintTo(const BowControlCase& c, std::ostream* os) { *os << c.name; }
+
+class BowControls : public ArcheryBindings, public ::testing::WithParamInterface<BowControlCase> {
+protected:
+  float angle(const MultipleArrow& bow) {
+    engine::Vec3 r = bow.transform().right();
+    return std::atan2(r.y, r.x) * engine::kRadToDeg;
+  }
+  // Holds `c` for half a second and lets go: whether the bow did the act.
+  bool works(MultipleArrow& bow, const Control& c, BowAct act) {
+    auto& in = *eng().subsystem<engine::Input>();
+    frames(60);  // a fresh volley on the string
+    EXPECT_EQ(bow.LoadedArrows(), 3);
+    const float before = angle(bow);
+    c.set(in, true);
+    frames(30);
+    const float held = angle(bow);
+    const bool drawn = bow.ArrowPrepared() && bow.Length() > 0.3f;
+    c.set(in, false);
+    frames(1);
+    switch (act) {
+      case BowAct::Raise: return held > before + 10;
+      case BowAct::Lower: return held < before - 10;
+      case BowAct::Shoot: return drawn && bow.LoadedArrows() < 3;
+    }
+    return false;
+  }
+};
+
+TEST_P(BowControls, EachActionWorksThroughItsNamedInputAndMovesWithARebinding) {
+  const BowControlCase& c = GetParam();
+  ASSERT_FALSE(dir_.empty());
+  ASSERT_TRUE(eng().loadScene("Level26Final"));
+  frames(2);
+  auto* bow = eng().findObjectOfType<MultipleArrow>();
+  ASSERT_NE(bow, nullptr);
+  auto* in = eng().subsystem<engine::Input>();
+  EXPECT_TRUE(works(*bow, c.shipped, c.act)) << "the shipped binding";
+  EXPECT_FALSE(works(*bow, c.rebound, c.act)) << "the other control does nothing yet";
+
+  std::ofstream(file(), std::ios::binary) << c.file;
+  ASSERT_TRUE(in->loadUserBindings(file())) << in->userBindingsProblem();
+  EXPECT_TRUE(works(*bow, c.rebound, c.act)) << "the player's binding";
+  EXPECT_FALSE(works(*bow, c.shipped, c.act)) << "the shipped one no longer works it";
+}
+
+using engine::Key;
+using engine::PadButton;
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, BowControls,
+    ::testing::Values(BowControlCase{"RaiseByKey", BowAct::Raise, key(Key::W), key(Key::I),
+                                     R"({"axes":{"BowTurn":{"positive":["I"]}}})"},
+                      BowControlCase{"LowerByKey", BowAct::Lower, key(Key::Down), key(Key::K),
+                                     R"({"axes":{"BowTurn":{"negative":["K"]}}})"},
+                      BowControlCase{"RaiseByPad", BowAct::Raise, pad(PadButton::DpadUp), pad(PadButton::Y),
+                                     R"({"axes":{"BowTurn":{"padPositive":["Y"]}}})"},
+                      BowControlCase{"DrawByKey", BowAct::Shoot, key(Key::Space), key(Key::F),
+                                     R"({"axes":{"BowDraw":{"positive":["F"]}}})"},
+                      BowControlCase{"DrawByPad", BowAct::Shoot, pad(PadButton::RightShoulder), pad(PadButton::X),
+                                     R"({"axes":{"BowDraw":{"padPositive":["X"]}}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A draw held down while a page is up (the pad's shoulder button, while the
+// page is closed by the pointer) does not draw the bow when the range goes
+// on; the next press does.
+TEST_F(ArcheryLevels, ADrawHeldFromAPageDoesNotDrawTheBow) {
+  ASSERT_TRUE(eng().loadScene("Level26Final"));
+  frames(2);
+  auto* bow = eng().findObjectOfType<MultipleArrow>();
+  ASSERT_NE(bow, nullptr);
+  auto* in = eng().subsystem<engine::Input>();
+  click("Canvas/Hud/HelpButton");
+  frames(1);
+  ASSERT_TRUE(shown("Canvas/HowToPage"));
+  in->pressPad(engine::PadButton::RightShoulder);
+  frames(10);
+  click("Canvas/HowToPage/Panel/Close");
+  frames(20);
+  ASSERT_FALSE(shown("Canvas/HowToPage"));
+  ASSERT_FLOAT_EQ(eng().timeScale(), 1.0f);
+  EXPECT_FALSE(bow->ArrowPrepared()) << "held since before the range went on";
+  in->releasePad(engine::PadButton::RightShoulder);
+  frames(2);
+  EXPECT_EQ(bow->LoadedArrows(), 3) << "nothing was shot";
+  in->pressPad(engine::PadButton::RightShoulder);
+  frames(20);
+  EXPECT_TRUE(bow->ArrowPrepared());
+  in->releasePad(engine::PadButton::RightShoulder);
+  frames(1);
+  EXPECT_LT(bow->LoadedArrows(), 3);
+}
+
+// The how-to page lists the keyboard's and the gamepad's actions with what
+// works them as bound now, and follows a rebinding.
+TEST_F(ArcheryBindings, TheHowToPageNamesTheBoundKeysAndButtons) {
+  ASSERT_FALSE(dir_.empty());
+  ASSERT_TRUE(eng().loadScene("Level25Final"));
+  frames(2);
+  auto* in = eng().subsystem<engine::Input>();
+  ASSERT_TRUE(in->loadUserBindings(file()));
+  click("Canvas/Hud/HelpButton");
+  frames(1);
+  ASSERT_TRUE(shown("Canvas/HowToPage"));
+  const std::string row = "Canvas/HowToPage/Panel/";
+  struct Row {
+    int n;
+    const char* action;
+    const char* keys;
+    const char* pad;
+  };
+  const Row rows[] = {{1, "Raise the aim", "W / Up", "D-pad up"},
+                      {2, "Lower the aim", "S / Down", "D-pad down"},
+                      {3, "Hold to draw, let go to shoot", "Space", "RB"},
+                      {4, "Pause", "P", "Start"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.action);
+    const std::string n = std::to_string(r.n);
+    EXPECT_EQ(textOf(row + "Action" + n), r.action);
+    EXPECT_EQ(textOf(row + "Keys" + n), r.keys);
+    EXPECT_EQ(textOf(row + "Pad" + n), r.pad);
+  }
+  ASSERT_TRUE(in->bindKey("BowDraw+", engine::Key::F));
+  ASSERT_TRUE(in->bindPad("BowTurn+", engine::PadButton::Y));
+  frames(1);
+  EXPECT_EQ(textOf(row + "Keys3"), "F");
+  EXPECT_EQ(textOf(row + "Pad1"), "Y");
+  EXPECT_EQ(textOf(row + "Keys1"), "W / Up") << "the rest as it was";
+}
+
+// Where the range has a bow switch, its key and its pad button show the next
+// bow in turn, not while the range is paused; the how-to page names them.
+TEST_F(ArcheryLevels, TheSwitchKeyAndButtonShowTheNextBow) {
+  ASSERT_TRUE(eng().loadScene("Level27Final"));
+  frames(2);
+  auto* in = eng().subsystem<engine::Input>();
+  auto shownBow = [&]() -> std::string {
+    for (const char* b : {"BowArrowBow", "MultipleArrowBow", "TripleArrowBow"})
+      if (shown(b)) return b;
+    return "";
+  };
+  ASSERT_EQ(shownBow(), "TripleArrowBow");
+  in->pressKey(engine::Key::Q);
+  frames(2);
+  in->releaseKey(engine::Key::Q);
+  frames(2);
+  EXPECT_EQ(shownBow(), "BowArrowBow") << "round to the first";
+  in->pressPad(engine::PadButton::LeftShoulder);
+  frames(2);
+  in->releasePad(engine::PadButton::LeftShoulder);
+  frames(2);
+  EXPECT_EQ(shownBow(), "MultipleArrowBow");
+
+  click("Canvas/Hud/HelpButton");
+  frames(1);
+  ASSERT_TRUE(shown("Canvas/HowToPage"));
+  EXPECT_EQ(textOf("Canvas/HowToPage/Panel/Keys5"), "Q");
+  EXPECT_EQ(textOf("Canvas/HowToPage/Panel/Pad5"), "LB");
+  in->pressKey(engine::Key::Q);
+  frames(2);
+  in->releaseKey(engine::Key::Q);
+  frames(2);
+  EXPECT_EQ(shownBow(), "MultipleArrowBow") << "kept while the page is up";
 }
 
 TEST(ArcheryContent, GeneratedFilesMatchTheirGenerator) {

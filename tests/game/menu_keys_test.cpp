@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -166,6 +167,50 @@ TEST_F(MenuKeys, TheSettingsAndTheirControlsPageByKeysRebindAControl) {
   tap(Key::Escape);
   EXPECT_FALSE(shown("Canvas/SettingsPage"));
   EXPECT_FALSE(shown("Canvas/ExitPage"));
+}
+
+// The hero chooser hides the title while it is up; Escape leaves it for the
+// menu with the title back, rather than asking to leave the game.
+TEST_F(MenuKeys, TheHeroChooserGoesBackToTheMenu) {
+  open("MainMenu");
+  tap(Key::Down);
+  walkAndPress({"HeroButton"}, "HeroButton");
+  ASSERT_TRUE(shown("Canvas/CharacterPage"));
+  EXPECT_FALSE(shown("Canvas/TitlePanel"));
+  walkAndPress({"Raje", "Jenny", "Back"}, "");
+  tap(Key::Escape);
+  EXPECT_FALSE(shown("Canvas/CharacterPage"));
+  EXPECT_TRUE(shown("Canvas/TitlePanel"));
+  EXPECT_FALSE(shown("Canvas/ExitPage")) << "one step back, not the exit question";
+  EXPECT_EQ(focused(), "HeroButton");
+}
+
+// The first press on the map, by keys or by pad, shows the focus on the first
+// pack and the next opens it; it never lands on Home, which leaves the map.
+TEST_F(MenuKeys, TheMapsFocusStartsOnItsFirstPack) {
+  struct Way {
+    const char* name;
+    std::function<void(bool)> move, press;
+  };
+  auto key = [&](Key k) { return [this, k](bool down) { down ? in_->pressKey(k) : in_->releaseKey(k); }; };
+  auto pad = [&](engine::PadButton b) {
+    return [this, b](bool down) { down ? in_->pressPad(b) : in_->releasePad(b); };
+  };
+  const Way ways[] = {{"keys", key(Key::Down), key(Key::Return)},
+                      {"pad", pad(engine::PadButton::DpadDown), pad(engine::PadButton::A)}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    open("World");
+    for (auto* act : {&w.move, &w.press}) {
+      (*act)(true);
+      eng_->runFrames(2);
+      (*act)(false);
+      eng_->runFrames(2);
+      if (act == &w.move) EXPECT_EQ(focused(), "World1Pack");
+    }
+    EXPECT_EQ(eng_->activeScene().name(), "World");
+    EXPECT_TRUE(shown("Canvas/MainWorldPage"));
+  }
 }
 
 TEST_F(MenuKeys, TheWorldMapByKeys) {

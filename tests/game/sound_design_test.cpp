@@ -22,8 +22,11 @@
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
 #include "engine/render/skeleton_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_focus.h"
 #include "heroes/main/Controls.h"
 #include "heroes/main/MainKit.h"
 #include "menus/SettingsPage.h"
@@ -277,6 +280,74 @@ TEST_F(PlaySounds, PagesAreHeardOpeningAndClosing) {
   EXPECT_EQ(eng().activeScene().name(), "World");
   EXPECT_EQ(framesOf("page_open").size(), 2u);
   EXPECT_EQ(framesOf("page_close").size(), 1u) << "the page leaving with its level is not a close";
+}
+
+// The main menu's own pages walked by keys alone: each is heard opening when
+// its button is pressed and closing when Escape takes it away, once each, and
+// the menu hiding its pages as it starts (here, coming back from the map) is
+// not heard at all.
+TEST_F(PlaySounds, TheMainMenusPagesAreHeardOpeningAndClosingByKeys) {
+  auto* in = eng().subsystem<engine::Input>();
+  auto* ui = engine::Ui::of(eng());
+  auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
+  };
+  auto tap = [&](engine::Key k) {
+    in->pressKey(k);
+    run(2);
+    in->releaseKey(k);
+    run(2);
+  };
+  auto focused = [&]() -> std::string {
+    engine::Button* b = ui->focus().focused();
+    return b ? b->object().name() : "";
+  };
+  auto count = [&](const char* clip) { return framesOf(clip).size(); };
+
+  ASSERT_TRUE(eng().loadScene("World"));
+  run(30);
+  ASSERT_TRUE(eng().loadScene("MainMenu"));
+  run(30);
+  ASSERT_EQ(eng().activeScene().name(), "MainMenu");
+  EXPECT_EQ(count("page_open"), 0u) << "nothing at start";
+  EXPECT_EQ(count("page_close"), 0u) << "nothing at start";
+
+  struct PageCase {
+    const char* button;
+    const char* page;
+  };
+  const PageCase pages[] = {{"SettingsButton", "Canvas/SettingsPage"},
+                            {"CreditsButton", "Canvas/CreditsPage"},
+                            {"InfoButton", "Canvas/InfoPage"},
+                            {"KidsButton", "Canvas/KidsPage"},
+                            {"StoriesButton", "Canvas/MardaniPage"},
+                            {"OtherGameButton", "Canvas/OtherGamePage"},
+                            {"Coins", "Canvas/CoinsPopup"},
+                            {"HeroButton", "Canvas/CharacterPage"}};
+  tap(engine::Key::Down);  // shows the focus
+  size_t opens = 0, closes = 0;
+  for (const PageCase& p : pages) {
+    SCOPED_TRACE(p.page);
+    for (size_t i = 0; i <= ui->focus().candidates().size() && focused() != p.button; ++i) tap(engine::Key::Tab);
+    ASSERT_EQ(focused(), p.button);
+    tap(engine::Key::Return);
+    ASSERT_TRUE(shown(p.page));
+    EXPECT_EQ(count("page_open"), ++opens);
+    EXPECT_EQ(count("page_close"), closes);
+    tap(engine::Key::Escape);
+    ASSERT_FALSE(shown(p.page));
+    EXPECT_EQ(count("page_open"), opens);
+    EXPECT_EQ(count("page_close"), ++closes);
+  }
+  // The exit question on Escape, and no to it.
+  tap(engine::Key::Escape);
+  ASSERT_TRUE(shown("Canvas/ExitPage"));
+  EXPECT_EQ(count("page_open"), ++opens);
+  tap(engine::Key::Escape);
+  ASSERT_FALSE(shown("Canvas/ExitPage"));
+  EXPECT_EQ(count("page_close"), ++closes);
+  EXPECT_EQ(count("page_open"), opens);
+  EXPECT_FALSE(eng().quitRequested());
 }
 
 // Each hurt is heard, makes the hero blink for a moment and takes a visible
