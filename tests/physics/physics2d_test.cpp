@@ -571,6 +571,8 @@ TEST_F(Physics2DTest, BodiesBelowOtherObjectsAreWrittenWhereTheirBodiesAre) {
       }
       parent = all[all.size() - 2].first;
     }
+    physics.syncTransforms();
+    float startY = all.back().second->position().y;
     for (int step = 0; step < 20; ++step) {
       steps(1);
       for (auto& [o, b] : all) {
@@ -581,8 +583,8 @@ TEST_F(Physics2DTest, BodiesBelowOtherObjectsAreWrittenWhereTheirBodiesAre) {
         EXPECT_NEAR(turn, 0.0f, 1e-2f);
       }
     }
-    // They really moved: fallen and turned since the start.
-    EXPECT_LT(all.back().second->position().y, 1.0f);
+    // They really moved: the deepest has fallen since the start.
+    EXPECT_LT(all.back().second->position().y, startY - 0.1f);
     e.destroy(&holder);
     e.runFrames(1);
   }
