@@ -45,6 +45,7 @@ enum Hook : uint32_t {
   kHookUpdate = 1u << 1,
   kHookLateUpdate = 1u << 2,
   kHookStart = 1u << 3,
+  kHookContacts2D = 1u << 4,  // any of the 2D trigger and collision hooks
   kHookAll = 0xffffffffu,
 };
 
@@ -138,7 +139,8 @@ private:
   RoutineEntry* lastRoutine_ = nullptr;
 };
 
-// Which per-frame hooks a class overrides, so the frame skips the rest.
+// Which per-frame and contact hooks a class overrides, so the frame and the
+// physics skip the rest.
 template <class T>
 constexpr uint32_t hookMaskOf() {
   uint32_t m = 0;
@@ -146,6 +148,13 @@ constexpr uint32_t hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) m |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>) m |= kHookStart;
+  using ContactHook = void (Component::*)(const Contact2D&);
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter2D), ContactHook> ||
+                !std::is_same_v<decltype(&T::onTriggerStay2D), ContactHook> ||
+                !std::is_same_v<decltype(&T::onTriggerExit2D), ContactHook> ||
+                !std::is_same_v<decltype(&T::onCollisionEnter2D), ContactHook> ||
+                !std::is_same_v<decltype(&T::onCollisionExit2D), ContactHook>)
+    m |= kHookContacts2D;
   return m;
 }
 

@@ -98,6 +98,8 @@ void Contacts2D::tell(Object& target, Kind kind, bool trigger, const Contact2D& 
   const auto& comps = target.components();
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* comp = comps[i].get();
+    // Bodies, colliders and most behaviours have no contact hooks to call.
+    if (!(comp->hookMask() & kHookContacts2D)) continue;
     if (!comp->enabled() || comp->destroyRequested()) continue;
     if (kind != Kind::Exit && !comp->isActiveAndEnabled()) continue;
     Engine* e = target.engine();

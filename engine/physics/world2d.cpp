@@ -207,24 +207,62 @@ struct Physics2DImpl : b2DestructionListener {
     flush();
   }
 
-  // Writes a body's pose to its object (world pose for nested objects).
-  static void writePose(Body2D& b) {
+  // Writes the pose of a body on a root object to that object.
+  static void writeRootPose(Body2D& b) {
+    b2Body* body = b.body_;
+    Transform& t = b.object().transform();
+    const b2Vec2& p = body->GetPosition();
+    float angle = body->GetAngle();
+    Vec3 lp = t.localPosition();
+    if (lp.x != p.x || lp.y != p.y) t.setLocalPosition({p.x, p.y, lp.z});
+    if (angle != b.writtenNativeAngle_) {
+      b.writtenNativeAngle_ = angle;
+      t.setLocalRotation(rotationWithB2Angle(t.localRotation(), angle));  // a root's world rotation is its own
+    }
+  }
+
+  // The world pose of the object that nested bodies hang from, read once for
+  // all the bodies below it (a vehicle's wheels and load) instead of once for
+  // every read and write of each. The sums are those of Transform's own world
+  // reads and writes, so the objects end up exactly where those would put them.
+  struct ParentPose {
+    const Object* object = nullptr;
+    Vec3 position, scale;
+    Quat rotation, inverse;
+  };
+
+  static void writeNestedPose(Body2D& b, ParentPose& pp) {
     b2Body* body = b.body_;
     Object& o = b.object();
     Transform& t = o.transform();
+    const Object* parent = o.parent();
+    if (pp.object != parent) {
+      const Transform& pt = parent->transform();
+      pp.object = parent;
+      pp.position = pt.position();
+      pp.rotation = pt.rotation();
+      pp.scale = pt.lossyScale();
+      pp.inverse = pp.rotation.inverse();
+    }
     const b2Vec2& p = body->GetPosition();
     float angle = body->GetAngle();
-    if (!o.parent()) {
-      Vec3 lp = t.localPosition();
-      if (lp.x != p.x || lp.y != p.y) t.setLocalPosition({p.x, p.y, lp.z});
-    } else {
-      Vec3 wp = t.position();
-      if (wp.x != p.x || wp.y != p.y) t.setPosition({p.x, p.y, wp.z});
+    Vec3 wp = pp.position + pp.rotation * t.localPosition().scaled(pp.scale);
+    if (wp.x != p.x || wp.y != p.y) {
+      Vec3 d = pp.inverse * (Vec3{p.x, p.y, wp.z} - pp.position);
+      auto div = [](float a, float s) { return s == 0 ? 0.0f : a / s; };
+      t.setLocalPosition({div(d.x, pp.scale.x), div(d.y, pp.scale.y), div(d.z, pp.scale.z)});
     }
     if (angle != b.writtenNativeAngle_) {
       b.writtenNativeAngle_ = angle;
-      t.setRotation(rotationWithB2Angle(t.rotation(), angle));
+      Quat world = (pp.rotation * t.localRotation()).normalized();
+      t.setLocalRotation(pp.inverse * rotationWithB2Angle(world, angle));
     }
+    // A body below this one reads this one's new pose.
+    for (const Object* x = pp.object; x; x = x->parent())
+      if (x == &o) {
+        pp.object = nullptr;
+        break;
+      }
   }
 
   std::vector<std::pair<int, Body2D*>> nested;  // scratch: bodies below other objects, by depth
@@ -245,7 +283,7 @@ struct Physics2DImpl : b2DestructionListener {
         nested.emplace_back(depth, b);
         continue;
       }
-      if (body->GetType() != b2_staticBody && body->IsAwake() && body->IsEnabled()) writePose(*b);
+      if (body->GetType() != b2_staticBody && body->IsAwake() && body->IsEnabled()) writeRootPose(*b);
       b->syncedVersion_ = o.transform().version();
       b->syncedParent_ = nullptr;
     }
@@ -253,9 +291,10 @@ struct Physics2DImpl : b2DestructionListener {
     // Parents before children, so that a child's world pose is written last.
     std::sort(nested.begin(), nested.end(), [](auto& x, auto& y) { return x.first < y.first; });
     // Even asleep: a parent that moved has carried the child's object away from its body.
+    ParentPose pp;
     for (auto& [depth, b] : nested) {
       b2Body* body = b->body_;
-      if (body->GetType() != b2_staticBody && body->IsEnabled()) writePose(*b);
+      if (body->GetType() != b2_staticBody && body->IsEnabled()) writeNestedPose(*b, pp);
     }
     for (auto& [depth, b] : nested) {
       b->syncedVersion_ = chainVersion(b->object());

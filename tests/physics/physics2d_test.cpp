@@ -533,6 +533,98 @@ TEST_F(Physics2DTest, CodeMovesReachTheBodyAndBodyMovesReachTheObject) {
   EXPECT_EQ(physics.overlapCircle({cp.x - 3, cp.y}, 0.05f, all), sword.getComponent<BoxCollider2D>());
 }
 
+// Bodies below other objects: after every step each object sits where its
+// body is, read back through the transforms, whatever its parent's turn and
+// scale and however deep it hangs. The bodies fall and spin at different
+// rates, so every parent moves relative to its children.
+TEST_F(Physics2DTest, BodiesBelowOtherObjectsAreWrittenWhereTheirBodiesAre) {
+  struct Case {
+    const char* name;
+    float holderTurn;   // degrees; the holder is a plain object above the first body
+    float holderScale;  // uniform
+    int depth;          // bodies hanging one below the other under the holder
+  };
+  const Case cases[] = {
+      {"under a plain root", 0, 1, 1},
+      {"under a turned holder", 30, 1, 1},
+      {"under a turned and scaled holder", -50, 2, 2},
+      {"three bodies deep with siblings", 20, 0.5f, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& holder = e.createObject(std::string("Holder-") + c.name);
+    holder.transform().setPosition({3, 2, 0});
+    holder.transform().setEulerAngles({0, 0, c.holderTurn});
+    holder.transform().setLocalScale({c.holderScale, c.holderScale, 1});
+    std::vector<std::pair<Object*, Body2D*>> all;
+    Object* parent = &holder;
+    for (int d = 0; d < c.depth; ++d) {
+      // Two siblings at each depth; the first carries the next level.
+      for (int k = 0; k < 2; ++k) {
+        Object& o = e.createObject("Part", parent);
+        o.transform().setLocalPosition({k ? 1.5f : -0.5f, 0.7f * static_cast<float>(d + 1), 0});
+        o.transform().setLocalEulerAngles({0, 0, 10.0f * static_cast<float>(k + d)});
+        Body2D& b = body(o, BodyType2D::Dynamic, 0.3f + 0.4f * static_cast<float>(d + k));
+        b.setAngularVelocity(45.0f * static_cast<float>(1 + d) * (k ? -1.0f : 1.0f));
+        box(o, {0.2f, 0.2f}, true);
+        all.emplace_back(&o, &b);
+      }
+      parent = all[all.size() - 2].first;
+    }
+    physics.syncTransforms();
+    float startY = all.back().second->position().y;
+    for (int step = 0; step < 20; ++step) {
+      steps(1);
+      for (auto& [o, b] : all) {
+        Vec3 p = o->transform().position();
+        EXPECT_NEAR(p.x, b->position().x, 1e-4f);
+        EXPECT_NEAR(p.y, b->position().y, 1e-4f);
+        float turn = std::remainder(o->transform().eulerAngles().z - b->rotation(), 360.0f);
+        EXPECT_NEAR(turn, 0.0f, 1e-2f);
+      }
+    }
+    // They really moved: the deepest has fallen since the start.
+    EXPECT_LT(all.back().second->position().y, startY - 0.1f);
+    e.destroy(&holder);
+    e.runFrames(1);
+  }
+}
+
+// Contacts reach every component whose class has a contact hook, its own or
+// one it inherits, once for each start and end.
+class HearsEntries : public Component {
+public:
+  int entries = 0;
+  void onCollisionEnter2D(const Contact2D&) override { ++entries; }
+};
+class InheritsEntries : public HearsEntries {};
+class HearsExits : public Component {
+public:
+  int exits = 0;
+  void onCollisionExit2D(const Contact2D&) override { ++exits; }
+};
+
+TEST_F(Physics2DTest, EveryComponentWithAContactHookHearsEachContactOnce) {
+  Object& ball = make("Ball", {0, 10}, "Player");
+  Body2D& b = body(ball, BodyType2D::Dynamic, 0);
+  circle(ball, 0.5f);
+  Object& wall = make("Wall", {3, 10}, "Collidable");
+  box(wall, {1, 4});
+  auto& own = wall.addComponent<HearsEntries>();
+  auto& inherited = wall.addComponent<InheritsEntries>();
+  auto& exits = ball.addComponent<HearsExits>();
+  b.setVelocity({5, 0});
+  ASSERT_TRUE(stepUntil([&] { return logged("Wall: collision-enter Ball Player"); }));
+  b.setVelocity({-5, 0});
+  ASSERT_TRUE(stepUntil([&] { return logged("Wall: collision-exit Ball Player"); }));
+  steps(5);
+  EXPECT_EQ(own.entries, 1);
+  EXPECT_EQ(inherited.entries, 1);
+  EXPECT_EQ(exits.exits, 1);
+  EXPECT_EQ(count("Ball: collision-enter Wall Collidable"), 1);
+  EXPECT_EQ(count("Ball: collision-exit Wall Collidable"), 1);
+}
+
 TEST_F(Physics2DTest, ABodyMovedByCodeBeforeItsCollidersAreBuiltKeepsThemOnIt) {
   // The hero is placed into a pit between two frames, right after his
   // colliders were added: the first step builds them and moves the body.
