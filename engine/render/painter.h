@@ -17,9 +17,11 @@ struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace engine {
 
+class DrawList;
 class PixelCanvas;
 class Sprite;
 
@@ -118,6 +120,30 @@ public:
   ShapeCacheStats shapeCacheStats() const;
   static constexpr size_t kShapeCacheBudget = 24u << 20;
 
+  // Upright pictures copied in bands of rows: rows with nothing to show are
+  // left out and rows with no see-through pixel are written without
+  // blending, which a rasteriser fills far faster. On by default on
+  // accelerated targets (a band's edge may fall inside a pixel there; the
+  // software renderer would cut it to whole pixels).
+  void setBandedCopies(bool on) { banded_ = on; }
+  bool bandedCopies() const { return banded_; }
+
+  // Between these two, what is drawn is kept instead of made on the target;
+  // `endRecording` gives the frame's signature (equal for frames that would
+  // look the same) and keeps the calls until the next recording starts, so
+  // that they can be made once or again with `replayRecording`.
+  void beginRecording();
+  uint64_t endRecording();
+  void replayRecording();
+  bool recording() const { return recording_; }
+  // Draw calls of the kept frame, and the pixels they reach (bounding boxes
+  // within the clip), blended and written straight.
+  size_t recordedDrawCalls() const;
+  struct Coverage {
+    double blended = 0, opaque = 0;
+  };
+  Coverage recordedCoverage() const;
+
 private:
   struct Font;
   struct CachedText;
@@ -160,7 +186,38 @@ private:
   bool quadUnseen(const Vec2 q[4]) const;
   void resetVisible();
 
+  // Every call on the target goes through these: made at once, or kept
+  // while recording. Blend modes and flips are SDL's values.
+  void setDrawColor(Color c);
+  void setDrawBlend(int mode);
+  void targetClear();
+  void targetClip(const SDL_Rect* r);
+  void targetFillRect(const SDL_Rect& r);
+  void targetFillRectF(const SDL_FRect& r);
+  void targetFillRects(const SDL_Rect* rects, int count);
+  void targetGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
+  void targetCopy(SDL_Texture* tex, const SDL_FRect& dst, int flip = 0);
+  // A sprite's picture onto `dst` (its tint and blending already set), in bands when it has them.
+  void copyPicture(SDL_Texture* tex, const SDL_FRect& dst, int flip, Color tint);
+  void textureColor(SDL_Texture* tex, Color c);
+  void textureBlend(SDL_Texture* tex, int mode);
+  // A texture the painter made, named in recordings by a serial of its own.
+  SDL_Texture* track(SDL_Texture* tex);
+  uint64_t serialOf(SDL_Texture* tex) const;
+  // Given up: destroyed at once, or once no kept frame can draw it.
+  void release(SDL_Texture* tex);
+  void releaseDoomed();
+
   SDL_Renderer* target_;
+  std::unique_ptr<DrawList> list_;
+  bool recording_ = false;
+  std::unordered_map<SDL_Texture*, uint64_t> serials_;
+  uint64_t nextSerial_ = 1;
+  std::vector<SDL_Texture*> doomed_;
+  // The clip as last set (tiled copies narrow it for a while).
+  bool clipOn_ = false;
+  int clip_[4] = {0, 0, 0, 0};
   std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
   struct PixelTexture {
     SDL_Texture* texture = nullptr;
@@ -180,6 +237,13 @@ private:
   size_t shapesMade_ = 0;
   std::unordered_map<std::string, std::vector<std::string>> wrapped_;
   std::unordered_set<SDL_Texture*> opaque_;
+  // Rows of a sprite's picture: [top, bottom) holds every pixel that shows,
+  // [solidTop, solidBottom) within it only pixels with nothing showing through.
+  struct Bands {
+    int width = 0, height = 0, top = 0, bottom = 0, solidTop = 0, solidBottom = 0;
+  };
+  std::unordered_map<SDL_Texture*, Bands> bands_;
+  bool banded_ = false;
   std::vector<SDL_Rect> rows_;
   std::vector<SDL_Vertex> geometry_;
 };
