@@ -89,7 +89,7 @@ bool DrawList::coversAll(const Command& c, size_t index, const SDL_FRect& clip, 
   switch (c.op) {
     case Op::FillRect:
     case Op::FillRectF: return drawBlend == SDL_BLENDMODE_NONE && holds(c.box);
-    case Op::Copy: return c.count == 0 && textureBlend == SDL_BLENDMODE_NONE && holds(reach_[index]);
+    case Op::Copy: return textureBlend == SDL_BLENDMODE_NONE && holds(reach_[index]);
     case Op::Geometry: {
       // An upright rectangle in two triangles, corners in turn.
       if (c.texture || drawBlend != SDL_BLENDMODE_NONE || c.count != 4 || c.indexCount != 6) return false;
@@ -264,20 +264,13 @@ void DrawList::geometry(SDL_Texture* tex, uint64_t serial, const SDL_Vertex* ver
   reach(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
 }
 
-void DrawList::copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip, int firstRow,
-                    int rowCount, int width) {
+void DrawList::copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip) {
   Command& cmd = add(Op::Copy, serial);
   cmd.texture = tex;
   cmd.box = dst;
   cmd.value = static_cast<uint32_t>(flip);
-  if (rowCount > 0) {
-    cmd.first = static_cast<uint32_t>(firstRow);
-    cmd.count = static_cast<uint32_t>(rowCount);
-    cmd.indexCount = static_cast<uint32_t>(width);
-  }
   mixRect(dst);
   mix(cmd.value);
-  mix(static_cast<uint64_t>(cmd.first) << 32 | cmd.count);
   SDL_FRect box = dst;
   if (box.w < 0) box.x += box.w, box.w = -box.w;
   if (box.h < 0) box.y += box.h, box.h = -box.h;
@@ -305,10 +298,151 @@ void DrawList::textureBlend(SDL_Texture* tex, uint64_t serial, SDL_BlendMode mod
   mix(cmd.value);
 }
 
-void DrawList::replay(SDL_Renderer* target) const {
+size_t DrawList::replay(SDL_Renderer* target, bool mergeRuns) const {
+  if (mergeRuns) return replayMerged(target);
+  size_t calls = 0;
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     if (i < first_ && draws(c.op)) continue;
+    replayOne(target, c);
+    calls += draws(c.op) ? 1 : 0;
+  }
+  return calls;
+}
+
+size_t DrawList::replayMerged(SDL_Renderer* target) const {
+  // What a shape's look depends on besides its vertices.
+  struct Look {
+    SDL_Texture* texture = nullptr;
+    uint32_t blend = 0, tint = 0;
+    bool clipped = false;
+    SDL_Rect clip{};
+    bool operator==(const Look& o) const {
+      return texture == o.texture && blend == o.blend && tint == o.tint && clipped == o.clipped &&
+             (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+    }
+  };
+  struct TextureState {
+    uint32_t tint = 0xffffffff, blend = SDL_BLENDMODE_BLEND;
+    int known = 0;  // bit 0: colour, 1: alpha, 2: blending set in this frame
+  };
+  std::unordered_map<SDL_Texture*, TextureState> textures;
+  // Start from a known state: blending on, no clip (as every frame leaves it).
+  uint32_t drawBlend = SDL_BLENDMODE_BLEND;
+  bool clipped = false;
+  SDL_Rect clip{};
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(target, nullptr);
+
+  const auto lookNow = [&](SDL_Texture* tex, Look& out) {
+    out = Look{tex, drawBlend, 0, clipped, clip};
+    if (!tex) return true;
+    auto it = textures.find(tex);
+    if (it == textures.end() || it->second.known != 7) return false;  // set before this frame: not merged
+    out.blend = it->second.blend;
+    out.tint = it->second.tint;
+    return true;
+  };
+  const auto apply = [&](const Look& l) {
+    if (l.texture) {
+      SDL_SetTextureColorMod(l.texture, l.tint & 0xff, l.tint >> 8 & 0xff, l.tint >> 16 & 0xff);
+      SDL_SetTextureAlphaMod(l.texture, static_cast<Uint8>(l.tint >> 24));
+      SDL_SetTextureBlendMode(l.texture, static_cast<SDL_BlendMode>(l.blend));
+    } else {
+      SDL_SetRenderDrawBlendMode(target, static_cast<SDL_BlendMode>(l.blend));
+    }
+    SDL_RenderSetClipRect(target, l.clipped ? &l.clip : nullptr);
+  };
+
+  size_t calls = 0;
+  Look batchLook;
+  std::vector<SDL_Vertex> batchVertices;
+  std::vector<int> batchIndices;
+  const Command* single = nullptr;  // the batch's only shape, drawn from the list itself
+  size_t shapes = 0;
+  const auto flush = [&] {
+    if (shapes == 0) return;
+    Look now;
+    const bool same = lookNow(batchLook.texture, now) && now == batchLook;
+    if (!same) apply(batchLook);
+    if (single)
+      SDL_RenderGeometry(target, single->texture, vertices_.data() + single->first, static_cast<int>(single->count),
+                         indices_.data() + single->firstIndex, static_cast<int>(single->indexCount));
+    else
+      SDL_RenderGeometry(target, batchLook.texture, batchVertices.data(), static_cast<int>(batchVertices.size()),
+                         batchIndices.data(), static_cast<int>(batchIndices.size()));
+    if (!same) apply(now);
+    ++calls;
+    shapes = 0;
+    single = nullptr;
+  };
+
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (i < first_ && draws(c.op)) continue;
+    switch (c.op) {
+      case Op::DrawBlend: drawBlend = c.value; break;
+      case Op::Clip:
+      case Op::NoClip:
+        clipped = c.op == Op::Clip;
+        clip = whole(c.box);
+        break;
+      case Op::TextureColor: {
+        TextureState& t = textures[c.texture];
+        t.tint = (t.tint & 0xff000000u) | (c.value & 0xffffffu);
+        t.known |= 1;
+        break;
+      }
+      case Op::TextureAlpha: {
+        TextureState& t = textures[c.texture];
+        t.tint = (t.tint & 0xffffffu) | (c.value << 24);
+        t.known |= 2;
+        break;
+      }
+      case Op::TextureBlend: {
+        TextureState& t = textures[c.texture];
+        t.blend = c.value;
+        t.known |= 4;
+        break;
+      }
+      default: break;
+    }
+    if (c.op != Op::Geometry) {
+      if (draws(c.op)) flush(), ++calls;
+      replayOne(target, c);
+      continue;
+    }
+    Look look;
+    const bool mergeable = lookNow(c.texture, look);
+    if (!(mergeable && shapes > 0 && look == batchLook)) {
+      flush();
+      if (!mergeable) {
+        replayOne(target, c);
+        ++calls;
+        continue;
+      }
+      batchLook = look;
+      single = &c;
+      shapes = 1;
+      continue;
+    }
+    if (single) {
+      batchVertices.assign(vertices_.begin() + single->first, vertices_.begin() + single->first + single->count);
+      batchIndices.assign(indices_.begin() + single->firstIndex,
+                          indices_.begin() + single->firstIndex + single->indexCount);
+      single = nullptr;
+    }
+    const int base = static_cast<int>(batchVertices.size());
+    batchVertices.insert(batchVertices.end(), vertices_.begin() + c.first, vertices_.begin() + c.first + c.count);
+    for (uint32_t k = 0; k < c.indexCount; ++k) batchIndices.push_back(base + indices_[c.firstIndex + k]);
+    ++shapes;
+  }
+  flush();
+  return calls;
+}
+
+void DrawList::replayOne(SDL_Renderer* target, const Command& c) const {
+  {
     switch (c.op) {
       case Op::DrawColor:
         SDL_SetRenderDrawColor(target, c.value & 0xff, c.value >> 8 & 0xff, c.value >> 16 & 0xff, c.value >> 24);
@@ -332,12 +466,9 @@ void DrawList::replay(SDL_Renderer* target) const {
         SDL_RenderGeometry(target, c.texture, vertices_.data() + c.first, static_cast<int>(c.count),
                            indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
         break;
-      case Op::Copy: {
-        const SDL_Rect rows{0, static_cast<int>(c.first), static_cast<int>(c.indexCount), static_cast<int>(c.count)};
-        SDL_RenderCopyExF(target, c.texture, c.count ? &rows : nullptr, &c.box, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(c.value));
+      case Op::Copy:
+        SDL_RenderCopyExF(target, c.texture, nullptr, &c.box, 0, nullptr, static_cast<SDL_RendererFlip>(c.value));
         break;
-      }
       case Op::TextureColor:
         SDL_SetTextureColorMod(c.texture, c.value & 0xff, c.value >> 8 & 0xff, c.value >> 16 & 0xff);
         break;

@@ -35,8 +35,11 @@ public:
   // The same calls with the same arguments, on the same textures, and on a
   // target of the same size, give the same signature.
   uint64_t signature() const { return hash_; }
-  // Makes the calls on `target`, in the order they were recorded.
-  void replay(SDL_Renderer* target) const;
+  // Makes the calls on `target`, in the order they were recorded. With
+  // `mergeRuns`, shapes in a row drawn alike (the same texture or none, the
+  // same blending, tint and clip, nothing else drawn between them) go as one
+  // call: the same triangles in the same order. Returns the calls made.
+  size_t replay(SDL_Renderer* target, bool mergeRuns = false) const;
 
   void drawColor(SDL_Color c);
   void drawBlend(SDL_BlendMode mode);
@@ -47,11 +50,8 @@ public:
   void fillRects(const SDL_Rect* rects, int count);
   void geometry(SDL_Texture* tex, uint64_t serial, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                 int indexCount);
-  // A copy of the texture onto `dst`, turned by nothing, mirrored by `flip`:
-  // the whole of it, or rows `rowCount` rows from `firstRow` of a texture
-  // `width` pixels wide.
-  void copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip = SDL_FLIP_NONE,
-            int firstRow = 0, int rowCount = 0, int width = 0);
+  // A copy of the whole texture onto `dst`, turned by nothing, mirrored by `flip`.
+  void copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip = SDL_FLIP_NONE);
   void textureColor(SDL_Texture* tex, uint64_t serial, Uint8 r, Uint8 g, Uint8 b);
   void textureAlpha(SDL_Texture* tex, uint64_t serial, Uint8 a);
   void textureBlend(SDL_Texture* tex, uint64_t serial, SDL_BlendMode mode);
@@ -81,6 +81,8 @@ private:
     uint64_t hash = 1469598103934665603ull;  // of the call and its arguments
   };
   static bool draws(Op op);
+  void replayOne(SDL_Renderer* target, const Command& c) const;
+  size_t replayMerged(SDL_Renderer* target) const;
   bool coversAll(const Command& c, size_t index, const SDL_FRect& clip, SDL_BlendMode drawBlend,
                  SDL_BlendMode textureBlend, float width, float height) const;
   Command& add(Op op, uint64_t serial = 0);

@@ -79,7 +79,7 @@ Painter::Painter(SDL_Renderer* target) : target_(target), list_(std::make_unique
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   shapeCache_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-  banded_ = shapeCache_;
+  merged_ = shapeCache_;
   resetVisible();
 }
 
@@ -120,9 +120,7 @@ uint64_t Painter::endRecording() {
   return list_->signature();
 }
 
-void Painter::replayRecording() {
-  if (!recording_) list_->replay(target_);
-}
+size_t Painter::replayRecording() { return recording_ ? 0 : list_->replay(target_, merged_); }
 
 size_t Painter::recordedDrawCalls() const { return list_->drawCalls(); }
 
@@ -441,31 +439,16 @@ SDL_Texture* Painter::textureFor(const Sprite& sprite) {
   if (!tex) Log::error("could not make a texture for sprite '" + sprite.name() + "': " + SDL_GetError());
   else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   textures_[sprite.id()] = tex;
-  // Pictures without a see-through pixel are copied without blending when
-  // untinted; the others keep which of their rows show and which are solid.
-  const Uint32 amask = surf->format->Amask;
-  if (tex && amask != 0 && surf->format->BytesPerPixel == 4 && SDL_LockSurface(surf) == 0) {
-    Bands b;
-    b.width = surf->w;
-    b.height = surf->h;
-    b.top = surf->h;
-    int runStart = 0;
-    for (int y = 0; y < surf->h; ++y) {
+  // Pictures without a see-through pixel are copied without blending when untinted.
+  bool opaque = surf->format->Amask != 0;
+  if (opaque && SDL_LockSurface(surf) == 0) {
+    for (int y = 0; y < surf->h && opaque; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + y * surf->pitch);
-      bool any = false, solid = true;
-      for (int x = 0; x < surf->w; ++x) {
-        const Uint32 a = row[x] & amask;
-        any = any || a != 0;
-        solid = solid && a == amask;
-      }
-      if (any) b.top = std::min(b.top, y), b.bottom = y + 1;
-      if (!solid) runStart = y + 1;
-      else if (y + 1 - runStart > b.solidBottom - b.solidTop) b.solidTop = runStart, b.solidBottom = y + 1;
+      for (int x = 0; x < surf->w && opaque; ++x) opaque = (row[x] & surf->format->Amask) == surf->format->Amask;
     }
     SDL_UnlockSurface(surf);
-    if (b.solidTop == 0 && b.solidBottom == surf->h) opaque_.insert(tex);
-    else if (b.top > 0 || b.bottom < surf->h || b.solidBottom > b.solidTop) bands_[tex] = b;
   }
+  if (opaque) opaque_.insert(tex);
   return tex;
 }
 
@@ -504,38 +487,6 @@ void Painter::drawPixels(const PixelCanvas& canvas, const Rect& dst, Color tint)
   textureColor(p.texture, tint);
   SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
   targetCopy(p.texture, box);
-}
-
-void Painter::copyPicture(SDL_Texture* tex, const SDL_FRect& dst, int flip, Color tint) {
-  auto it = banded_ ? bands_.find(tex) : bands_.end();
-  if (it == bands_.end() || dst.h <= 0) {
-    targetCopy(tex, dst, flip);
-    return;
-  }
-  const Bands& b = it->second;
-  const float rowH = dst.h / static_cast<float>(b.height);
-  const bool upsideDown = (flip & SDL_FLIP_VERTICAL) != 0;
-  const auto piece = [&](int r0, int r1, bool solid) {
-    if (r1 <= r0) return;
-    const float y0 = dst.y + static_cast<float>(upsideDown ? b.height - r1 : r0) * rowH;
-    textureBlend(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (recording_)
-      list_->copy(tex, serialOf(tex), SDL_FRect{dst.x, y0, dst.w, static_cast<float>(r1 - r0) * rowH},
-                  static_cast<SDL_RendererFlip>(flip), r0, r1 - r0, b.width);
-    else {
-      const SDL_Rect rows{0, r0, b.width, r1 - r0};
-      const SDL_FRect part{dst.x, y0, dst.w, static_cast<float>(r1 - r0) * rowH};
-      SDL_RenderCopyExF(target_, tex, &rows, &part, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    }
-  };
-  // A see-through tint blends every row.
-  const bool solidAllowed = tint.a8() == 255 && b.solidBottom > b.solidTop;
-  const int solidTop = solidAllowed ? std::clamp(b.solidTop, b.top, b.bottom) : b.bottom;
-  const int solidBottom = solidAllowed ? std::clamp(b.solidBottom, solidTop, b.bottom) : b.bottom;
-  piece(b.top, solidTop, false);
-  piece(solidTop, solidBottom, true);
-  piece(solidBottom, b.bottom, false);
-  textureBlend(tex, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::prepareTexture(SDL_Texture* tex, Color c) {
@@ -610,7 +561,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
         SDL_FRect dst{std::round(box.x), std::round(box.y), std::round(box.x + box.w) - std::round(box.x),
                       std::round(box.y + box.h) - std::round(box.y)};
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        copyPicture(tex, dst, flip, c);
+        targetCopy(tex, dst, flip);
         return;
       }
       case SpriteShape::Polygon:
@@ -755,7 +706,7 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
         float y = fy ? box.y + bottom : box.y + box.h - bottom - cellH;
         SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x),
                       std::round(y + cellH) - std::round(y)};
-        copyPicture(tex, dst, flip, c);
+        targetCopy(tex, dst, flip);
       }
     }
     targetClip(clipped ? &oldClip : nullptr);

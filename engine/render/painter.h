@@ -120,13 +120,13 @@ public:
   ShapeCacheStats shapeCacheStats() const;
   static constexpr size_t kShapeCacheBudget = 24u << 20;
 
-  // Upright pictures copied in bands of rows: rows with nothing to show are
-  // left out and rows with no see-through pixel are written without
-  // blending, which a rasteriser fills far faster. On by default on
-  // accelerated targets (a band's edge may fall inside a pixel there; the
-  // software renderer would cut it to whole pixels).
-  void setBandedCopies(bool on) { banded_ = on; }
-  bool bandedCopies() const { return banded_; }
+  // Recorded shapes in a row that are drawn alike go to the target as one
+  // call (each call costs a rasteriser on the processor far more than its
+  // triangles). On by default on accelerated targets: SDL's software
+  // renderer draws triangle pairs that make a box as a box, and a merged
+  // call could pair them differently.
+  void setMergedRuns(bool on) { merged_ = on; }
+  bool mergedRuns() const { return merged_; }
 
   // Between these two, what is drawn is kept instead of made on the target;
   // `endRecording` gives the frame's signature (equal for frames that would
@@ -134,7 +134,8 @@ public:
   // that they can be made once or again with `replayRecording`.
   void beginRecording();
   uint64_t endRecording();
-  void replayRecording();
+  // Returns the calls made on the target.
+  size_t replayRecording();
   bool recording() const { return recording_; }
   // Draw calls of the kept frame, and the pixels they reach (bounding boxes
   // within the clip), blended and written straight.
@@ -198,8 +199,6 @@ private:
   void targetGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount);
   void targetCopy(SDL_Texture* tex, const SDL_FRect& dst, int flip = 0);
-  // A sprite's picture onto `dst` (its tint and blending already set), in bands when it has them.
-  void copyPicture(SDL_Texture* tex, const SDL_FRect& dst, int flip, Color tint);
   void textureColor(SDL_Texture* tex, Color c);
   void textureBlend(SDL_Texture* tex, int mode);
   // A texture the painter made, named in recordings by a serial of its own.
@@ -237,13 +236,7 @@ private:
   size_t shapesMade_ = 0;
   std::unordered_map<std::string, std::vector<std::string>> wrapped_;
   std::unordered_set<SDL_Texture*> opaque_;
-  // Rows of a sprite's picture: [top, bottom) holds every pixel that shows,
-  // [solidTop, solidBottom) within it only pixels with nothing showing through.
-  struct Bands {
-    int width = 0, height = 0, top = 0, bottom = 0, solidTop = 0, solidBottom = 0;
-  };
-  std::unordered_map<SDL_Texture*, Bands> bands_;
-  bool banded_ = false;
+  bool merged_ = false;
   std::vector<SDL_Rect> rows_;
   std::vector<SDL_Vertex> geometry_;
 };

@@ -308,9 +308,9 @@ bool Render::drawRecorded(bool force) {
     ++stats_.skipped;
     return false;
   }
-  painter_->replayRecording();
+  const size_t calls = painter_->replayRecording();
   ++stats_.drawn;
-  stats_.drawnCalls += static_cast<int64_t>(stats_.drawCalls);
+  stats_.drawnCalls += static_cast<int64_t>(calls);
   const Painter::Coverage cover = painter_->recordedCoverage();
   stats_.blendedPixels += cover.blended;
   stats_.opaquePixels += cover.opaque;

@@ -64,8 +64,9 @@ public:
     int64_t drawn = 0;     // frames drawn onto the target
     int64_t skipped = 0;   // frames that looked like the one before and were not
     size_t drawCalls = 0;  // of the last frame recorded
-    // Summed over the frames drawn: their draw calls and the pixels those
-    // reach, blended and written straight (what a rasteriser fills).
+    // Summed over the frames drawn: the calls made on the target (shapes
+    // drawn alike in a row go as one) and the pixels they reach, blended and
+    // written straight (what a rasteriser fills).
     int64_t drawnCalls = 0;
     double blendedPixels = 0, opaquePixels = 0;
   };
