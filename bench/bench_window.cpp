@@ -7,13 +7,18 @@
 // of the desktop loop, paced as the game paces itself (60 frames per second,
 // vsync off as the boot scene asks); CPU time counts every thread of the
 // process, a software GL's drawing threads included; the loop's share is
-// the game's own thread alone (what remains of it with a real GPU).
+// the game's own thread alone (what remains of it with a real GPU). A frame
+// that looks exactly like the one before is not drawn again: "fps" counts
+// the loop's frames, "drawn_fps" those drawn, and the draw calls and pixels
+// (bounding boxes of the calls, blended or written straight) are per frame
+// drawn, so that the rasteriser's work can be compared without the clock.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -22,6 +27,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 #include "engine/platform/desktop.h"
 #include "engine/platform/focus_pause.h"
 #include "engine/render/render.h"
@@ -69,16 +75,25 @@ struct PauseAt : engine::Component {
 
 struct Session {
   double fps = 0, cpuShare = 0, loopCpuShare = 0, cpuMsPerFrame = 0, residentMB = 0;
+  double drawnFps = 0, drawCalls = 0, blendedMpx = 0, opaqueMpx = 0, shapeCacheMB = 0;
   std::string driver;
 };
 
+// `scene` is a scene's name, or a recorded demo (a .rec file in
+// content/demos) to be replayed from its scene, so that the level is played.
 Session play(const std::string& scene, int width, int height, bool fullscreen, int64_t pauseFrame = 0) {
   engine::EngineOptions o;
   o.headless = false;
   o.echoLog = false;
   engine::Engine e(o);
   Session s;
-  if (!e.loadScene(scene)) return s;
+  std::string first = scene;
+  if (scene.ends_with(".rec")) {
+    auto* input = e.subsystem<engine::Input>();
+    if (!input) return s;
+    first = input->startReplay(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "demos" / scene, false);
+  }
+  if (!e.loadScene(first)) return s;
   // What the boot scene's frame-rate keeper asks of every later scene.
   e.time().targetFrameRate = 60;
   if (auto* render = engine::Render::of(e)) render->setVsync(false);
@@ -99,6 +114,7 @@ Session play(const std::string& scene, int width, int height, bool fullscreen, i
   const double loop0 = threadCpuSeconds();
   int64_t startFrame = -1;
   double startWall = 0, startCpu = 0, startLoop = 0;
+  engine::Render::FrameStats startStats, endStats;
   struct Clock : engine::Component {
     std::function<void()> fn;
     void onUpdate() override { fn(); }
@@ -111,8 +127,13 @@ Session play(const std::string& scene, int width, int height, bool fullscreen, i
       startWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
       startCpu = cpuSeconds() - cpu0;
       startLoop = threadCpuSeconds() - loop0;
+      if (auto* render = engine::Render::of(e)) startStats = render->frameStats();
     }
-    if (auto* render = engine::Render::of(e)) s.driver = render->driver();
+    if (auto* render = engine::Render::of(e)) {
+      s.driver = render->driver();
+      endStats = render->frameStats();
+      if (auto* p = render->painter()) s.shapeCacheMB = static_cast<double>(p->shapeCacheStats().bytes) / (1 << 20);
+    }
   };
   engine::runDesktop(e, d);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() - startWall;
@@ -125,6 +146,14 @@ Session play(const std::string& scene, int width, int height, bool fullscreen, i
   s.loopCpuShare = loop / wall;
   s.cpuMsPerFrame = cpu * 1000 / frames;
   s.residentMB = residentMegabytes();
+  // The last frame's drawing comes after the last update: counted up to the frame before.
+  const double drawn = static_cast<double>(endStats.drawn - startStats.drawn);
+  s.drawnFps = drawn / wall;
+  if (drawn > 0) {
+    s.drawCalls = static_cast<double>(endStats.drawnCalls - startStats.drawnCalls) / drawn;
+    s.blendedMpx = (endStats.blendedPixels - startStats.blendedPixels) / drawn / 1e6;
+    s.opaqueMpx = (endStats.opaquePixels - startStats.opaquePixels) / drawn / 1e6;
+  }
   return s;
 }
 
@@ -138,6 +167,11 @@ void report(benchmark::State& state, const Session& s) {
   state.counters["loop_cpu_share"] = s.loopCpuShare;
   state.counters["cpu_ms_per_frame"] = s.cpuMsPerFrame;
   state.counters["resident_MB"] = s.residentMB;
+  state.counters["drawn_fps"] = s.drawnFps;
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["blended_Mpx"] = s.blendedMpx;
+  state.counters["opaque_Mpx"] = s.opaqueMpx;
+  state.counters["shape_cache_MB"] = s.shapeCacheMB;
   state.SetLabel(s.driver);
 }
 
@@ -146,10 +180,22 @@ void LevelFullScreen1080p(benchmark::State& state) {
 }
 BENCHMARK(LevelFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Played as the win demo plays it: the hero runs, jumps and fights all along.
+void LevelPlayedFullScreen1080p(benchmark::State& state) {
+  for (auto _ : state) report(state, play("Level1.1-win.rec", 1920, 1080, true));
+}
+BENCHMARK(LevelPlayedFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
+
 void LevelPausedFullScreen1080p(benchmark::State& state) {
   for (auto _ : state) report(state, play("Level1.1", 1920, 1080, true, 20));
 }
 BENCHMARK(LevelPausedFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The pause page over a level that stands still: the whole process's CPU.
+void LevelPausedWindowed(benchmark::State& state) {
+  for (auto _ : state) report(state, play("Level1.1", 1280, 720, false, 20));
+}
+BENCHMARK(LevelPausedWindowed)->Iterations(1)->Unit(benchmark::kSecond);
 
 void MainMenuWindowed(benchmark::State& state) {
   for (auto _ : state) report(state, play("MainMenu", 1280, 720, false));

@@ -6,6 +6,6 @@ set -e
 # No sound card under Xvfb; the dummy audio driver keeps the console quiet.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 bench=${1:-build/bench/bench/bench_window}
-for b in LevelFullScreen1080p LevelPausedFullScreen1080p MainMenuWindowed LevelWindowedResident; do
+for b in LevelFullScreen1080p LevelPlayedFullScreen1080p LevelPausedFullScreen1080p LevelPausedWindowed MainMenuWindowed LevelWindowedResident; do
   xvfb-run -a -s "-screen 0 1920x1080x24" "$bench" --benchmark_filter="^$b/" --benchmark_counters_tabular=true
 done

@@ -178,7 +178,8 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   uint64_t last = SDL_GetPerformanceCounter();
   while (!closing && !engine.quitRequested()) {
     bool exposed = false;
-    bool leaving = false;  // the focus went away during these events (it may be back already)
+    bool leaving = false;   // the focus went away during these events (it may be back already)
+    bool regained = false;  // shown, restored or focused again
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) closing = true;
@@ -186,10 +187,11 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
       if (ev.type == SDL_WINDOWEVENT) {
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST: focused = false, leaving = true; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true, regained = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized = true, leaving = true; break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+          case SDL_WINDOWEVENT_MAXIMIZED: minimized = false, regained = true; break;
+          case SDL_WINDOWEVENT_SHOWN: regained = true; break;
           case SDL_WINDOWEVENT_EXPOSED: exposed = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             exposed = true;
@@ -205,6 +207,9 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
       eventSink()(engine, ev);
     }
     if (closing) break;
+    // What the window showed may be gone (uncovered, resized, back in
+    // front): the next frame is drawn even if it looks like the last one.
+    if ((exposed || regained) && render) render->redrawNextFrame();
     if (leaving && !paused) {
       // The player comes back to the pause page and resumes on purpose; a
       // replay plays on as it was recorded.

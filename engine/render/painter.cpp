@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/polygon.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/pixel_canvas.h"
 #include "engine/render/sprite.h"
 
@@ -64,19 +65,21 @@ struct Painter::Font {
 };
 
 struct Painter::CachedText {
+  Painter* owner = nullptr;
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   int lastUsed = 0;
   ~CachedText() {
-    if (texture) SDL_DestroyTexture(texture);
+    if (texture) owner->release(texture);
   }
 };
 
-Painter::Painter(SDL_Renderer* target) : target_(target) {
+Painter::Painter(SDL_Renderer* target) : target_(target), list_(std::make_unique<DrawList>()) {
   if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("text drawing is unavailable: ") + TTF_GetError());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   shapeCache_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  merged_ = shapeCache_;
   resetVisible();
 }
 
@@ -93,6 +96,8 @@ bool Painter::unseen(float x0, float y0, float x1, float y1) const {
 }
 
 Painter::~Painter() {
+  list_->clear();
+  recording_ = false;
   setShapeCache(false);
   texts_.clear();
   fonts_.clear();
@@ -100,6 +105,117 @@ Painter::~Painter() {
     if (tex) SDL_DestroyTexture(tex);
   for (auto& [id, p] : pixelTextures_)
     if (p.texture) SDL_DestroyTexture(p.texture);
+  releaseDoomed();
+}
+
+void Painter::beginRecording() {
+  list_->clear();
+  releaseDoomed();
+  recording_ = true;
+  ++recordings_;
+}
+
+uint64_t Painter::endRecording() {
+  recording_ = false;
+  list_->finish(width(), height());
+  return list_->signature();
+}
+
+size_t Painter::replayRecording() { return recording_ ? 0 : list_->replay(target_, merged_); }
+
+size_t Painter::recordedDrawCalls() const { return list_->drawCalls(); }
+
+Painter::Coverage Painter::recordedCoverage() const {
+  const DrawList::Coverage c = list_->coverage(width(), height());
+  return {c.blended, c.opaque};
+}
+
+SDL_Texture* Painter::track(SDL_Texture* tex) {
+  if (tex) serials_[tex] = nextSerial_++;
+  return tex;
+}
+
+uint64_t Painter::serialOf(SDL_Texture* tex) const {
+  if (!tex) return 0;
+  auto it = serials_.find(tex);
+  // A texture made elsewhere is named by its address.
+  return it != serials_.end() ? it->second : reinterpret_cast<uintptr_t>(tex) | (1ull << 63);
+}
+
+void Painter::release(SDL_Texture* tex) {
+  if (!tex) return;
+  serials_.erase(tex);
+  if (list_->empty()) SDL_DestroyTexture(tex);
+  else doomed_.push_back(tex);
+}
+
+void Painter::releaseDoomed() {
+  for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
+  doomed_.clear();
+}
+
+void Painter::setDrawColor(Color c) {
+  if (recording_) list_->drawColor(toSdl(c));
+  else SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+}
+
+void Painter::setDrawBlend(int mode) {
+  if (recording_) list_->drawBlend(static_cast<SDL_BlendMode>(mode));
+  else SDL_SetRenderDrawBlendMode(target_, static_cast<SDL_BlendMode>(mode));
+}
+
+void Painter::targetClear() {
+  if (recording_) list_->clearTarget();
+  else SDL_RenderClear(target_);
+}
+
+void Painter::targetClip(const SDL_Rect* r) {
+  clipOn_ = r != nullptr;
+  if (r) clip_[0] = r->x, clip_[1] = r->y, clip_[2] = r->w, clip_[3] = r->h;
+  if (recording_) list_->clip(r);
+  else SDL_RenderSetClipRect(target_, r);
+}
+
+void Painter::targetFillRect(const SDL_Rect& r) {
+  if (recording_) list_->fillRect(r);
+  else SDL_RenderFillRect(target_, &r);
+}
+
+void Painter::targetFillRectF(const SDL_FRect& r) {
+  if (recording_) list_->fillRectF(r);
+  else SDL_RenderFillRectF(target_, &r);
+}
+
+void Painter::targetFillRects(const SDL_Rect* rects, int count) {
+  if (recording_) list_->fillRects(rects, count);
+  else SDL_RenderFillRects(target_, rects, count);
+}
+
+void Painter::targetGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount) {
+  if (recording_) list_->geometry(tex, serialOf(tex), vertices, vertexCount, indices, indexCount);
+  else SDL_RenderGeometry(target_, tex, vertices, vertexCount, indices, indexCount);
+}
+
+void Painter::targetCopy(SDL_Texture* tex, const SDL_FRect& dst, int flip) {
+  if (recording_) list_->copy(tex, serialOf(tex), dst, static_cast<SDL_RendererFlip>(flip));
+  else if (flip) SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else SDL_RenderCopyF(target_, tex, nullptr, &dst);
+}
+
+void Painter::textureColor(SDL_Texture* tex, Color c) {
+  if (recording_) {
+    list_->textureColor(tex, serialOf(tex), c.r8(), c.g8(), c.b8());
+    list_->textureAlpha(tex, serialOf(tex), c.a8());
+  } else {
+    SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+    SDL_SetTextureAlphaMod(tex, c.a8());
+  }
+}
+
+void Painter::textureBlend(SDL_Texture* tex, int mode) {
+  if (recording_) list_->textureBlend(tex, serialOf(tex), static_cast<SDL_BlendMode>(mode));
+  else SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(mode));
 }
 
 int Painter::width() const {
@@ -116,25 +232,35 @@ int Painter::height() const {
 
 void Painter::flush() { SDL_RenderFlush(target_); }
 
+void Painter::drawPixels(const PixelJob& job, uint64_t content) {
+  if (recording_) {
+    const Rect& v = visible_;
+    list_->pixels(&job, content, SDL_FRect{v.x, v.y, v.w, v.h});
+    return;
+  }
+  flush();
+  job.fillPixels();
+}
+
 void Painter::clear(Color c) {
   ++frameTexts_;
   resetVisible();
-  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
-  SDL_RenderClear(target_);
+  setDrawColor(c);
+  targetClear();
 }
 
 void Painter::clearRect(const Rect& r, Color c) {
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+  setDrawBlend(SDL_BLENDMODE_NONE);
+  setDrawColor(c);
   SDL_FRect fr{r.x, r.y, r.w, r.h};
-  SDL_RenderFillRectF(target_, &fr);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  targetFillRectF(fr);
+  setDrawBlend(SDL_BLENDMODE_BLEND);
 }
 
 void Painter::setClip(const Rect& r) {
   SDL_Rect rc{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
               static_cast<int>(std::ceil(r.h))};
-  SDL_RenderSetClipRect(target_, &rc);
+  targetClip(&rc);
   resetVisible();
   const float x0 = std::max(visible_.x, static_cast<float>(rc.x)), y0 = std::max(visible_.y, static_cast<float>(rc.y));
   const float x1 = std::min(visible_.x + visible_.w, static_cast<float>(rc.x + rc.w));
@@ -143,7 +269,7 @@ void Painter::setClip(const Rect& r) {
 }
 
 void Painter::clearClip() {
-  SDL_RenderSetClipRect(target_, nullptr);
+  targetClip(nullptr);
   resetVisible();
 }
 
@@ -153,11 +279,11 @@ void Painter::fillRect(const Rect& r, Color c) {
   int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.x + r.w));
   int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.y + r.h));
   if (x1 <= x0 || y1 <= y0 || unseen(r.x, r.y, r.x + r.w, r.y + r.h)) return;
-  SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+  setDrawBlend(c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  setDrawColor(c);
   SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderFillRect(target_, &rc);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  targetFillRect(rc);
+  setDrawBlend(SDL_BLENDMODE_BLEND);
 }
 
 // A box with elliptic corners of radii (rx, ry), filled one pixel row at a
@@ -180,10 +306,10 @@ void Painter::fillRoundedBox(const Rect& r, float rx, float ry, Color c) {
     if (x1 > x0) rows_.push_back(SDL_Rect{x0, y, x1 - x0, 1});
   }
   if (rows_.empty()) return;
-  SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
-  SDL_RenderFillRects(target_, rows_.data(), static_cast<int>(rows_.size()));
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  setDrawBlend(c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  setDrawColor(c);
+  targetFillRects(rows_.data(), static_cast<int>(rows_.size()));
+  setDrawBlend(SDL_BLENDMODE_BLEND);
 }
 
 void Painter::fillRoundRect(const Rect& r, float radius, Color c) { fillRoundedBox(r, radius, radius, c); }
@@ -209,12 +335,12 @@ void Painter::fillGradientRect(const Rect& r, Color from, Color to, bool horizon
     float t = std::clamp((static_cast<float>(a) + 0.5f - start) / length, 0.0f, 1.0f);
     Color c = Color::lerp(from, to, t);
     if (c.a <= 0) continue;
-    SDL_SetRenderDrawBlendMode(target_, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(target_, c.r8(), c.g8(), c.b8(), c.a8());
+    setDrawBlend(c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    setDrawColor(c);
     SDL_Rect rc = horizontal ? SDL_Rect{a, b0, 1, b1 - b0} : SDL_Rect{b0, a, b1 - b0, 1};
-    SDL_RenderFillRect(target_, &rc);
+    targetFillRect(rc);
   }
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  setDrawBlend(SDL_BLENDMODE_BLEND);
 }
 
 void Painter::fillCircle(Vec2 centre, float radius, Color c) {
@@ -247,10 +373,10 @@ void Painter::fillTriangles(const std::vector<PaintVertex>& vertices, const std:
   if (unseen(x0, y0, x1, y1)) return;
   // Opaque fills skip blending, the software renderer's slow path.
   bool noBlend = opaque && !texture;
-  if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_RenderGeometry(target_, texture, geometry_.data(), static_cast<int>(geometry_.size()), indices.data(),
-                     static_cast<int>(indices.size() / 3 * 3));
-  if (noBlend) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  if (noBlend) setDrawBlend(SDL_BLENDMODE_NONE);
+  targetGeometry(texture, geometry_.data(), static_cast<int>(geometry_.size()), indices.data(),
+                 static_cast<int>(indices.size() / 3 * 3));
+  if (noBlend) setDrawBlend(SDL_BLENDMODE_BLEND);
 }
 
 void Painter::drawLine(Vec2 a, Vec2 b, float width, Color c) { drawPolyline({a, b}, {width, width}, {c, c}); }
@@ -322,7 +448,7 @@ SDL_Texture* Painter::textureFor(const Sprite& sprite) {
   auto it = textures_.find(sprite.id());
   if (it != textures_.end()) return it->second;
   SDL_Surface* surf = sprite.surface();
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, surf);
+  SDL_Texture* tex = track(SDL_CreateTextureFromSurface(target_, surf));
   if (!tex) Log::error("could not make a texture for sprite '" + sprite.name() + "': " + SDL_GetError());
   else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   textures_[sprite.id()] = tex;
@@ -347,12 +473,12 @@ void Painter::drawPixels(const PixelCanvas& canvas, const Rect& dst, Color tint)
     while (pixelTextures_.size() >= kKept) {
       auto oldest = std::min_element(pixelTextures_.begin(), pixelTextures_.end(),
                                      [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-      if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+      release(oldest->second.texture);
       pixelTextures_.erase(oldest);
     }
     PixelTexture made;
-    made.texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, canvas.width(),
-                                     canvas.height());
+    made.texture = track(SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, canvas.width(),
+                                           canvas.height()));
     if (!made.texture) {
       Log::error(std::string("could not make a texture for a pixel canvas: ") + SDL_GetError());
       return;
@@ -369,18 +495,17 @@ void Painter::drawPixels(const PixelCanvas& canvas, const Rect& dst, Color tint)
       return;
     }
     p.revision = canvas.revision();
+    track(p.texture);  // new pixels: a picture of its own for the frame's signature
   }
-  SDL_SetTextureColorMod(p.texture, tint.r8(), tint.g8(), tint.b8());
-  SDL_SetTextureAlphaMod(p.texture, tint.a8());
+  textureColor(p.texture, tint);
   SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
-  SDL_RenderCopyF(target_, p.texture, nullptr, &box);
+  targetCopy(p.texture, box);
 }
 
 void Painter::prepareTexture(SDL_Texture* tex, Color c) {
-  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
-  SDL_SetTextureAlphaMod(tex, c.a8());
+  textureColor(tex, c);
   bool solid = c.a8() == 255 && opaque_.count(tex) > 0;
-  SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  textureBlend(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 namespace {
@@ -449,7 +574,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
         SDL_FRect dst{std::round(box.x), std::round(box.y), std::round(box.x + box.w) - std::round(box.x),
                       std::round(box.y + box.h) - std::round(box.y)};
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        targetCopy(tex, dst, flip);
         return;
       }
       case SpriteShape::Polygon:
@@ -529,7 +654,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
       SDL_Texture* tex = textureFor(sprite);
       if (!tex) return;
       prepareTexture(tex, Color::white());
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      textureBlend(tex, SDL_BLENDMODE_BLEND);
       std::vector<PaintVertex> vs{{q[0], c, {0, 0}}, {q[1], c, {1, 0}}, {q[2], c, {1, 1}}, {q[3], c, {0, 1}}};
       fillTriangles(vs, {0, 1, 2, 0, 2, 3}, tex);
       break;
@@ -569,20 +694,19 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
     return Vec2{std::round(p.x), std::round(p.y)};
   };
   prepareTexture(tex, Color::white());
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  textureBlend(tex, SDL_BLENDMODE_BLEND);
   Rect box;
   bool fx = false, fy = false;
   if (axisAligned(q, box, fx, fy)) {
     // Upright: whole copies of the picture, cut to the quad by the clip.
-    SDL_Rect oldClip{};
-    bool clipped = SDL_RenderIsClipEnabled(target_);
-    if (clipped) SDL_RenderGetClipRect(target_, &oldClip);
+    const SDL_Rect oldClip{clip_[0], clip_[1], clip_[2], clip_[3]};
+    const bool clipped = clipOn_;
     SDL_Rect quadRect{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), 0, 0};
     quadRect.w = static_cast<int>(std::lround(box.x + box.w)) - quadRect.x;
     quadRect.h = static_cast<int>(std::lround(box.y + box.h)) - quadRect.y;
     SDL_Rect clip = quadRect;
     if (clipped && !SDL_IntersectRect(&quadRect, &oldClip, &clip)) return;
-    SDL_RenderSetClipRect(target_, &clip);
+    targetClip(&clip);
     prepareTexture(tex, c);
     float cellW = box.w / tiling.x, cellH = box.h / tiling.y;
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
@@ -595,11 +719,10 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
         float y = fy ? box.y + bottom : box.y + box.h - bottom - cellH;
         SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x),
                       std::round(y + cellH) - std::round(y)};
-        SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        targetCopy(tex, dst, flip);
       }
     }
-    if (clipped) SDL_RenderSetClipRect(target_, &oldClip);
-    else SDL_RenderSetClipRect(target_, nullptr);
+    targetClip(clipped ? &oldClip : nullptr);
     return;
   }
   std::vector<PaintVertex> vs;
@@ -637,8 +760,7 @@ size_t Painter::ShapeKeyHash::operator()(const ShapeKey& k) const {
 void Painter::setShapeCache(bool on) {
   shapeCache_ = on;
   if (on) return;
-  for (auto& [key, picture] : shapes_)
-    if (picture.texture) SDL_DestroyTexture(picture.texture);
+  for (auto& [key, picture] : shapes_) release(picture.texture);
   shapes_.clear();
   shapesSeen_.clear();
   shapeBytes_ = 0;
@@ -655,7 +777,7 @@ bool Painter::makeRoom(size_t bytes) {
     for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
       if (oldest == shapes_.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
     if (oldest == shapes_.end() || oldest->second.lastUsed == frameTexts_) return false;
-    SDL_DestroyTexture(oldest->second.texture);
+    release(oldest->second.texture);
     shapeBytes_ -= oldest->second.bytes;
     shapes_.erase(oldest);
   }
@@ -684,7 +806,7 @@ SDL_Texture* Painter::shapePicture(const ShapeKey& key, Draw&& draw) {
     SDL_RenderFlush(r);
     SDL_DestroyRenderer(r);
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(target_, surface);
+  SDL_Texture* tex = track(SDL_CreateTextureFromSurface(target_, surface));
   SDL_FreeSurface(surface);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -704,16 +826,15 @@ bool Painter::copyRoundedBox(const Rect& r, float rx, float ry, Color c) {
                      Color::white());
   });
   if (!tex) return false;
-  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
-  SDL_SetTextureAlphaMod(tex, c.a8());
-  SDL_Rect dst{x0, y0, key.w, key.h};
-  SDL_RenderCopy(target_, tex, nullptr, &dst);
+  textureColor(tex, c);
+  const SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(key.w),
+                      static_cast<float>(key.h)};
+  targetCopy(tex, dst);
   return true;
 }
 
 void Painter::copyOnQuad(SDL_Texture* tex, const Vec2 q[4], Color c) {
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  textureColor(tex, Color::white());
   fillTriangles({{q[0], c, {0, 0}}, {q[1], c, {1, 0}}, {q[2], c, {1, 1}}, {q[3], c, {0, 1}}}, {0, 1, 2, 0, 2, 3}, tex);
 }
 
@@ -742,11 +863,11 @@ bool Painter::drawPolygonPicture(const Sprite& sprite, const Vec2 q[4], Color c)
   Rect box;
   bool fx = false, fy = false;
   if (axisAligned(q, box, fx, fy)) {
-    SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
-    SDL_SetTextureAlphaMod(tex, c.a8());
-    SDL_Rect dst{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), w, h};
+    textureColor(tex, c);
+    const SDL_FRect dst{static_cast<float>(std::lround(box.x)), static_cast<float>(std::lround(box.y)),
+                        static_cast<float>(w), static_cast<float>(h)};
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyEx(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    targetCopy(tex, dst, flip);
   } else {
     copyOnQuad(tex, q, c);
   }
@@ -786,7 +907,8 @@ SDL_Texture* Painter::textTexture(const std::string& line, int px, bool bold, in
   SDL_Surface* s = TTF_RenderUTF8_Blended(f->font, line.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
   auto entry = std::make_unique<CachedText>();
-  entry->texture = SDL_CreateTextureFromSurface(target_, s);
+  entry->owner = this;
+  entry->texture = track(SDL_CreateTextureFromSurface(target_, s));
   entry->w = s->w;
   entry->h = s->h;
   entry->lastUsed = frameTexts_;
@@ -883,10 +1005,9 @@ Vec2 Painter::drawText(const std::string& text, const Rect& box, const TextStyle
     if (hidden && !line.empty()) maxW = std::max(maxW, measureText(line, static_cast<float>(px), style.bold).x);
     if (tex) {
       float x = box.x + (box.w - static_cast<float>(w)) * style.align.x;
-      SDL_SetTextureColorMod(tex, style.color.r8(), style.color.g8(), style.color.b8());
-      SDL_SetTextureAlphaMod(tex, style.color.a8());
+      textureColor(tex, style.color);
       SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(w), static_cast<float>(h)};
-      SDL_RenderCopyF(target_, tex, nullptr, &dst);
+      targetCopy(tex, dst);
       maxW = std::max(maxW, static_cast<float>(w));
     }
     y += lineH;

@@ -17,9 +17,12 @@ struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace engine {
 
+class DrawList;
+class PixelJob;
 class PixelCanvas;
 class Sprite;
 
@@ -56,6 +59,13 @@ public:
   // Carries out the drawing asked of the target so far, so that the
   // picture's pixels can be written after it.
   void flush();
+  // Runs `job` on the picture's pixels at this point of the drawing: at
+  // once, or at its place when a kept frame is replayed (the job must live
+  // until then). `content` stands for what it writes, in the signature.
+  void drawPixels(const PixelJob& job, uint64_t content);
+  // Counts the recordings begun, so that drawing kept for one frame can
+  // tell when a new frame starts.
+  uint64_t recordingNumber() const { return recordings_; }
   // Where drawing can show now, in pixels: the clip within the target.
   const Rect& visible() const { return visible_; }
   int width() const;
@@ -128,6 +138,31 @@ public:
   ShapeCacheStats shapeCacheStats() const;
   static constexpr size_t kShapeCacheBudget = 24u << 20;
 
+  // Recorded shapes in a row that are drawn alike go to the target as one
+  // call (each call costs a rasteriser on the processor far more than its
+  // triangles). On by default on accelerated targets: SDL's software
+  // renderer draws triangle pairs that make a box as a box, and a merged
+  // call could pair them differently.
+  void setMergedRuns(bool on) { merged_ = on; }
+  bool mergedRuns() const { return merged_; }
+
+  // Between these two, what is drawn is kept instead of made on the target;
+  // `endRecording` gives the frame's signature (equal for frames that would
+  // look the same) and keeps the calls until the next recording starts, so
+  // that they can be made once or again with `replayRecording`.
+  void beginRecording();
+  uint64_t endRecording();
+  // Returns the calls made on the target.
+  size_t replayRecording();
+  bool recording() const { return recording_; }
+  // Draw calls of the kept frame, and the pixels they reach (bounding boxes
+  // within the clip), blended and written straight.
+  size_t recordedDrawCalls() const;
+  struct Coverage {
+    double blended = 0, opaque = 0;
+  };
+  Coverage recordedCoverage() const;
+
 private:
   struct Font;
   struct CachedText;
@@ -170,8 +205,38 @@ private:
   bool quadUnseen(const Vec2 q[4]) const;
   void resetVisible();
 
+  // Every call on the target goes through these: made at once, or kept
+  // while recording. Blend modes and flips are SDL's values.
+  void setDrawColor(Color c);
+  void setDrawBlend(int mode);
+  void targetClear();
+  void targetClip(const SDL_Rect* r);
+  void targetFillRect(const SDL_Rect& r);
+  void targetFillRectF(const SDL_FRect& r);
+  void targetFillRects(const SDL_Rect* rects, int count);
+  void targetGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
+  void targetCopy(SDL_Texture* tex, const SDL_FRect& dst, int flip = 0);
+  void textureColor(SDL_Texture* tex, Color c);
+  void textureBlend(SDL_Texture* tex, int mode);
+  // A texture the painter made, named in recordings by a serial of its own.
+  SDL_Texture* track(SDL_Texture* tex);
+  uint64_t serialOf(SDL_Texture* tex) const;
+  // Given up: destroyed at once, or once no kept frame can draw it.
+  void release(SDL_Texture* tex);
+  void releaseDoomed();
+
   SDL_Renderer* target_;
   SDL_Surface* pixels_ = nullptr;
+  std::unique_ptr<DrawList> list_;
+  bool recording_ = false;
+  uint64_t recordings_ = 0;
+  std::unordered_map<SDL_Texture*, uint64_t> serials_;
+  uint64_t nextSerial_ = 1;
+  std::vector<SDL_Texture*> doomed_;
+  // The clip as last set (tiled copies narrow it for a while).
+  bool clipOn_ = false;
+  int clip_[4] = {0, 0, 0, 0};
   std::unordered_map<uint64_t, SDL_Texture*> textures_;  // by Sprite::id()
   struct PixelTexture {
     SDL_Texture* texture = nullptr;
@@ -191,6 +256,7 @@ private:
   size_t shapesMade_ = 0;
   std::unordered_map<std::string, std::vector<std::string>> wrapped_;
   std::unordered_set<SDL_Texture*> opaque_;
+  bool merged_ = false;
   std::vector<SDL_Rect> rows_;
   std::vector<SDL_Vertex> geometry_;
 };

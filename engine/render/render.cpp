@@ -105,6 +105,7 @@ bool Render::attachWindow(SDL_Window* window, bool vsync) {
   }
   window_ = window;
   painter_ = std::make_unique<Painter>(windowRenderer_);
+  shown_ = false;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(windowRenderer_, &info) == 0) {
     driver_ = info.name;
@@ -150,6 +151,7 @@ void Render::useOffscreen(int width, int height) {
   }
   painter_ = std::make_unique<Painter>(surfaceRenderer_);
   painter_->setPixels(surface_);
+  shown_ = false;
 }
 
 void Render::dropOffscreen() {
@@ -298,16 +300,37 @@ void Render::present() {
   else if (surfaceRenderer_) SDL_RenderFlush(surfaceRenderer_);
 }
 
+bool Render::drawRecorded(bool force) {
+  painter_->beginRecording();
+  drawScene(*painter_);
+  const uint64_t signature = painter_->endRecording();
+  stats_.drawCalls = painter_->recordedDrawCalls();
+  if (!force && !redrawDue_ && shown_ && signature == shownSignature_) {
+    ++stats_.skipped;
+    return false;
+  }
+  const size_t calls = painter_->replayRecording();
+  ++stats_.drawn;
+  stats_.drawnCalls += static_cast<int64_t>(calls);
+  const Painter::Coverage cover = painter_->recordedCoverage();
+  stats_.blendedPixels += cover.blended;
+  stats_.opaquePixels += cover.opaque;
+  redrawDue_ = false;
+  shown_ = true;
+  shownSignature_ = signature;
+  return true;
+}
+
 void Render::drawNow() {
   if (!painter_) return;
-  drawScene(*painter_);
+  drawRecorded(true);
   present();
 }
 
 SDL_Surface* Render::drawToSurface() {
   if (surface_ && surfaceRenderer_) {
     // The offscreen target is itself a software picture: draw there and copy.
-    drawScene(*painter_);
+    drawRecorded(true);
     SDL_RenderFlush(surfaceRenderer_);
     return SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
   }
@@ -351,9 +374,10 @@ void Render::afterUpdate() {
 
 void Render::draw() {
   drewThisFrame_ = false;
+  skippedThisFrame_ = false;
   if (!painter_) return;
-  drawScene(*painter_);
-  drewThisFrame_ = true;
+  drewThisFrame_ = drawRecorded(false);
+  skippedThisFrame_ = !drewThisFrame_;
   if (!engine().loading()) drewAScene_ = true;
 }
 
@@ -379,6 +403,12 @@ void Render::endFrame() {
       continue;
     }
     SDL_Surface* s = nullptr;
+    if (skippedThisFrame_ && windowRenderer_) {
+      // What the window shows was presented before: draw it again to read it.
+      painter_->replayRecording();
+      drewThisFrame_ = true;
+      skippedThisFrame_ = false;
+    }
     if (drewThisFrame_ && windowRenderer_) s = readWindow(windowRenderer_);
     if (!s && surface_ && surfaceRenderer_) {
       SDL_RenderFlush(surfaceRenderer_);
@@ -395,6 +425,7 @@ void Render::endFrame() {
   }
   if (drewThisFrame_) present();
   drewThisFrame_ = false;
+  skippedThisFrame_ = false;
 }
 
 bool Render::saveWaitingScreenshots() {

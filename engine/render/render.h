@@ -55,6 +55,22 @@ public:
   // ---- drawing
   // Draws the world and the overlays onto the current target now.
   void drawNow();
+  // A frame that would look exactly like the one on the target is not drawn
+  // again (nor shown again): the target keeps it. Whatever else may have
+  // spoilt the picture (the window uncovered, resized, focused again) asks
+  // for the next frame to be drawn all the same.
+  void redrawNextFrame() { redrawDue_ = true; }
+  struct FrameStats {
+    int64_t drawn = 0;     // frames drawn onto the target
+    int64_t skipped = 0;   // frames that looked like the one before and were not
+    size_t drawCalls = 0;  // of the last frame recorded
+    // Summed over the frames drawn: the calls made on the target (shapes
+    // drawn alike in a row go as one) and the pixels they reach, blended and
+    // written straight (what a rasteriser fills).
+    int64_t drawnCalls = 0;
+    double blendedPixels = 0, opaquePixels = 0;
+  };
+  const FrameStats& frameStats() const { return stats_; }
   // Draws one frame into a fresh software picture of the current size; the
   // caller owns the surface (SDL_FreeSurface).
   SDL_Surface* drawToSurface();
@@ -110,6 +126,9 @@ private:
     Overlay fn;
   };
   void drawScene(Painter& p);
+  // Records the frame on the target's painter and draws it unless it looks
+  // like the one already there; true when it was drawn.
+  bool drawRecorded(bool force);
   void present();
 
   std::vector<std::string> sortingLayers_;
@@ -127,6 +146,11 @@ private:
   std::vector<std::pair<int, CameraPass>> cameraPasses_;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots_;
   bool drewThisFrame_ = false;
+  bool skippedThisFrame_ = false;
+  bool redrawDue_ = true;
+  bool shown_ = false;  // the target holds the frame of `shownSignature_`
+  uint64_t shownSignature_ = 0;
+  FrameStats stats_;
   bool drewAScene_ = false;  // a frame was drawn with no scene switch waiting
 };
 

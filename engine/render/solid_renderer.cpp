@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/painter.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer.h"
@@ -416,19 +418,71 @@ void collectInto(Engine& engine, const WorldView& view, SolidFaces& out, FrameSc
   }
 }
 
+// One camera's faces on a software picture, filled straight into its
+// pixels when the frame's drawing reaches them (at once, or when a kept
+// frame is replayed).
+struct SolidFill final : PixelJob {
+  SolidFaces solids;
+  SDL_Surface* surface = nullptr;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  void fillPixels() const override {
+    SDL_Surface* s = surface;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    const SDL_PixelFormat& f = *s->format;
+    PixelLayout layout{f.Rshift, f.Gshift, f.Bshift, f.Ashift, f.Amask != 0};
+    TriangleFill fill(static_cast<uint32_t*>(s->pixels), s->pitch / 4, x0, y0, x1, y1, layout);
+    fillSolids(fill, solids);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  }
+
+  // Stands for the faces in a kept frame's signature.
+  uint64_t content() const {
+    uint64_t h = 1469598103934665603ull;
+    const auto mixValue = [&h](auto v) {
+      uint32_t bits = 0;
+      if constexpr (sizeof v == 4) std::memcpy(&bits, &v, 4);
+      h = (h ^ bits) * 1099511628211ull;
+    };
+    for (const Vec2& c : solids.corners) mixValue(c.x), mixValue(c.y);
+    for (const SolidFace& f : solids.faces) {
+      mixValue(f.first), mixValue(f.count), mixValue(f.hole);
+      mixValue(f.color.r), mixValue(f.color.g), mixValue(f.color.b), mixValue(f.color.a);
+    }
+    mixValue(x0), mixValue(y0), mixValue(x1), mixValue(y1);
+    return h;
+  }
+};
+
 // What the pass keeps from frame to frame, so that drawing allocates nothing
 // once the buffers have grown to the scene's size.
 struct SolidPass {
   Engine& engine;
-  SolidFaces solids;
   std::vector<PaintVertex> vertices;
   std::vector<int> indices;
   FrameScratch scratch;
+  // A camera's faces must outlive the pass until its frame is drawn, and
+  // a frame may hold several cameras: one set of faces each, reused from
+  // the next recording on.
+  std::vector<std::unique_ptr<SolidFill>> fills;
+  size_t used = 0;
+  uint64_t recording = ~0ull;
+
+  SolidFill& nextFill(const Painter& painter) {
+    if (painter.recordingNumber() != recording || !painter.recording()) {
+      recording = painter.recordingNumber();
+      used = 0;
+    }
+    if (used == fills.size()) fills.push_back(std::make_unique<SolidFill>());
+    return *fills[used++];
+  }
 
   void draw(const WorldView& view) {
+    SolidFill& job = nextFill(view.painter);
+    SolidFaces& solids = job.solids;
     collectInto(engine, view, solids, scratch);
     if (solids.faces.empty()) return;
-    if (fillPixels(view.painter)) return;
+    if (fillPixels(view.painter, job)) return;
     // Elsewhere (an accelerated target) each face goes as its fan of
     // triangles; a ring's hole is left to the nearer rings to cover.
     vertices.clear();
@@ -447,27 +501,22 @@ struct SolidPass {
 
   // On a software picture the faces are filled straight into its pixels,
   // row by row; false where that cannot be done.
-  bool fillPixels(Painter& painter) {
+  static bool fillPixels(Painter& painter, SolidFill& job) {
     SDL_Surface* s = painter.pixels();
     if (!s || s->format->BytesPerPixel != 4) return false;
-    painter.flush();  // the camera's clear, and anything else asked before
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     const Rect& v = painter.visible();
-    const int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
-    const int y0 = std::max(0, static_cast<int>(std::lround(v.y)));
-    const int x1 = std::min(s->w, static_cast<int>(std::lround(v.x + v.w)));
-    const int y1 = std::min(s->h, static_cast<int>(std::lround(v.y + v.h)));
-    const SDL_PixelFormat& f = *s->format;
-    PixelLayout layout{f.Rshift, f.Gshift, f.Bshift, f.Ashift, f.Amask != 0};
-    TriangleFill fill(static_cast<uint32_t*>(s->pixels), s->pitch / 4, x0, y0, x1, y1, layout);
-    fillSolids(fill, solids);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    job.surface = s;
+    job.x0 = std::max(0, static_cast<int>(std::lround(v.x)));
+    job.y0 = std::max(0, static_cast<int>(std::lround(v.y)));
+    job.x1 = std::min(s->w, static_cast<int>(std::lround(v.x + v.w)));
+    job.y1 = std::min(s->h, static_cast<int>(std::lround(v.y + v.h)));
+    painter.drawPixels(job, job.content());
     return true;
   }
 };
 
 const Render::CameraPassRegistration kSolidPassReg([](Engine& e) -> Render::CameraPass {
-  auto pass = std::make_shared<SolidPass>(SolidPass{e, {}, {}, {}, {}});
+  auto pass = std::make_shared<SolidPass>(SolidPass{e, {}, {}, {}, {}, 0, ~0ull});
   return [pass](const WorldView& view) { pass->draw(view); };
 });
 

@@ -18,6 +18,7 @@
 #include "engine/core/prefs.h"
 #include "engine/platform/desktop.h"
 #include "engine/platform/focus_pause.h"
+#include "engine/render/camera.h"
 #include "engine/render/render.h"
 
 using namespace engine;
@@ -360,4 +361,36 @@ TEST_F(LoopTest, DrawingFollowsTheWindowWhenItIsResized) {
   runDesktop(*engine_, d);
   EXPECT_EQ(widthAfter, 800);
   EXPECT_EQ(heightAfter, 1280);
+}
+
+TEST_F(LoopTest, AStillWindowIsDrawnOnceAndAgainWhenUncoveredOrChanged) {
+  auto file = std::filesystem::temp_directory_path() / ("still_shot_" + std::to_string(::getpid()) + ".png");
+  std::filesystem::remove(file);
+  auto& camObject = engine_->createObject("Main Camera");
+  auto& cam = camObject.addComponent<Camera>();
+  cam.backgroundColor = Color{1, 0, 0, 1};
+  DesktopOptions d;
+  d.maxFrames = 8;
+  d.width = 200;
+  d.height = 100;
+  d.screenshotFrame = 3;  // a frame that looked like the one before
+  d.screenshotFile = file;
+  hook([&](int64_t f) {
+    if (f == 4) push(SDL_WINDOWEVENT_EXPOSED);  // seen at the start of frame 5
+    if (f == 6) cam.backgroundColor = Color{0, 0, 1, 1};
+  });
+  runDesktop(*engine_, d);
+  const Render::FrameStats& stats = Render::of(*engine_)->frameStats();
+  EXPECT_EQ(stats.drawn, 3);  // the first frame, the one after the exposure, the blue one
+  EXPECT_EQ(stats.skipped, 5);
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  ASSERT_NE(argb, nullptr);
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(static_cast<const uint32_t*>(argb->pixels)[50 * argb->pitch / 4 + 100], argb->format, &r, &g, &b);
+  EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(uint8_t{255}, uint8_t{0}, uint8_t{0}));
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+  std::filesystem::remove(file);
 }
