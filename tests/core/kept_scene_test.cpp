@@ -213,7 +213,9 @@ TEST_F(KeptScenes, TheNextSceneIsReadAheadAndTakenOnlyWhileItsFileHoldsWhatWasRe
       EXPECT_EQ(e().activeScene().name(), "First");
       EXPECT_TRUE(Log::contains(c.error)) << c.error;
     }
-    if (!c.rewrite) EXPECT_EQ(e().parsedFiles().parses(), parses);  // taken as read ahead
+    if (!c.rewrite) {
+      EXPECT_EQ(e().parsedFiles().parses(), parses);  // taken as read ahead
+    }
     EXPECT_FALSE(e().parsedFiles().readingAhead(dir_ / "scenes" / "Second.json"));
   }
 }
