@@ -13,8 +13,9 @@ namespace {
 
 int countObjects(const Json& j) {
   int n = 1;
-  if (j.is_object() && j.contains("children") && j["children"].is_array())
-    for (auto& c : j["children"]) n += countObjects(c);
+  if (!j.is_object()) return n;
+  if (auto children = j.find("children"); children != j.end() && children->is_array())
+    for (auto& c : *children) n += countObjects(c);
   return n;
 }
 
@@ -220,11 +221,12 @@ void SceneBuilder::addComponents(Object& o, const Json& list, const std::string&
   for (auto& cj : list) {
     curComponent_.clear();
     curField_.clear();
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    const auto typeKey = cj.is_object() ? cj.find("type") : cj.end();
+    if (typeKey == cj.end() || !typeKey->is_string()) {
       error("a component needs a \"type\"");
       continue;
     }
-    std::string type = cj["type"].get<std::string>();
+    const std::string& type = typeKey->get_ref<const std::string&>();
     const TypeInfo* ti = Registry::instance().find(type);
     if (!ti) {
       curComponent_ = type;
@@ -232,9 +234,9 @@ void SceneBuilder::addComponents(Object& o, const Json& list, const std::string&
       continue;
     }
     auto c = ti->make();
-    if (cj.contains("enabled")) {
-      if (cj["enabled"].is_boolean())
-        c->setEnabled(cj["enabled"].get<bool>());
+    if (auto enabled = cj.find("enabled"); enabled != cj.end()) {
+      if (enabled->is_boolean())
+        c->setEnabled(enabled->get<bool>());
       else
         error("\"enabled\" must be true or false");
     }
@@ -268,13 +270,13 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
   }
   std::unique_ptr<Object> o;
   std::string name;
-  if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
-  if (j.contains("template")) {
-    if (!j["template"].is_string()) {
+  if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+  if (auto t = j.find("template"); t != j.end()) {
+    if (!t->is_string()) {
       error("\"template\" must be the name of a template");
       return nullptr;
     }
-    std::string tpl = j["template"].get<std::string>();
+    std::string tpl = t->get<std::string>();
     auto& underway = templatesUnderway();
     if (std::find(underway.begin(), underway.end(), tpl) != underway.end()) {
       error("the template '" + tpl + "' places itself, directly or through other templates");
@@ -305,14 +307,14 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
   ++built_;
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   applyCommon(*o, j, path);
-  if (j.contains("fields")) applyOverrides(*o, j["fields"], path);
-  if (j.contains("components")) addComponents(*o, j["components"], path);
-  if (j.contains("children")) {
-    if (!j["children"].is_array()) {
+  if (auto fields = j.find("fields"); fields != j.end()) applyOverrides(*o, *fields, path);
+  if (auto components = j.find("components"); components != j.end()) addComponents(*o, *components, path);
+  if (auto children = j.find("children"); children != j.end()) {
+    if (!children->is_array()) {
       curObject_ = path;
       error("\"children\" must be a list");
     } else {
-      for (auto& cj : j["children"])
+      for (auto& cj : *children)
         if (auto child = buildObject(cj, path, depth + 1)) o->adoptChild(std::move(child));
     }
   }
