@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace engine {
 
@@ -110,17 +111,23 @@ std::shared_ptr<const nlohmann::json> ParsedFiles::parse(const std::filesystem::
 
 void ParsedFiles::readAhead(const std::filesystem::path& file) {
   if (kept_.count(file) || ahead_.count(file)) return;
+  std::future<Kept> reading;
+  try {
+    reading = std::async(std::launch::async, [file] {
+      Kept k;
+      if (!readTextFile(file, k.text)) return k;
+      try {
+        k.doc = std::make_shared<const nlohmann::json>(parseJsonText(k.text));
+      } catch (const std::exception&) {
+        k.doc.reset();
+      }
+      return k;
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the file is parsed when it is loaded
+  }
   ++parses_;
-  ahead_[file] = std::async(std::launch::async, [file] {
-    Kept k;
-    if (!readTextFile(file, k.text)) return k;
-    try {
-      k.doc = std::make_shared<const nlohmann::json>(parseJsonText(k.text));
-    } catch (const std::exception&) {
-      k.doc.reset();
-    }
-    return k;
-  });
+  ahead_[file] = std::move(reading);
 }
 
 }  // namespace engine
