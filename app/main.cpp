@@ -222,6 +222,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A level's switch to the next one then finds that level's file parsed.
+  e.readScenesAhead(true);
   std::string folder = e.config().value("dataFolder", std::string("raje-run"));
   if (opt.dumpPrefs) {
     // Looking changes nothing: a broken store is reported, not moved or repaired.

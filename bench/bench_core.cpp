@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -190,7 +191,8 @@ void BM_Level11WinDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_Level11WinDemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The frame that replaces Level1.1 with Level1.2.
+// The frame that replaces Level1.1 with Level1.2, again and again in one run
+// (as a player's second and later visits do).
 void BM_SwitchLevel11To12(benchmark::State& state) {
   Log::setEcho(false);
   Engine e(EngineOptions{kContent, true, false});
@@ -209,5 +211,32 @@ void BM_SwitchLevel11To12(benchmark::State& state) {
   reportFrames(state, us);
 }
 BENCHMARK(BM_SwitchLevel11To12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The first switch from Level1.1 to Level1.2 of a run: a new engine each
+// time, so Level1.2's file, the templates only it places and its assets are
+// met for the first time. With the argument 1 the engine reads the next scene
+// ahead, as the game does, and Level1.1 is played for 0.2 s of wall time
+// first, as a player plays it far longer before reaching its end.
+void BM_FirstSwitchLevel11To12(benchmark::State& state) {
+  Log::setEcho(false);
+  const bool ahead = state.range(0) != 0;
+  std::vector<double> us;
+  for (auto _ : state) {
+    Engine e(EngineOptions{kContent, true, false});
+    e.readScenesAhead(ahead);
+    e.loadScene("Level1.1");
+    for (int i = 0; i < 30; ++i) runOneFrame(e, 1.0f / 60.0f);
+    if (ahead) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    e.loadScene("Level1.2");
+    auto t = Clock::now();
+    runOneFrame(e, 1.0f / 60.0f);
+    double d = usSince(t);
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
+    if (e.activeScene().name() != "Level1.2") state.SkipWithError("the switch did not happen in its frame");
+  }
+  reportFrames(state, us);
+}
+BENCHMARK(BM_FirstSwitchLevel11To12)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace {
 
 int countObjects(const Json& j) {
   int n = 1;
-  if (j.is_object() && j.contains("children") && j["children"].is_array())
-    for (auto& c : j["children"]) n += countObjects(c);
+  if (!j.is_object()) return n;
+  if (auto children = j.find("children"); children != j.end() && children->is_array())
+    for (auto& c : *children) n += countObjects(c);
   return n;
 }
 
@@ -76,7 +77,13 @@ bool SceneBuilder::parseFile() {
     errors_.push_back(label_ + ": the file cannot be opened");
     return false;
   }
-  return parseText(text);
+  std::string why;
+  auto doc = engine_.parsedFiles().parse(file_, std::move(text), label_, why);
+  if (!doc) {
+    errors_.push_back(why);
+    return false;
+  }
+  return parseJson(std::move(doc));
 }
 
 bool SceneBuilder::parseText(std::string_view text) {
@@ -89,28 +96,31 @@ bool SceneBuilder::parseText(std::string_view text) {
   return parseJson(std::move(doc));
 }
 
-bool SceneBuilder::parseJson(Json doc) {
+bool SceneBuilder::parseJson(Json doc) { return parseJson(std::make_shared<const Json>(std::move(doc))); }
+
+bool SceneBuilder::parseJson(std::shared_ptr<const Json> doc) {
   doc_ = std::move(doc);
-  if (!doc_.is_object()) {
+  const Json& top = *doc_;
+  if (!top.is_object()) {
     errors_.push_back(label_ + ": expected an object at the top");
     return false;
   }
-  if (doc_.contains("objects")) {
-    for (auto& [k, v] : doc_.items())
+  if (top.contains("objects")) {
+    for (auto& [k, v] : top.items())
       if (k != "name" && k != "objects") errors_.push_back(label_ + ": unknown key '" + k + "' at the top of a scene");
-    if (doc_.contains("name")) {
-      if (doc_["name"].is_string())
-        sceneName_ = doc_["name"].get<std::string>();
+    if (top.contains("name")) {
+      if (top["name"].is_string())
+        sceneName_ = top["name"].get<std::string>();
       else
         errors_.push_back(label_ + ": the scene's \"name\" must be a text");
     }
-    if (!doc_["objects"].is_array()) {
+    if (!top["objects"].is_array()) {
       errors_.push_back(label_ + ": \"objects\" must be a list");
       return false;
     }
-    for (auto& o : doc_["objects"]) pendingRoots_.push_back(&o);
+    for (auto& o : top["objects"]) pendingRoots_.push_back(&o);
   } else {
-    pendingRoots_.push_back(&doc_);
+    pendingRoots_.push_back(&top);
   }
   for (auto* r : pendingRoots_) total_ += countObjects(*r);
   return errors_.empty();
@@ -177,25 +187,29 @@ void SceneBuilder::setFields(Component& c, const TypeInfo& ti, const Json& j, co
   curComponent_ = ti.name;
   for (auto& [k, v] : j.items()) {
     if (k == "type" || k == "enabled") continue;
-    curField_ = k;
-    const FieldInfo* f = ti.field(k);
-    if (!f) {
-      error("unknown field");
-      continue;
-    }
-    sceneRefSeen_ = false;
-    try {
-      f->read(c, v, *this);
-    } catch (const FieldError& e) {
-      error(e.what());
-    } catch (const std::exception& e) {
-      error(std::string("bad value: ") + e.what());
-    }
-    // A field naming a scene object is read again, whole, where the template is placed.
-    if (sceneRefSeen_) sceneFields_.push_back({&c, k, v});
+    setField(c, ti, k, v);
   }
   curField_.clear();
   curComponent_.clear();
+}
+
+void SceneBuilder::setField(Component& c, const TypeInfo& ti, const std::string& key, const Json& value) {
+  curField_ = key;
+  const FieldInfo* f = ti.field(key);
+  if (!f) {
+    error("unknown field");
+    return;
+  }
+  sceneRefSeen_ = false;
+  try {
+    f->read(c, value, *this);
+  } catch (const FieldError& e) {
+    error(e.what());
+  } catch (const std::exception& e) {
+    error(std::string("bad value: ") + e.what());
+  }
+  // A field naming a scene object is read again, whole, where the template is placed.
+  if (sceneRefSeen_) sceneFields_.push_back({&c, key, value});
 }
 
 void SceneBuilder::addComponents(Object& o, const Json& list, const std::string& path) {
@@ -207,11 +221,12 @@ void SceneBuilder::addComponents(Object& o, const Json& list, const std::string&
   for (auto& cj : list) {
     curComponent_.clear();
     curField_.clear();
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    const auto typeKey = cj.is_object() ? cj.find("type") : cj.end();
+    if (typeKey == cj.end() || !typeKey->is_string()) {
       error("a component needs a \"type\"");
       continue;
     }
-    std::string type = cj["type"].get<std::string>();
+    const std::string& type = typeKey->get_ref<const std::string&>();
     const TypeInfo* ti = Registry::instance().find(type);
     if (!ti) {
       curComponent_ = type;
@@ -219,15 +234,15 @@ void SceneBuilder::addComponents(Object& o, const Json& list, const std::string&
       continue;
     }
     auto c = ti->make();
-    if (cj.contains("enabled")) {
-      if (cj["enabled"].is_boolean())
-        c->setEnabled(cj["enabled"].get<bool>());
+    if (auto enabled = cj.find("enabled"); enabled != cj.end()) {
+      if (enabled->is_boolean())
+        c->setEnabled(enabled->get<bool>());
       else
         error("\"enabled\" must be true or false");
     }
     Component& ref = o.addComponent(std::move(c));
     setFields(ref, *ti, cj, path);
-    components_.push_back({&ref, label_ + ": object '" + path + "', component '" + type + "'"});
+    components_.push_back(&ref);
   }
   curComponent_.clear();
 }
@@ -255,13 +270,13 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
   }
   std::unique_ptr<Object> o;
   std::string name;
-  if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
-  if (j.contains("template")) {
-    if (!j["template"].is_string()) {
+  if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+  if (auto t = j.find("template"); t != j.end()) {
+    if (!t->is_string()) {
       error("\"template\" must be the name of a template");
       return nullptr;
     }
-    std::string tpl = j["template"].get<std::string>();
+    std::string tpl = t->get<std::string>();
     auto& underway = templatesUnderway();
     if (std::find(underway.begin(), underway.end(), tpl) != underway.end()) {
       error("the template '" + tpl + "' places itself, directly or through other templates");
@@ -292,14 +307,14 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const Json& j, const std::stri
   ++built_;
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   applyCommon(*o, j, path);
-  if (j.contains("fields")) applyOverrides(*o, j["fields"], path);
-  if (j.contains("components")) addComponents(*o, j["components"], path);
-  if (j.contains("children")) {
-    if (!j["children"].is_array()) {
+  if (auto fields = j.find("fields"); fields != j.end()) applyOverrides(*o, *fields, path);
+  if (auto components = j.find("components"); components != j.end()) addComponents(*o, *components, path);
+  if (auto children = j.find("children"); children != j.end()) {
+    if (!children->is_array()) {
       curObject_ = path;
       error("\"children\" must be a list");
     } else {
-      for (auto& cj : j["children"])
+      for (auto& cj : *children)
         if (auto child = buildObject(cj, path, depth + 1)) o->adoptChild(std::move(child));
     }
   }
@@ -345,9 +360,10 @@ void SceneBuilder::applyOverrides(Object& o, const Json& fields, const std::stri
 }
 
 namespace {
-void pairComponents(const Object& a, Object& b, std::map<const Component*, Component*>& out) {
+// The copy's component for each of the prototype's, in the order both trees list them.
+void pairComponents(const Object& a, const Object& b, std::vector<std::pair<const Component*, Component*>>& out) {
   for (size_t i = 0; i < a.components().size() && i < b.components().size(); ++i)
-    out[a.components()[i].get()] = b.components()[i].get();
+    out.emplace_back(a.components()[i].get(), b.components()[i].get());
   for (size_t i = 0; i < a.children().size() && i < b.children().size(); ++i)
     pairComponents(*a.children()[i], *b.children()[i], out);
 }
@@ -357,19 +373,22 @@ void SceneBuilder::bindSceneFields(const Object& proto, Object& copy, const std:
                                    const std::string& path) {
   const auto& fields = engine_.templateSceneFields(templateName);
   if (fields.empty()) return;
-  std::map<const Component*, Component*> copies;
+  std::vector<std::pair<const Component*, Component*>> copies;
   pairComponents(proto, copy, copies);
   std::string savedRoot = placedRoot_, savedAs = placedAs_;
   placedRoot_ = proto.name();
   placedAs_ = path;
   for (auto& f : fields) {
-    auto it = copies.find(f.component);
+    auto it = std::find_if(copies.begin(), copies.end(), [&](const auto& p) { return p.first == f.component; });
     if (it == copies.end() || !it->second->typeInfo()) continue;
     Component& c = *it->second;
     std::string within = c.object().path();  // "Root/Child" inside the copy
     size_t slash = within.find('/');
-    std::string ownerPath = slash == std::string::npos ? path : path + within.substr(slash);
-    setFields(c, *c.typeInfo(), Json{{f.field, f.value}}, ownerPath);
+    curObject_ = slash == std::string::npos ? path : path + within.substr(slash);
+    curComponent_ = c.typeInfo()->name;
+    setField(c, *c.typeInfo(), f.field, f.value);
+    curField_.clear();
+    curComponent_.clear();
   }
   placedRoot_ = savedRoot;
   placedAs_ = savedAs;
@@ -428,20 +447,18 @@ bool SceneBuilder::finish() {
     if (!err.empty()) errors_.push_back(r.where + ": " + err);
   }
   refs_.clear();
-  for (auto& b : components_) {
-    const TypeInfo* ti = b.component->typeInfo();
+  for (Component* c : components_) {
+    const TypeInfo* ti = c->typeInfo();
     if (!ti) continue;
     for (auto& v : ti->validators) {
-      size_t before = errors_.size();
-      curObject_ = b.component->object().path();
+      curObject_ = c->object().path();
       curComponent_ = ti->name;
       curField_.clear();
       try {
-        v(*b.component, *this);
+        v(*c, *this);
       } catch (const std::exception& e) {
         error(e.what());
       }
-      (void)before;
     }
   }
   curObject_.clear();

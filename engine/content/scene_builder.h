@@ -40,10 +40,14 @@ public:
   SceneBuilder(Engine& e, std::filesystem::path file);
   ~SceneBuilder() override;
 
+  // Reads the file; its parsed form is kept for the run (Engine::parsedFiles)
+  // and used again while the file's text stays the same.
   bool parseFile() override;
   // The text of a scene or template file, refused when it nests too deep.
   bool parseText(std::string_view text);
   bool parseJson(Json doc);
+  // A parsed file, read and never changed, so it can be shared with later builds.
+  bool parseJson(std::shared_ptr<const Json> doc);
   // Builds up to `budget` objects; true once every object is built.
   bool buildSome(int budget) override;
   bool buildAll() { return buildSome(1 << 30) && errors_.empty(); }
@@ -72,10 +76,6 @@ private:
     std::function<std::string(Object*)> assign;
     std::string where;
   };
-  struct Built {
-    Component* component;
-    std::string where;
-  };
 
   // `depth` is the level the object takes in its tree, 1 for a root.
   std::unique_ptr<Object> buildObject(const Json& j, const std::string& parentPath, int depth);
@@ -83,6 +83,7 @@ private:
   void applyCommon(Object& o, const Json& j, const std::string& path);
   void addComponents(Object& o, const Json& list, const std::string& path);
   void setFields(Component& c, const TypeInfo& ti, const Json& j, const std::string& path);
+  void setField(Component& c, const TypeInfo& ti, const std::string& key, const Json& value);
   void applyOverrides(Object& o, const Json& fields, const std::string& path);
   void bindSceneFields(const Object& proto, Object& copy, const std::string& templateName, const std::string& path);
   Object* resolve(const std::string& path) const;
@@ -91,7 +92,7 @@ private:
   Engine& engine_;
   std::filesystem::path file_;
   std::string label_;
-  Json doc_;
+  std::shared_ptr<const Json> doc_;
   std::vector<const Json*> pendingRoots_;
   size_t nextRoot_ = 0;
   int total_ = 0;
@@ -100,7 +101,8 @@ private:
   std::string sceneName_;
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<PendingRef> refs_;
-  std::vector<Built> components_;
+  // Components built from this file, checked by their type's validators at the end.
+  std::vector<Component*> components_;
   std::vector<std::string> errors_;
   bool template_ = false;
   bool sceneRefSeen_ = false;

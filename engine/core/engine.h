@@ -213,6 +213,12 @@ public:
   const std::vector<TemplateSceneField>& templateSceneFields(const std::string& name) const {
     return loading_.templateSceneFields(name);
   }
+  // Scene and template files parsed during this run, kept while their text stays the same.
+  ParsedFiles& parsedFiles() { return loading_.parsedFiles(); }
+  // While on, each scene switch starts parsing, on another thread, the scene
+  // after it in the build list (the level that follows a level), so that
+  // switching there later finds its file parsed. Off unless the game asks.
+  void readScenesAhead(bool on) { loading_.readAhead(on); }
   // Reads a copy's scene fields against the loaded scenes (a copy made while the game runs).
   void bindSceneFields(const std::string& templateName, const Object& proto, Object& copy);
 

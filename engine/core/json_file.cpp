@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace engine {
 
@@ -79,6 +80,54 @@ bool readJsonFile(const std::filesystem::path& file, const std::string& label, n
     return false;
   }
   return parseJsonText(text, label, out, error, limit);
+}
+
+std::shared_ptr<const nlohmann::json> ParsedFiles::parse(const std::filesystem::path& file, std::string text,
+                                                         const std::string& label, std::string& error) {
+  if (auto ahead = ahead_.find(file); ahead != ahead_.end()) {
+    Kept read = ahead->second.get();
+    ahead_.erase(ahead);
+    // Taken only when the file still holds what was read; a text it refused is
+    // parsed again here, for the message.
+    if (read.doc && read.text == text) {
+      Kept& k = kept_[file];
+      k = std::move(read);
+      return k.doc;
+    }
+  }
+  auto it = kept_.find(file);
+  if (it != kept_.end() && it->second.text == text) return it->second.doc;
+  ++parses_;
+  auto doc = std::make_shared<nlohmann::json>();
+  if (!parseJsonText(text, label, *doc, error)) {
+    if (it != kept_.end()) kept_.erase(it);
+    return nullptr;
+  }
+  Kept& k = kept_[file];
+  k.text = std::move(text);
+  k.doc = std::move(doc);
+  return k.doc;
+}
+
+void ParsedFiles::readAhead(const std::filesystem::path& file) {
+  if (kept_.count(file) || ahead_.count(file)) return;
+  std::future<Kept> reading;
+  try {
+    reading = std::async(std::launch::async, [file] {
+      Kept k;
+      if (!readTextFile(file, k.text)) return k;
+      try {
+        k.doc = std::make_shared<const nlohmann::json>(parseJsonText(k.text));
+      } catch (const std::exception&) {
+        k.doc.reset();
+      }
+      return k;
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the file is parsed when it is loaded
+  }
+  ++parses_;
+  ahead_[file] = std::move(reading);
 }
 
 }  // namespace engine

@@ -160,6 +160,7 @@ void SceneLoading::switchIfRequested() {
     async_.reset();
     objects_.install(op->build_->takeRoots(), op->scene_, op->buildIndex_);
     op->build_.reset();
+    readAheadAfter(op->buildIndex_);
     op->progress_ = 1.0f;
     op->done_ = true;
     return;
@@ -176,6 +177,13 @@ void SceneLoading::switchIfRequested() {
     return;
   }
   objects_.install(b->takeRoots(), name, idx);
+  readAheadAfter(idx);
+}
+
+void SceneLoading::readAheadAfter(int buildIndex) {
+  if (!readAhead_ || buildIndex < 0) return;
+  const auto& list = project_.buildList();
+  if (buildIndex + 1 < static_cast<int>(list.size())) parsed_.readAhead(sceneFile(list[buildIndex + 1]));
 }
 
 bool SceneLoading::loadFile(const std::filesystem::path& file) {

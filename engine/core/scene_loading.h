@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 
 namespace engine {
@@ -113,11 +114,14 @@ public:
     templateSceneFields_.clear();
     templates_.clear();
   }
+  ParsedFiles& parsedFiles() { return parsed_; }
+  void readAhead(bool on) { readAhead_ = on; }
 
 private:
   std::filesystem::path sceneFile(const std::string& name) const;
   bool refuseIndex(int buildIndex) const;
   void tellUnlisted(const std::string& name) const;
+  void readAheadAfter(int buildIndex);
 
   Engine& engine_;
   ObjectStore& objects_;
@@ -126,6 +130,8 @@ private:
   std::shared_ptr<AsyncLoad> async_;
   std::map<std::string, std::shared_ptr<Object>> templates_;
   std::map<std::string, std::vector<TemplateSceneField>> templateSceneFields_;
+  ParsedFiles parsed_;
+  bool readAhead_ = false;
 };
 
 }  // namespace engine
