@@ -4,7 +4,8 @@
 // solid changed after it was drawn shows the change, and one that only
 // touches the picture's edge still shows there. Filled straight into the
 // picture's pixels they look as SDL's own triangle filler draws them, and
-// stay inside their camera's part of the picture.
+// stay inside their camera's part of the picture; two cameras' solids both
+// land in a kept frame, and a solid that moves draws that frame again.
 #include <cmath>
 #include <vector>
 
@@ -226,6 +227,34 @@ TEST_F(SolidTest, SolidsStayInsideTheirCamerasPartOfThePicture) {
     }
   EXPECT_EQ(inside, render_test::kW * render_test::kH / 4);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(SolidTest, TwoCamerasSolidsBothLandInAKeptFrameAndAMoveRedrawsIt) {
+  Camera& left = perspective();
+  left.transform().setPosition({-100, 0, -10});
+  left.rect = {0, 0, 0.5f, 1};
+  auto& o = engine_->createObject("Second Camera");
+  o.transform().setPosition({100, 0, -10});
+  Camera& right = o.addComponent<Camera>();
+  right.orthographic = false;
+  right.fieldOfView = 60;
+  right.backgroundColor = render_test::kBackground;
+  right.rect = {0.5f, 0, 0.5f, 1};
+  solid("red", SolidShape::Box, {-100, 0, 0}, {4, 4, 1}, kRed);
+  SolidRenderer& blue = solid("blue", SolidShape::Box, {100, 0, 0}, {4, 4, 1}, kBlue);
+  const int leftMiddle = render_test::kW / 4, rightMiddle = render_test::kW * 3 / 4, y = render_test::kH / 2;
+  engine_->runFrames(1);
+  EXPECT_EQ(dominant(leftMiddle, y), 'r');
+  EXPECT_EQ(dominant(rightMiddle, y), 'b');
+  EXPECT_PIXEL(2, 2, render_test::kBackground);
+  // Nothing changed: the frame kept on screen is the same picture.
+  engine_->runFrames(1);
+  EXPECT_EQ(dominant(leftMiddle, y), 'r');
+  EXPECT_EQ(dominant(rightMiddle, y), 'b');
+  blue.transform().setPosition({100, 50, 0});
+  engine_->runFrames(1);
+  EXPECT_EQ(dominant(leftMiddle, y), 'r');
+  EXPECT_PIXEL(rightMiddle, y, render_test::kBackground);
 }
 
 }  // namespace
