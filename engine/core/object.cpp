@@ -149,12 +149,6 @@ Object::~Object() {
   killToken();
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
-}
-
 Scene* Object::scene() const {
   const Object* o = this;
   while (o->parent_) o = o->parent_;
@@ -187,11 +181,13 @@ void Object::propagateActive(bool becameActive) {
 void Object::attachTo(Engine* e) {
   engine_ = e;
   home_ = e;
+  clock_ = e ? &e->time() : nullptr;
   for (auto& c : children_) c->attachTo(e);
 }
 
 void Object::setHome(Engine* e) {
   home_ = e;
+  clock_ = home() ? &home()->time() : nullptr;
   for (auto& c : children_) c->setHome(e);
 }
 
