@@ -115,22 +115,35 @@ void reportFrames(benchmark::State& state, std::vector<double>& us) {
   state.counters["p90_us"] = bench::percentile(us, 0.9);
 }
 
+// Beside the scene of n movers runs an engine with no objects at all, its
+// frames taken in turn with the scene's, so that the cost the objects add
+// (the median frame less the empty engine's median frame, per object) is
+// read on the same machine at the same moment; every subsystem's fixed share
+// of a frame is in the empty one.
 void BM_FrameSpreadRoutines(benchmark::State& state) {
+  Engine empty(quiet());
+  empty.runFrames(2);
   Engine e(quiet());
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) e.createObject(objectName(i)).addComponent<SpreadMover>().startFrame = i % 30;
   e.runFrames(2);
-  std::vector<double> us;
+  std::vector<double> us, emptyUs;
   for (auto _ : state) {
+    auto t0 = Clock::now();
+    empty.runFrame(1.0f / 60.0f);
+    emptyUs.push_back(usSince(t0));
     auto t = Clock::now();
     e.runFrame(1.0f / 60.0f);
     double d = usSince(t);
     us.push_back(d);
     state.SetIterationTime(d / 1e6);
   }
+  if (us.empty()) return;
+  const double emptyMedian = bench::percentile(emptyUs, 0.5);
   reportFrames(state, us);
-  state.counters["ns_per_object"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["empty_frame_us"] = emptyMedian;
+  state.counters["ns_per_object"] = state.counters["median_us"] * 1000.0 / n;
+  state.counters["added_ns_per_object"] = (state.counters["median_us"] - emptyMedian) * 1000.0 / n;
 }
 BENCHMARK(BM_FrameSpreadRoutines)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

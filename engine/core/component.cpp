@@ -21,14 +21,11 @@ Component::~Component() {
   killToken();
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-
 void Component::noEngine() const {
   throw std::logic_error(typeName() + (object_ ? " on '" + object_->name() + "'" : std::string()) +
                          " belongs to no engine");
 }
 
-Time& Component::time() const { return engine().time(); }
 Prefs& Component::prefs() const { return engine().prefs(); }
 
 const TypeInfo* Component::typeInfo() const {
@@ -39,10 +36,6 @@ const std::string& Component::typeName() const {
   static const std::string unnamed = "Component";
   const TypeInfo* t = typeInfo();
   return t ? t->name : unnamed;
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyRequested_ && object_ && object_->activeInHierarchy();
 }
 
 void Component::setEnabled(bool e) {

@@ -199,6 +199,8 @@ public:
   void startRoutine(Component& owner, Routine::Handle h, std::string name) { routines_.start(owner, h, std::move(name)); }
   void stopRoutines(Component& owner, const std::string* name) { routines_.stop(owner, name); }
   int routineCount(const Component& owner) const { return routines_.count(owner); }
+  // Routines held, running or ended and not let go of yet.
+  size_t routinesHeld() const { return routines_.held(); }
   void addInvoke(Component& owner, const std::string& name, float delay, float interval) {
     routines_.addCall(owner, name, delay, interval);
   }

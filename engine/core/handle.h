@@ -8,6 +8,8 @@
 namespace engine {
 
 // Base of everything a handle can point at. The token dies with the target.
+// It is made when the first handle asks for it: most objects are never
+// pointed at, and a scene of them is made and ended without one.
 class Trackable {
 public:
   Trackable() = default;
@@ -15,14 +17,21 @@ public:
   Trackable& operator=(const Trackable&) = delete;
   virtual ~Trackable() = default;
 
-  std::weak_ptr<void> token() const { return token_; }
-  bool alive() const { return token_ != nullptr; }
+  std::weak_ptr<void> token() const {
+    if (!token_ && !dead_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
+  bool alive() const { return !dead_; }
 
 protected:
-  void killToken() { token_.reset(); }
+  void killToken() {
+    token_.reset();
+    dead_ = true;
+  }
 
 private:
-  std::shared_ptr<void> token_ = std::make_shared<char>(0);
+  mutable std::shared_ptr<void> token_;
+  bool dead_ = false;
 };
 
 template <class T>

@@ -45,15 +45,23 @@ void Transform::setRotation(Quat q) {
   setLocalRotation(par ? par->rotation().inverse() * q : q);
 }
 
+namespace {
+// Kept out of line so that a root's move, the common one, pays for none of
+// the walk up the parents.
+[[gnu::noinline]] void translateUnderParent(Transform& t, Vec3 delta, Space space) {
+  if (space == Space::Self) delta = t.rotation() * delta;
+  t.setPosition(t.position() + delta);
+}
+}  // namespace
+
 void Transform::translate(Vec3 delta, Space space) {
-  if (!owner_.parent_) {
-    // A root's world placement is its own: the same sums without the walk.
-    if (space == Space::Self) delta = localRotation_ * delta;
-    setLocalPosition(localPosition_ + delta);
+  if (owner_.parent_) {
+    translateUnderParent(*this, delta, space);
     return;
   }
-  if (space == Space::Self) delta = rotation() * delta;
-  setPosition(position() + delta);
+  // A root's world placement is its own: the same sums without the walk.
+  if (space == Space::Self) delta = localRotation_ * delta;
+  setLocalPosition(localPosition_ + delta);
 }
 
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
@@ -149,12 +157,6 @@ Object::~Object() {
   killToken();
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
-}
-
 Scene* Object::scene() const {
   const Object* o = this;
   while (o->parent_) o = o->parent_;
@@ -187,11 +189,13 @@ void Object::propagateActive(bool becameActive) {
 void Object::attachTo(Engine* e) {
   engine_ = e;
   home_ = e;
+  clock_ = e ? &e->time() : nullptr;
   for (auto& c : children_) c->attachTo(e);
 }
 
 void Object::setHome(Engine* e) {
   home_ = e;
+  clock_ = home() ? &home()->time() : nullptr;
   for (auto& c : children_) c->setHome(e);
 }
 

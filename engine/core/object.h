@@ -18,6 +18,7 @@ class Component;
 class Engine;
 class Object;
 class Scene;
+struct Time;
 
 enum class Space { Self, World };
 
@@ -88,7 +89,11 @@ public:
   void setLayer(int l) { layer_ = l; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (!o->active_) return false;
+    return true;
+  }
   void setActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -140,6 +145,7 @@ private:
   Scene* scene_ = nullptr;  // set on roots
   Engine* engine_ = nullptr;
   Engine* home_ = nullptr;
+  Time* clock_ = nullptr;  // home()'s clock, read by every update that moves by time
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -229,6 +235,17 @@ inline Transform* Handle<Transform>::get() const { return obj_ ? &obj_->transfor
 inline Engine& Component::engine() const {
   if (Engine* e = object_ ? object_->home() : nullptr) return *e;
   noEngine();
+}
+
+inline Time& Component::time() const {
+  if (Time* t = object_ ? object_->clock_ : nullptr) return *t;
+  noEngine();
+}
+
+inline Transform& Component::transform() const { return object_->transform(); }
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && object_ && object_->activeInHierarchy();
 }
 
 template <class T>

@@ -354,6 +354,7 @@ void ObjectStore::install(std::vector<std::unique_ptr<Object>> roots, const std:
   while (!active_->roots_.empty()) destroyNow(*active_->roots_.back());
   // Objects queued for destruction in the old scene are gone already.
   destroyObjects_.clear();
+  routines_.dropEnded();
   active_ = std::make_unique<Scene>(name, buildIndex);
   std::vector<Object*> placed;
   for (auto& r : roots) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -33,6 +34,10 @@ public:
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // A routine's state is kept in blocks the engine reuses, so starting and
+    // ending routines (a scene of them going) asks the heap for little.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

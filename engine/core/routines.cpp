@@ -1,6 +1,11 @@
 #include "engine/core/routines.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "engine/core/hook_guard.h"
 #include "engine/core/log.h"
@@ -43,6 +48,69 @@ void detachRoutines(Component& owner) {
   owner.firstRoutine_ = owner.lastRoutine_ = nullptr;
 }
 
+// ---- the blocks routines keep their state in
+
+namespace {
+
+// Freed blocks by size, in steps of 64 bytes up to 4 KB (larger ones go to
+// the heap each time), kept for the thread's next routines.
+constexpr std::size_t kBlockStep = 64;
+constexpr std::size_t kBlockClasses = 64;
+
+thread_local bool t_shelfGone = false;
+
+// With the address sanitizer on, a shelved block is marked unusable until it
+// is handed out again, so a use after a routine's end is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+void shelved(void* b, size_t size) { __asan_poison_memory_region(b, size); }
+void unshelved(void* b, size_t size) { __asan_unpoison_memory_region(b, size); }
+#else
+void shelved(void*, size_t) {}
+void unshelved(void*, size_t) {}
+#endif
+
+struct BlockShelf {
+  std::vector<void*> free[kBlockClasses];
+  ~BlockShelf() {
+    t_shelfGone = true;
+    for (size_t c = 0; c < kBlockClasses; ++c)
+      for (void* b : free[c]) {
+        unshelved(b, (c + 1) * kBlockStep);
+        ::operator delete(b);
+      }
+  }
+};
+
+thread_local BlockShelf t_shelf;
+
+size_t blockClass(std::size_t size) { return (size + kBlockStep - 1) / kBlockStep - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const size_t c = blockClass(size);
+  if (c >= kBlockClasses || t_shelfGone) return ::operator new(size);
+  auto& f = t_shelf.free[c];
+  if (f.empty()) return ::operator new((c + 1) * kBlockStep);
+  void* b = f.back();
+  f.pop_back();
+  unshelved(b, (c + 1) * kBlockStep);
+  return b;
+}
+
+void Routine::promise_type::operator delete(void* block, std::size_t size) noexcept {
+  const size_t c = blockClass(size);
+  if (c < kBlockClasses && !t_shelfGone) {
+    try {
+      t_shelf.free[c].push_back(block);
+      shelved(block, (c + 1) * kBlockStep);
+      return;
+    } catch (...) {
+    }
+  }
+  ::operator delete(block);
+}
+
 struct Routines::Call {
   Component* owner = nullptr;
   Handle<Component> ownerHandle;
@@ -63,7 +131,7 @@ void Wait::await_suspend(Routine::Handle h) {
   if (kind == WaitKind::RealSeconds) w.target = (t ? t->unscaledTime : 0) + seconds;
 }
 
-Routines::Routines(const Time& clock) : clock_(clock) {}
+Routines::Routines(const Time& clock) : clock_(clock), ended_(std::make_unique<Entry>()) { ended_->dead = true; }
 
 Routines::~Routines() { clear(); }
 
@@ -76,6 +144,7 @@ void Routines::clear() {
   frameWaiters_.clear();
   endOfFrameWaiters_.clear();
   routines_.clear();
+  spare_.clear();
   calls_.clear();
 }
 
@@ -130,7 +199,14 @@ void Routines::start(Component& owner, Routine::Handle h, std::string name) {
   }
   owner.hadRoutines_ = true;
   h.promise().clock = &clock_;
-  auto entry = std::make_unique<Entry>();
+  std::unique_ptr<Entry> entry;
+  if (spare_.empty()) {
+    entry = std::make_unique<Entry>();
+  } else {
+    entry = std::move(spare_.back());
+    spare_.pop_back();
+    *entry = Entry{};
+  }
   entry->h = h;
   entry->owner = &owner;
   entry->ownerHandle.reset(&owner);
@@ -180,15 +256,18 @@ void Routines::resumeDue(bool endOfFrame) {
     }
     return true;
   };
+  // The lists of this call are kept between frames, so a frame asks the heap
+  // for nothing.
+  std::vector<Entry*>& due = due_;
+  due.clear();
   if (endOfFrame) {
-    std::vector<Entry*> due;
     due.swap(endOfFrameWaiters_);
     for (Entry* e : due)
       if (alive(e) && resume(*e)) file(*e);
   } else {
     // Scaled waits that have run out, in the order they run out.
-    std::vector<QueueItem> notYet;
-    std::vector<Entry*> due;
+    std::vector<QueueItem>& notYet = notYet_;
+    notYet.clear();
     while (!timeQueue_.empty() && timeQueue_.front().target <= t.time + 1e-9) {
       std::pop_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
       QueueItem item = timeQueue_.back();
@@ -206,9 +285,11 @@ void Routines::resumeDue(bool endOfFrame) {
       timeQueue_.push_back(item);
       std::push_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
     }
-    std::vector<Entry*> waiting;
+    std::vector<Entry*>& waiting = waiting_;
+    waiting.clear();
     waiting.swap(frameWaiters_);
-    std::vector<Entry*> keep;
+    std::vector<Entry*>& keep = keep_;
+    keep.clear();
     for (Entry* e : waiting) {
       if (!alive(e)) continue;
       WaitState& w = e->h.promise().wait;
@@ -231,25 +312,55 @@ void Routines::resumeDue(bool endOfFrame) {
         keep.push_back(e);
     }
     // Routines filed while these run wait for a later frame.
-    frameWaiters_.insert(frameWaiters_.begin(), keep.begin(), keep.end());
+    if (frameWaiters_.empty())
+      frameWaiters_.swap(keep);
+    else
+      frameWaiters_.insert(frameWaiters_.begin(), keep.begin(), keep.end());
     for (Entry* e : due)
       if (alive(e) && resume(*e)) file(*e);
   }
-  if (++sweep_ >= 64 || routines_.size() > 2 * liveHint_ + 64) {
-    sweep_ = 0;
-    // The waiting lists let go of dead routines first; the time queue frees its
-    // own.
-    for (auto* list : {&frameWaiters_, &endOfFrameWaiters_})
-      list->erase(std::remove_if(list->begin(), list->end(), [](Entry* e) { return e->dead; }), list->end());
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [this](auto& r) {
-                                     if (!r->dead || r->running || r->queued) return false;
-                                     forget(*r);
-                                     return true;
-                                   }),
-                    routines_.end());
-    liveHint_ = routines_.size();
+  due.clear();
+  if (++sweep_ >= 64 || routines_.size() > 2 * liveHint_ + 64) freeEnded();
+}
+
+void Routines::freeEnded() {
+  sweep_ = 0;
+  // The waiting lists let go of dead routines first; the time queue frees its
+  // own.
+  for (auto* list : {&frameWaiters_, &endOfFrameWaiters_})
+    list->erase(std::remove_if(list->begin(), list->end(), [](Entry* e) { return e->dead; }), list->end());
+  // Ended routines are kept for reuse by the next ones started.
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    std::unique_ptr<Entry>& r = routines_[i];
+    if (r->dead && !r->running && !r->queued) {
+      forget(*r);
+      r->ownerHandle.reset();
+      spare_.push_back(std::move(r));
+      continue;
+    }
+    if (kept != i) routines_[kept] = std::move(r);
+    ++kept;
   }
+  routines_.resize(kept);
+  liveHint_ = routines_.size();
+}
+
+void Routines::dropEnded() {
+  // The time queue lets go of its ended routines too. Its order among equal
+  // times hangs on its shape, so a queue that still holds live routines keeps
+  // its shape: each ended place points at a stand-in that reads as ended.
+  bool anyLive = false;
+  for (QueueItem& q : timeQueue_) {
+    if (!q.entry->dead) {
+      anyLive = true;
+      continue;
+    }
+    q.entry->queued = false;
+    q.entry = ended_.get();
+  }
+  if (!anyLive) timeQueue_.clear();
+  freeEnded();
 }
 
 void Routines::addCall(Component& owner, const std::string& name, float delay, float interval) {

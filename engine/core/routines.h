@@ -45,6 +45,11 @@ public:
 
   // Ends every routine and call at once (the engine going away).
   void clear();
+  // Frees now the routines that have ended (a scene torn down), so that the
+  // frames after it have none of that work left.
+  void dropEnded();
+  // Routines held, running or ended and not let go of yet.
+  size_t held() const { return routines_.size(); }
 
 private:
   using Entry = RoutineEntry;
@@ -61,17 +66,25 @@ private:
   void file(Entry& e);
   bool resume(Entry& e);
   void finish(Entry& e);
+  void freeEnded();
   // Drops a routine about to be freed from its owner's list.
   void forget(Entry& e);
 
   const Time& clock_;
   std::vector<std::unique_ptr<Entry>> routines_;  // owns every routine
+  std::vector<std::unique_ptr<Entry>> spare_;     // ended, for the next ones started
   std::vector<QueueItem> timeQueue_;              // scaled waits, soonest first
   std::vector<Entry*> frameWaiters_;              // next frame, real time, conditions
   std::vector<Entry*> endOfFrameWaiters_;
+  // Scratch lists of resumeDue.
+  std::vector<Entry*> due_;
+  std::vector<QueueItem> notYet_;
+  std::vector<Entry*> waiting_;
+  std::vector<Entry*> keep_;
   int sweep_ = 0;
   size_t liveHint_ = 0;
   std::vector<std::unique_ptr<Call>> calls_;
+  std::unique_ptr<Entry> ended_;  // stands in the time queue for routines let go of
 };
 
 }  // namespace engine

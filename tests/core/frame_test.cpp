@@ -1,6 +1,8 @@
 // The order of hooks in a frame, starts, routines and named calls.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/core_fixture.h"
 
 using namespace engine;
@@ -238,6 +240,75 @@ TEST(Routines, StartedByName) {
   EXPECT_TRUE(Log::contains("no routine named 'Missing'"));
   e.runFrames(40);
   EXPECT_EQ(w.resumedAt, 30);
+}
+
+// A scene switch lets go of the ended scene's routines at once, rather than
+// leaving them to the frames after it; a survivor's routine waiting on time
+// still resumes when its wait is over.
+TEST(Routines, ThoseOfAnEndedSceneAreLetGoAtTheSwitch) {
+  for (bool survivor : {false, true}) {
+    SCOPED_TRACE(survivor ? "with a survivor waiting" : "nothing kept");
+    Engine e(testing_support::coreOptions());
+    e.loadScene("First");
+    e.runFrames(1);
+    const size_t before = e.routinesHeld();
+    for (int i = 0; i < 40; ++i) {
+      auto& w = e.createObject("w" + std::to_string(i)).addComponent<Waiter>();
+      w.startRoutine(i % 2 ? w.waitScaled(2.0) : w.zeroLoop());
+    }
+    Handle<Waiter> kept;
+    long long startedAt = e.time().frameCount;
+    if (survivor) {
+      auto& o = e.createObject("kept");
+      e.dontDestroyOnLoad(o);
+      auto& w = o.addComponent<Waiter>();
+      w.startRoutine(w.waitScaled(1.0));
+      kept.reset(&w);
+    }
+    EXPECT_EQ(e.routinesHeld(), before + 40 + (survivor ? 1 : 0));
+    ASSERT_TRUE(e.loadScene("Second"));
+    e.runFrames(1);
+    EXPECT_EQ(e.routinesHeld(), survivor ? 1u : 0u);
+    e.runFrames(70);
+    if (survivor) {
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(kept->resumedAt, startedAt + 60);
+    }
+  }
+}
+
+// Routines with states of many sizes, some stopped before they end, started
+// again and again: each keeps its own state however the blocks are reused.
+class Summer : public Component {
+public:
+  long long sum = 0;
+  template <size_t N> Routine filled(int k) {
+    std::array<int, N> a;
+    a.fill(k);
+    co_await nextFrame();
+    for (int x : a) sum += x;
+  }
+};
+static Registration<Summer> regSummer("CoreSummer", [](auto&) {});
+
+TEST(Routines, EachKeepsItsOwnStateThroughReuse) {
+  Engine e(testing_support::coreOptions());
+  auto& s = e.createObject("s").addComponent<Summer>();
+  long long expected = 0;
+  for (int round = 1; round <= 4; ++round) {
+    for (int i = 1; i <= 12; ++i) {
+      s.startRoutine(s.filled<1>(i));
+      s.startRoutine(s.filled<40>(i), "cut");
+      s.startRoutine(s.filled<300>(i));
+      expected += i + 300LL * i;
+    }
+    s.startRoutine(s.filled<2000>(round));  // larger than any kept block
+    expected += 2000LL * round;
+    s.stopRoutine("cut");
+    e.runFrames(2);
+    EXPECT_EQ(s.sum, expected) << "round " << round;
+    EXPECT_EQ(s.runningRoutines(), 0);
+  }
 }
 
 TEST(Invokes, DelayedRepeatedAndCancelled) {
