@@ -58,6 +58,25 @@ struct Ui::Layout {
   std::vector<Placed> placed;
   std::vector<Sized> canvases;
   std::vector<Item> items;
+  // Working space of a rebuild, kept so that a rebuild of a layout whose
+  // size was met before asks nothing of the heap.
+  std::vector<Canvas*> roots;
+  std::vector<Graphic*> graphics;
+  std::vector<Rect> rects;
+  std::vector<float> scales;
+
+  void startOver(Vec2 screenNow, uint64_t structureNow) {
+    built = false;
+    structure = structureNow;
+    screen = screenNow;
+    placed.clear();
+    canvases.clear();
+    items.clear();
+    roots.clear();
+    graphics.clear();
+    rects.clear();
+    scales.clear();
+  }
 
   void watchCanvas(const Canvas& c) {
     const CanvasScaler* sc = c.scaler();
@@ -130,13 +149,16 @@ const std::vector<Ui::Item>& Ui::layout() const {
   if (!kept) kept = std::make_unique<Layout>();
   Vec2 screen = screenSize();
   if (kept->holds(engine(), screen)) return kept->items;
-  auto fresh = std::make_unique<Layout>();
-  fresh->screen = screen;
-  fresh->structure = engine().structureVersion();
-  fresh->items = collect(*fresh);
+  // Worked out in the spare, which then becomes the kept one: its buffers
+  // have grown to the size of layouts met before, and a caller still holding
+  // the old items finds them untouched until the next rebuild.
+  if (!spareLayout_) spareLayout_ = std::make_unique<Layout>();
+  Layout& fresh = *spareLayout_;
+  fresh.startOver(screen, engine().structureVersion());
+  collect(fresh);
   // Working it out looks components up, which never counts as a change.
-  fresh->built = fresh->structure == engine().structureVersion();
-  kept = std::move(fresh);
+  fresh.built = fresh.structure == engine().structureVersion();
+  std::swap(kept, spareLayout_);
   ++layoutBuilds_;
   return kept->items;
 }
@@ -149,29 +171,27 @@ Vec2 Ui::screenSize() const {
   return {1280, 720};
 }
 
-std::vector<Ui::Item> Ui::collect(Layout& watch) const {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : engine().findObjectsOfType<Canvas>()) {
-    if (!c->enabled()) continue;
+void Ui::collect(Layout& watch) const {
+  std::vector<Canvas*>& roots = watch.roots;
+  engine().forEachObjectOfType<Canvas>([&](Canvas& canvas) {
+    Canvas* c = &canvas;
+    if (!c->enabled()) return;
     const Object* p = c->object().parent();
     bool nested = false;
     for (; p && !nested; p = p->parent()) nested = p->getComponent<Canvas>() != nullptr;
     if (!nested) roots.push_back(c);
-  }
+  });
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
-  std::vector<Graphic*> gs;
-  std::vector<Rect> rects;
-  std::vector<float> scales;
+  std::vector<Graphic*>& gs = watch.graphics;
+  std::vector<Rect>& rects = watch.rects;
+  std::vector<float>& scales = watch.scales;
   for (Canvas* c : roots) {
     watch.watchCanvas(*c);
     UiFrame root = rootFrame(c, &engine());
     visit(watch, c->object(), root, {root.local.w, root.local.h}, c->scaleFactor(), gs, rects, scales);
   }
-  std::vector<Item> items;
-  items.reserve(gs.size());
-  for (size_t i = 0; i < gs.size(); ++i) items.push_back({gs[i], rects[i], scales[i]});
-  return items;
+  for (size_t i = 0; i < gs.size(); ++i) watch.items.push_back({gs[i], rects[i], scales[i]});
 }
 
 std::vector<Graphic*> Ui::drawList() const {

@@ -82,7 +82,8 @@ private:
   };
   // The kept layout, worked out again first when it no longer holds.
   const std::vector<Item>& layout() const;
-  std::vector<Item> collect(Layout& watch) const;
+  // Fills `into`: its items and what they depend on.
+  void collect(Layout& into) const;
   static Graphic* hit(const std::vector<Item>& items, Vec2 p);
   static Button* buttonFor(Graphic* g);
   void readInput();
@@ -96,6 +97,7 @@ private:
   std::unique_ptr<UiFocus> focus_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   mutable std::unique_ptr<Layout> layout_;
+  mutable std::unique_ptr<Layout> spareLayout_;
   mutable uint64_t layoutBuilds_ = 0;
   mutable std::vector<Item> painting_;
 };
