@@ -181,8 +181,9 @@ TEST_F(LayoutCacheTest, EveryChangeIsSeenByTheNextHitTest) {
     const uint64_t built = ui_->layoutBuilds();
     c.change(s);
     EXPECT_EQ(hitAt(c.probe), c.after);
-    if (std::string(c.what) != "catches no presses")  // read as it is hit, never kept
+    if (std::string(c.what) != "catches no presses") {  // read as it is hit, never kept
       EXPECT_GT(ui_->layoutBuilds(), built);
+    }
     const uint64_t rebuilt = ui_->layoutBuilds();
     EXPECT_EQ(hitAt(c.probe), c.after);
     EXPECT_EQ(ui_->layoutBuilds(), rebuilt);
