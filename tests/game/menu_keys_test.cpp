@@ -206,7 +206,9 @@ TEST_F(MenuKeys, TheMapsFocusStartsOnItsFirstPack) {
       eng_->runFrames(2);
       (*act)(false);
       eng_->runFrames(2);
-      if (act == &w.move) EXPECT_EQ(focused(), "World1Pack");
+      if (act == &w.move) {
+        EXPECT_EQ(focused(), "World1Pack");
+      }
     }
     EXPECT_EQ(eng_->activeScene().name(), "World");
     EXPECT_TRUE(shown("Canvas/MainWorldPage"));
