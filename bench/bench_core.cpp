@@ -204,23 +204,31 @@ void BM_Level11WinDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_Level11WinDemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Plays Level1.1 for half a second, asks for Level1.2 and times the frame
+// that makes the switch.
+bool timeSwitchFrame(benchmark::State& state, Engine& e, bool waitFirst, std::vector<double>& us) {
+  e.loadScene("Level1.1");
+  for (int i = 0; i < 30; ++i) runOneFrame(e, 1.0f / 60.0f);
+  if (waitFirst) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  e.loadScene("Level1.2");
+  auto t = Clock::now();
+  runOneFrame(e, 1.0f / 60.0f);
+  double d = usSince(t);
+  us.push_back(d);
+  state.SetIterationTime(d / 1e6);
+  if (e.activeScene().name() == "Level1.2") return true;
+  state.SkipWithError("the switch did not happen in its frame");
+  return false;
+}
+
 // The frame that replaces Level1.1 with Level1.2, again and again in one run
 // (as a player's second and later visits do).
 void BM_SwitchLevel11To12(benchmark::State& state) {
   Log::setEcho(false);
   Engine e(EngineOptions{kContent, true, false});
   std::vector<double> us;
-  for (auto _ : state) {
-    e.loadScene("Level1.1");
-    for (int i = 0; i < 30; ++i) runOneFrame(e, 1.0f / 60.0f);
-    e.loadScene("Level1.2");
-    auto t = Clock::now();
-    runOneFrame(e, 1.0f / 60.0f);
-    double d = usSince(t);
-    us.push_back(d);
-    state.SetIterationTime(d / 1e6);
-    if (e.activeScene().name() != "Level1.2") state.SkipWithError("the switch did not happen in its frame");
-  }
+  for (auto _ : state)
+    if (!timeSwitchFrame(state, e, false, us)) break;
   reportFrames(state, us);
 }
 BENCHMARK(BM_SwitchLevel11To12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -237,16 +245,7 @@ void BM_FirstSwitchLevel11To12(benchmark::State& state) {
   for (auto _ : state) {
     Engine e(EngineOptions{kContent, true, false});
     e.readScenesAhead(ahead);
-    e.loadScene("Level1.1");
-    for (int i = 0; i < 30; ++i) runOneFrame(e, 1.0f / 60.0f);
-    if (ahead) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    e.loadScene("Level1.2");
-    auto t = Clock::now();
-    runOneFrame(e, 1.0f / 60.0f);
-    double d = usSince(t);
-    us.push_back(d);
-    state.SetIterationTime(d / 1e6);
-    if (e.activeScene().name() != "Level1.2") state.SkipWithError("the switch did not happen in its frame");
+    if (!timeSwitchFrame(state, e, ahead, us)) break;
   }
   reportFrames(state, us);
 }
