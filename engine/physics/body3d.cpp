@@ -12,7 +12,6 @@ namespace engine {
 using namespace bullet_bridge;
 
 Body3D::~Body3D() {
-  if (parkedIn_) parkedIn_->unpark(*this);
   // What the world left with the component (it took out and deleted the body it had in it).
   delete keptBody_;
   freeShell(compound_);
@@ -26,7 +25,6 @@ void Body3D::onDisable() {
 }
 void Body3D::onDestroy() {
   if (world_) world_->removeBody(*this);
-  if (parkedIn_) parkedIn_->unpark(*this);
 }
 
 void Body3D::setIsKinematic(bool on) {

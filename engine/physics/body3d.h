@@ -76,7 +76,6 @@ private:
   btRigidBody* keptBody_ = nullptr;       // the same body kept while switched off, taken up again on the next switch-on
   btCollisionShape* compound_ = nullptr;  // owned; holds the colliders' shapes, which they own
   Physics3D* world_ = nullptr;
-  Physics3D* parkedIn_ = nullptr;  // the world keeping keptBody_ parked, met by nothing
   Vec3 pendingVelocity_;  // velocity set before the body entered the world
   uint64_t syncedVersion_ = 0;
   const Object* syncedParent_ = nullptr;

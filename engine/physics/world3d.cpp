@@ -74,9 +74,6 @@ struct World : btDiscreteDynamicsWorld {
 
 }  // namespace
 
-// Where switched-off bodies wait, far from anything that moves.
-constexpr btScalar kParkedAt = 1e6f;
-
 struct Physics3DImpl {
   Physics3D& owner;
   btDefaultCollisionConfiguration config;
@@ -99,9 +96,6 @@ struct Physics3DImpl {
 
   explicit Physics3DImpl(Physics3D& o, CollisionMatrix m) : owner(o), matrix(m) {
     world.setGravity(btVector3(0, -9.81f, 0));
-    // Only awake bodies move on their own; every other move (a kinematic
-    // body, a static collider, a body entering) updates its box where it is made.
-    world.setForceUpdateAllAabbs(false);
     filter.matrix = &matrix;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   }
@@ -109,40 +103,9 @@ struct Physics3DImpl {
   // Every body enters in the same group whatever its kind, so that its kind
   // can change without it leaving the broadphase; the dispatcher keeps
   // bodies that both stand still apart.
-  // A body already in Bullet's world (parked while switched off, or having
-  // its shape rebuilt) stays there: leaving and entering again would make a
-  // new broadphase entry each time.
   void enter(btRigidBody* rb) {
     rb->setUserIndex(static_cast<Body3D*>(rb->getUserPointer())->object().layer());
-    btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
-    if (!proxy) {
-      world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      return;
-    }
-    proxy->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
-    proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
-    if (rb->isStaticObject()) rb->setActivationState(ISLAND_SLEEPING);
-    world.setMoving(rb, !rb->isStaticObject());
-    // Its pairs start afresh with the shape it has now.
-    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
-    world.updateSingleAabb(rb);
-  }
-
-  // A switched-off body stays in Bullet's world, met by nothing: its
-  // broadphase entry belongs to no group (no pair, no ray takes it) and waits
-  // far from the range, its pairs end and it is not simulated. Coming back
-  // moves its entry out of that box, so the broadphase looks for its pairs
-  // at once, as for a body just entered.
-  void park(btRigidBody* rb) {
-    btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
-    if (!proxy) return;
-    proxy->m_collisionFilterGroup = 0;
-    proxy->m_collisionFilterMask = 0;
-    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-    const btVector3 away(kParkedAt, kParkedAt, kParkedAt);
-    broadphase.setAabb(proxy, away, away, &dispatcher);
-    world.setMoving(rb, false);
-    rb->forceActivationState(DISABLE_SIMULATION);
+    world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   }
 
   // Pairs of the layers now kept apart end; pairs they may form from now on
@@ -285,6 +248,7 @@ struct Physics3DImpl {
   void buildBody(Body3D& b) {
     btRigidBody* rb = b.body_;
     if (!rb) return;
+    if (rb->getBroadphaseHandle()) world.removeRigidBody(rb);
     // Where the object stands: a code move may not have reached the body yet.
     btTransform frame = worldPose(b.object());
     auto* compound = static_cast<btCompoundShape*>(b.compound_);
@@ -411,11 +375,6 @@ struct Physics3DImpl {
 Physics3D::Physics3D(Engine& e) : Subsystem(e), impl_(std::make_unique<Physics3DImpl>(*this, loadCollisionMatrix(e))) {}
 
 Physics3D::~Physics3D() {
-  // Parked bodies are taken out with the rest; their components delete them.
-  btCollisionObjectArray& all = impl_->world.getCollisionObjectArray();
-  for (int i = 0; i < all.size(); ++i)
-    if (btRigidBody* rb = btRigidBody::upcast(all[i]))
-      if (auto* b = static_cast<Body3D*>(rb->getUserPointer()); b && b->keptBody_ == rb) b->parkedIn_ = nullptr;
   for (Body3D* b : impl_->bodies) {
     impl_->world.removeRigidBody(b->body_);
     delete b->body_;
@@ -491,10 +450,7 @@ void Physics3D::addBody(Body3D& b) {
   Physics3DImpl& w = *impl_;
   if (btRigidBody* rb = b.keptBody_) {
     // The body it had before, made again as a new one would start: at rest,
-    // awake, with nothing left over from its last time in the world. A body
-    // parked in another world leaves it.
-    if (b.parkedIn_ && b.parkedIn_ != this) b.parkedIn_->unpark(b);
-    b.parkedIn_ = nullptr;
+    // awake, with nothing left over from its last time in the world.
     b.keptBody_ = nullptr;
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
@@ -538,14 +494,13 @@ void Physics3D::removeBody(Body3D& b) {
   // A body taken out of the world (its object switched off, say to go back
   // to a pool) starts again at rest.
   b.pendingVelocity_ = {};
-  // Kept parked for the next switch-on (a pooled arrow is switched on again
-  // and again); its colliders keep their shapes.
-  w.park(b.body_);
+  w.world.removeRigidBody(b.body_);
+  // Kept for the next switch-on (a pooled arrow is switched on again and
+  // again); its colliders keep their shapes.
   // It lets go of its colliders' shapes, which may go before it comes back.
   stripCompound(b.compound_);
   b.body_->setCollisionShape(b.compound_);
   b.keptBody_ = b.body_;
-  if (b.keptBody_->getBroadphaseHandle()) b.parkedIn_ = this;
   b.body_ = nullptr;
   slotErase(w.bodies, b, &Body3D::slot_);
   b.world_ = nullptr;
@@ -558,11 +513,6 @@ void Physics3D::removeBody(Body3D& b) {
       if (c->isActiveAndEnabled()) w.queueCollider(*c);
     }
   w.contacts.forgetHomeless();
-}
-
-void Physics3D::unpark(Body3D& b) {
-  if (b.keptBody_ && b.keptBody_->getBroadphaseHandle()) impl_->world.removeRigidBody(b.keptBody_);
-  b.parkedIn_ = nullptr;
 }
 
 void Physics3D::bodyChanged(Body3D& b) {

@@ -57,7 +57,6 @@ public:
   // ---- internal: used by the components
   void addBody(Body3D& b);
   void removeBody(Body3D& b);
-  void unpark(Body3D& b);
   void bodyChanged(Body3D& b);
   void addCollider(Collider3D& c);
   void removeCollider(Collider3D& c);

@@ -327,46 +327,6 @@ TEST_F(Physics3DTest, AnArrowSwitchedOffAndOnAgainFliesStrikesAndStopsRaysAsANew
   }
 }
 
-// A body switched off waits in Bullet's world without a new entry each time
-// it comes back; while off nothing meets it and no ray finds it, on again it
-// stops what falls on it, and destroyed while off it leaves the world.
-TEST_F(Physics3DTest, ABodySwitchedOffWaitsUnmetAndComesBackWithoutANewEntry) {
-  Object& shelf = make("Shelf", {0, 0, 0});
-  body(shelf, true);
-  shelf.addComponent<BoxCollider3D>().setSize({4, 0.5f, 4});
-  steps(1);
-  btDiscreteDynamicsWorld& native = physics.nativeWorld();
-  const int entries = native.getNumCollisionObjects();
-  const btBroadphaseProxy* proxy = shelf.getComponent<Body3D>()->nativeBody()->getBroadphaseHandle();
-  ASSERT_NE(proxy, nullptr);
-  shelf.setActive(false);
-  steps(1);
-  EXPECT_EQ(native.getNumCollisionObjects(), entries) << "it waits in the world";
-  RaycastHit3D hit;
-  EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 20, hit)) << "a switched-off body stops no ray";
-  Object& crate = make("Crate", {0, 2, 0});
-  body(crate, false);
-  crate.addComponent<BoxCollider3D>().setSize({0.5f, 0.5f, 0.5f});
-  ASSERT_TRUE(stepUntil([&] { return crate.transform().position().y < -1.0f; }, 100)) << "falls through";
-  EXPECT_EQ(count("Crate: enter Shelf Untagged"), 0);
-  crate.transform().setPosition({0, 2, 0});
-  crate.getComponent<Body3D>()->setVelocity({});
-  shelf.setActive(true);
-  steps(1);
-  EXPECT_EQ(native.getNumCollisionObjects(), entries + 1) << "only the crate is new";
-  EXPECT_EQ(shelf.getComponent<Body3D>()->nativeBody()->getBroadphaseHandle(), proxy);
-  ASSERT_TRUE(stepUntil([&] { return count("Crate: enter Shelf Untagged") == 1; }, 100));
-  steps(30);
-  EXPECT_GT(crate.transform().position().y, 0.2f) << "rests on the shelf";
-  ASSERT_TRUE(physics.raycast({1.5f, 5, 1.5f}, {0, -1, 0}, 20, hit));
-  EXPECT_EQ(hit.object(), &shelf);
-  shelf.setActive(false);
-  steps(1);
-  e.destroy(&shelf);
-  e.runFrames(1);
-  EXPECT_EQ(native.getNumCollisionObjects(), entries) << "destroyed while off, it leaves";
-}
-
 // Switching a body off ends its contacts quietly; on again where it still
 // touches, the touch starts anew, once.
 TEST_F(Physics3DTest, ABodySwitchedOffAndOnWhileTouchingStartsItsContactAgainOnce) {
