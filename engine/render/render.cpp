@@ -367,9 +367,11 @@ void Render::requestScreenshot(int64_t frame, std::filesystem::path file) {
 
 void Render::afterUpdate() {
   float dt = engine().time().deltaTime;
-  for (Camera* c : engine().findObjectsOfType<Camera>()) c->trackVelocity(dt);
-  for (TrailRenderer* t : engine().findObjectsOfType<TrailRenderer>())
-    if (t->enabled()) t->sample();
+  // Walked in place every frame: a list made here would be a heap block a frame.
+  engine().forEachObjectOfType<Camera>([&](Camera& c) { c.trackVelocity(dt); });
+  engine().forEachObjectOfType<TrailRenderer>([](TrailRenderer& t) {
+    if (t.enabled()) t.sample();
+  });
 }
 
 void Render::draw() {

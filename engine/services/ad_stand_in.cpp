@@ -154,6 +154,7 @@ struct AdStandIn::Impl {
   AdStandIn& owner;
   std::shared_ptr<StandInRewardedVideo> rewarded;
   std::vector<std::weak_ptr<Loadable>> loadables;
+  std::vector<std::shared_ptr<Loadable>> liveLoadables;  // step's own list, kept for its capacity
   std::vector<std::weak_ptr<StandInBanner>> banners;
   std::map<AdKind, int> requests;
   std::map<AdKind, std::string> lastUnit;
@@ -432,7 +433,10 @@ void AdStandIn::Impl::step(float dt) {
   deferred.clear();
   for (auto& f : due) f();
 
-  std::vector<std::shared_ptr<Loadable>> live;
+  // The list of live loadables is kept from step to step (taken out while
+  // in use, in case an answer steps again), so a step allocates nothing.
+  std::vector<std::shared_ptr<Loadable>> live = std::move(liveLoadables);
+  live.clear();
   std::erase_if(loadables, [&](const std::weak_ptr<Loadable>& w) {
     auto l = w.lock();
     if (l) live.push_back(l);
@@ -446,6 +450,8 @@ void AdStandIn::Impl::step(float dt) {
       l->loadAnswered(l->willFill);
     }
   }
+  live.clear();
+  liveLoadables = std::move(live);
 
   for (auto it = placementLoads.begin(); it != placementLoads.end();) {
     it->second -= dt;
