@@ -1,8 +1,8 @@
 // The archery range under load: 200 arrows in flight among 30 targets, one
 // frame of physics (and of drawing, into a 1280x720 picture) at a time; and
 // a bow shooting steadily, counting the heap allocations per shot once the
-// range has run for a second: the program's own, and apart from them those
-// Bullet makes through its own allocator.
+// range has run for a second (Bullet's included), and apart from them the
+// blocks Bullet asks of its allocator, which the pool serves.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -28,13 +28,41 @@
 #include "engine/render/solid_renderer.h"
 #include "engine/render/triangle_fill.h"
 
-#include <LinearMath/btAlignedAllocator.h>
+#include "engine/physics/bullet_memory.h"
 
 // Every allocation of the program is counted, so that a benchmark can tell
-// how many a stretch of frames made.
+// how many a stretch of frames made. Bullet's blocks come from the physics
+// layer's pool, which takes its chunks through this same operator new, so
+// what Bullet costs the heap is counted here too.
 namespace {
 std::atomic<long long> gAllocations{0};
 }
+// Below operator new, every call to the C heap is counted too, whoever
+// makes it (Bullet, SDL, the C++ library): the check that nothing reaches
+// the heap by a way the counts above miss.
+namespace {
+std::atomic<long long> gHeapCalls{0};
+}
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+void* malloc(size_t n) {
+  gHeapCalls.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  gHeapCalls.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  gHeapCalls.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+}
+
 // The replacements pair malloc with free throughout; GCC cannot see that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -49,17 +77,6 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
-
-namespace {
-std::atomic<long long> gBulletAllocations{0};
-void* bulletAlloc(size_t n) {
-  gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n);
-}
-void bulletFree(void* p) { std::free(p); }
-// Set before any engine exists, so that every Bullet block goes through it.
-const bool kBulletCounted = (btAlignedAllocSetCustom(bulletAlloc, bulletFree), true);
-}  // namespace
 
 namespace {
 
@@ -223,6 +240,9 @@ void RangeSolidsFilled(benchmark::State& state) {
 }
 BENCHMARK(RangeSolidsFilled)->Unit(benchmark::kMicrosecond);
 
+long long bulletBlocks() { return engine::bullet_memory::stats().blocksHandedOut; }
+long long bulletHeap() { return engine::bullet_memory::stats().heapCalls; }
+
 // A triple bow shooting as fast as it reloads, each volley a drag and a
 // release, from the sixth second on. What a shot costs is what the frames
 // make beyond the same frames with the bow left alone (the engine's own
@@ -251,22 +271,29 @@ void ShotAllocations(benchmark::State& state) {
     engine::runOneFrame(*r.eng, kFrame);
   };
   for (int i = 0; i < 60 * 5; ++i) frame();  // the pool's copies have all been round once
-  long long before = gAllocations.load(), bulletBefore = gBulletAllocations.load(), shotsBefore = shots;
+  long long before = gAllocations.load(), bulletBefore = bulletBlocks(), heapBefore = bulletHeap(), shotsBefore = shots;
+  long long cBefore = gHeapCalls.load();
   int frames = 0;
   for (auto _ : state) frame(), ++frames;
-  long long made = gAllocations.load() - before, shot = shots - shotsBefore;
-  long long bulletMade = gBulletAllocations.load() - bulletBefore;
+  long long made = gAllocations.load() - before, shot = shots - shotsBefore, cMade = gHeapCalls.load() - cBefore;
+  long long bulletMade = bulletBlocks() - bulletBefore, bulletHeapMade = bulletHeap() - heapBefore;
   // The same number of frames with nobody at the bow.
   for (int i = 0; i < 60 * 5; ++i) engine::runOneFrame(*r.eng, kFrame);
-  long long idleBefore = gAllocations.load(), bulletIdleBefore = gBulletAllocations.load();
+  long long idleBefore = gAllocations.load(), bulletIdleBefore = bulletBlocks(), heapIdleBefore = bulletHeap();
+  long long cIdleBefore = gHeapCalls.load();
   for (int i = 0; i < frames; ++i) engine::runOneFrame(*r.eng, kFrame);
-  long long idle = gAllocations.load() - idleBefore, bulletIdle = gBulletAllocations.load() - bulletIdleBefore;
+  long long idle = gAllocations.load() - idleBefore, bulletIdle = bulletBlocks() - bulletIdleBefore;
+  long long bulletHeapIdle = bulletHeap() - heapIdleBefore, cIdle = gHeapCalls.load() - cIdleBefore;
   state.counters["shots"] = static_cast<double>(shot);
   state.counters["allocs_per_frame_idle"] = frames ? static_cast<double>(idle) / frames : 0.0;
+  state.counters["heap_calls_per_frame_idle"] = frames ? static_cast<double>(cIdle) / frames : 0.0;
+  state.counters["heap_calls_per_shot"] = shot ? static_cast<double>(cMade - cIdle) / static_cast<double>(shot) : 0.0;
   state.counters["allocs_per_shot"] = shot ? static_cast<double>(made - idle) / static_cast<double>(shot) : 0.0;
   state.counters["bullet_allocs_per_shot"] =
       shot ? static_cast<double>(bulletMade - bulletIdle) / static_cast<double>(shot) : 0.0;
-  benchmark::DoNotOptimize(kBulletCounted);
+  // Of those, the ones the pool had to take from the heap (already in allocs_per_shot).
+  state.counters["bullet_heap_per_shot"] =
+      shot ? static_cast<double>(bulletHeapMade - bulletHeapIdle) / static_cast<double>(shot) : 0.0;
 }
 BENCHMARK(ShotAllocations)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

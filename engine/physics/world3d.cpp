@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/body3d.h"
 #include "engine/physics/bullet_bridge.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider3d.h"
 #include "engine/physics/contacts3d.h"
 #include "engine/physics/physics_shared.h"
@@ -372,7 +373,19 @@ struct Physics3DImpl {
   }
 };
 
-Physics3D::Physics3D(Engine& e) : Subsystem(e), impl_(std::make_unique<Physics3DImpl>(*this, loadCollisionMatrix(e))) {}
+namespace {
+// Bullet's blocks come from our pool from the program's start (and at the
+// latest from before a world's first one).
+const bool kBulletPooled = (bullet_memory::install(), true);
+
+std::unique_ptr<Physics3DImpl> makeImpl(Physics3D& owner, Engine& e) {
+  (void)kBulletPooled;
+  bullet_memory::install();
+  return std::make_unique<Physics3DImpl>(owner, loadCollisionMatrix(e));
+}
+}  // namespace
+
+Physics3D::Physics3D(Engine& e) : Subsystem(e), impl_(makeImpl(*this, e)) {}
 
 Physics3D::~Physics3D() {
   for (Body3D* b : impl_->bodies) {
