@@ -49,15 +49,33 @@ struct LayerFilter : btOverlapFilterCallback {
   }
 };
 
+// Whether the body of `inner` rides on the body of `outer`: its object sits
+// somewhere below the other's (an arrow stuck in a target).
+bool ridesOn(const btCollisionObject* inner, const btCollisionObject* outer) {
+  auto* bi = static_cast<const Body3D*>(inner->getUserPointer());
+  auto* bo = static_cast<const Body3D*>(outer->getUserPointer());
+  const Object* carrier = &bo->object();
+  for (const Object* p = bi->object().parent(); p; p = p->parent())
+    if (p == carrier) return true;
+  return false;
+}
+
 // Two bodies that both stand still (static or kinematic) never meet. The
 // broadphase keeps their pair, so that a body changing between kinematic and
 // dynamic stays where it is in the world instead of leaving and entering it.
+// Nor does a body meet one it rides on: it goes where that one goes, so
+// their contact could only push the carrier along for ever.
 struct Dispatcher : btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (standsStill(a) && standsStill(b)) return false;
+    bool stillA = standsStill(a), stillB = standsStill(b);
+    if (stillA && stillB) return false;
     if (!a->isActive() && !b->isActive()) return false;
-    return a->checkCollideWith(b) && b->checkCollideWith(a);
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+    // Only a kinematic body can ride on a moving one (a dynamic child moves on its own).
+    if (stillA && btRigidBody::upcast(a) && btRigidBody::upcast(b) && ridesOn(a, b)) return false;
+    if (stillB && btRigidBody::upcast(b) && btRigidBody::upcast(a) && ridesOn(b, a)) return false;
+    return true;
   }
 };
 
@@ -291,7 +309,12 @@ struct Physics3DImpl {
       uint64_t v = chainVersion(o);
       if (v == b->syncedVersion_ && o.parent() == b->syncedParent_) continue;
       b->syncedVersion_ = v;
-      b->syncedParent_ = o.parent();
+      if (o.parent() != b->syncedParent_) {
+        b->syncedParent_ = o.parent();
+        // Which bodies it rides on may have changed: its pairs start afresh.
+        if (btBroadphaseProxy* proxy = b->body_->getBroadphaseHandle())
+          broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+      }
       btTransform pose = worldPose(o);
       btRigidBody* rb = b->body_;
       rb->setWorldTransform(pose);

@@ -2,7 +2,8 @@
 // kinematic bodies following their transforms, velocity changes, angular
 // velocity in degrees, ray casts, bodies switched off and on again (as
 // pooled arrows are) behaving as new ones, which kinds of body meet, bodies
-// changing kind in place, the layer matrix, and colliders off their centre.
+// changing kind in place, a body riding on another, the layer matrix, and
+// colliders off their centre.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -456,6 +457,43 @@ TEST_F(Physics3DTest, ABodyChangingKindWhileTouchingStartsItsContactOnceEachTime
   post.setActive(false);
   steps(30);
   EXPECT_LT(block.transform().position().y, 0.0f);
+}
+
+// A kinematic body carried by a dynamic one (an arrow stuck in a loose
+// target, deep in it) never meets it: the target falls as gravity takes it,
+// not pushed along by its own arrow, and the arrow still meets what the two
+// fall onto. Taken off its carrier, it meets it again at once.
+TEST_F(Physics3DTest, ABodyNeverMeetsTheBodyItRidesOn) {
+  Object& floor = make("Floor", {0, -3, 0});
+  floor.addComponent<BoxCollider3D>().setSize({20, 1, 20});
+  Object& target = make("Target", {0, 0, 0}, "Target");
+  Body3D& tb = body(target, true);
+  target.addComponent<BoxCollider3D>().setSize({1.4f, 1.4f, 0.3f});
+  // Deep in the target's left side near its foot, a centimetre lower than
+  // the target reaches, so that it meets the floor first.
+  Object& arrow = make("Arrow", {-1.0f, -0.66f, 0}, "Arrow");
+  body(arrow, true, false);
+  auto& shaft = arrow.addComponent<CapsuleCollider3D>();
+  shaft.setDirection(0);
+  shaft.setRadius(0.05f);
+  shaft.setHeight(0.9f);
+  shaft.setCenter({0.55f, 0, 0});
+  arrow.transform().setParent(&target.transform(), true);
+  steps(2);
+  tb.setIsKinematic(false);
+  steps(25);  // half a second: a fall of about 1.2 m, short of the floor
+  EXPECT_EQ(count("Arrow: enter Target Target"), 0);
+  EXPECT_EQ(count("Target: enter Arrow Arrow"), 0);
+  Vec3 p = target.transform().position();
+  EXPECT_NEAR(p.x, 0.0f, 1e-3f) << "pushed sideways by its own arrow";
+  EXPECT_NEAR(p.y, -0.5f * 9.81f * 0.5f * 0.5f, 0.1f);
+  EXPECT_NEAR(tb.angularVelocity().length(), 0.0f, 1e-2f) << "turned by its own arrow";
+  ASSERT_TRUE(stepUntil([&] { return count("Arrow: enter Floor Untagged") > 0; }, 100));
+  EXPECT_EQ(count("Arrow: enter Target Target"), 0);
+  // Let go where it is, inside the target, it meets it again.
+  arrow.transform().setParent(nullptr, true);
+  steps(1);
+  EXPECT_EQ(count("Arrow: enter Target Target"), 1);
 }
 
 // The layers layers.json keeps apart (Ghost and Ground) pass through each
