@@ -138,6 +138,14 @@ def level_tag():
                  [0.03, 0.06, 0.12, 0.55], children=[text("LevelName", rect(size=(150, 30)), "Level", size=18, bold=True)])
 
 
+def lives_stats():
+    # The lives count beside the hearts, on a dark pill so it reads over white clouds too.
+    return image("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(132, 36), pos=(206, -27)), G.panel_sprite(132, 36, radius=18),
+                 [0.03, 0.06, 0.12, 0.55], children=[
+        text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30), pos=(12, 0)), "Lives x 1", size=20,
+             align="middleLeft", bold=True)])
+
+
 def kit_pages(hero, kind, help_title, help_lines, intro):
     pause = page("PausePage", 520, 430, "Paused", "#ffffff", [
         pill_button("Resume", (0, 50), 320, 74, "Resume", G.GREEN, G.GREEN_DOWN, calls((hero, kind, "GamePausePlay"))),
@@ -183,8 +191,7 @@ def defender_canvas():
                 [0.02, 0.03, 0.06, 0.85], children=[
         image("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(500, 20.9), pos=(10, 0)), None, [1, 0.92, 0.02, 1]),
         text("Label", rect(size=(500, 30), pos=(0, 0)), "HOLD ON", size=16, color=[0, 0, 0, 0.6], bold=True)])
-    stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(214, -30)), children=[
-        text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30)), "Lives x 1", size=20, align="middleLeft", bold=True)])
+    stats = lives_stats()
     strike_l = round_button("StrikeLeft", rect(anchor=(0, 0), pivot=(0.5, 0.5), size=(170, 170), pos=(120, 120)), "icon_sword",
                             "LEFT", [0.16, 0.3, 0.55, 0.72], [0.35, 0.6, 0.95, 0.9], press=calls((t, "Touch3", "Attack2")),
                             keys="StrikeLeft")
@@ -360,8 +367,7 @@ def patta_canvas():
     attack = round_button("AttackButton", rect(anchor=(1, 0), pivot=(0.5, 0.5), size=(140, 140), pos=(-270, 90)), "icon_sword",
                           "STRIKE", [0.45, 0.14, 0.14, 0.7], [0.85, 0.3, 0.3, 0.9], press=calls((t, "Touch5", "AttackMain")),
                           keys="PadAttack")
-    stats = ui("Stats", rect(anchor=(0, 1), pivot=(0, 1), size=(200, 30), pos=(214, -30)), children=[
-        text("LivesText", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(120, 30)), "Lives x 1", size=20, align="middleLeft", bold=True)])
+    stats = lives_stats()
     hud = ui("Hud", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), G.on_screen_controls(),
              children=[hearts(), stats, level_tag()] + pause_buttons(t, "Controls5") + [left, right, jump, attack])
     pause, resume, howto = kit_pages(t, "Controls5", "How to fight", [

@@ -77,7 +77,10 @@ def mix(a, b, t):
 
 
 class Canvas:
-    """An RGBA picture painted by columns and discs; wraps sideways."""
+    """An RGBA picture painted by columns and discs; wraps sideways. Edges are
+    smoothed: a pixel an edge crosses gets the part of it the shape covers."""
+
+    SUB = 4  # samples across a pixel, each way, for the edge coverage
 
     def __init__(self, w, h):
         self.w, self.h = w, h
@@ -87,18 +90,58 @@ class Canvas:
         i = (y * self.w + x % self.w) * 4
         self.px[i:i + 4] = bytes(c)
 
-    def column(self, x, top, colour_at):
-        for y in range(max(0, int(top)), self.h):
+    def blend(self, x, y, c, cover, union=False):
+        """Lays colour c over the pixel, `cover` of it (0..1). A union keeps the
+        stronger alpha, for shapes of one colour that overlap (a cloud's puffs)."""
+        if cover <= 0 or y < 0 or y >= self.h:
+            return
+        if cover >= 1 and c[3] == 255:
+            self.put(x, y, c)
+            return
+        i = (y * self.w + x % self.w) * 4
+        a = c[3] / 255.0 * min(cover, 1.0)
+        da = self.px[i + 3] / 255.0
+        if union:
+            if a > da:
+                self.px[i:i + 4] = bytes((c[0], c[1], c[2], int(round(a * 255))))
+            return
+        oa = a + da * (1 - a)
+        if oa <= 0:
+            return
+        for k in range(3):
+            self.px[i + k] = int(round((c[k] * a + self.px[i + k] * da * (1 - a)) / oa))
+        self.px[i + 3] = int(round(oa * 255))
+
+    def column(self, x, top, colour_at, top_next=None):
+        """Fills column x from its top down; the top edge runs from `top` at the
+        column's left side to `top_next` at its right."""
+        if top_next is None:
+            top_next = top
+        n = self.SUB
+        tops = [top + (top_next - top) * (k + 0.5) / n for k in range(n)]
+        first, full = int(math.floor(min(tops))), int(math.ceil(max(tops)))
+        for y in range(max(0, first), min(self.h, full)):
+            cover = sum(min(max(y + 1 - t, 0.0), 1.0) for t in tops) / n
+            self.blend(x, y, colour_at(y), cover)
+        for y in range(max(0, full), self.h):
             self.put(x, y, colour_at(y))
 
-    def disc(self, cx, cy, r, colour_at, squash=1.0):
-        for y in range(max(0, int(cy - r / squash)), min(self.h, int(cy + r / squash) + 1)):
-            dy = (y - cy) * squash
-            if dy * dy > r * r:
+    def disc(self, cx, cy, r, colour_at, squash=1.0, union=False):
+        n = self.SUB
+        for y in range(max(0, int(cy - r / squash) - 1), min(self.h, int(cy + r / squash) + 2)):
+            spans = []
+            for k in range(n):
+                dy = (y + (k + 0.5) / n - 0.5 - cy) * squash
+                if dy * dy < r * r:
+                    half = math.sqrt(r * r - dy * dy)
+                    spans.append((cx - half, cx + half))
+            if not spans:
                 continue
-            half = math.sqrt(r * r - dy * dy)
-            for x in range(int(cx - half), int(cx + half) + 1):
-                self.put(x, y, colour_at(y))
+            lo, hi = int(math.floor(min(a for a, _ in spans) + 0.5)), int(math.ceil(max(b for _, b in spans) + 0.5))
+            for x in range(lo - 1, hi + 1):
+                # Pixel x covers [x - 0.5, x + 0.5] around the disc's own pixel centres.
+                cover = sum(max(0.0, min(b, x + 0.5) - max(a, x - 0.5)) for a, b in spans) / n
+                self.blend(x, y, colour_at(y), cover, union)
 
     def png(self):
         w, h = self.w, self.h
@@ -122,15 +165,16 @@ def far_picture():
         cx, cy = rng.uniform(0, w), rng.uniform(50, 140)
         for _ in range(6):
             c.disc(cx + rng.uniform(-90, 90), cy + rng.uniform(-12, 12), rng.uniform(26, 50),
-                   lambda y: (255, 255, 255, 235), squash=1.5)
+                   lambda y: (255, 255, 255, 235), squash=1.5, union=True)
     snow = 190
     for x in range(w):
-        tb = 120 + (1 - back[x]) * 240
+        tb, tb_next = 120 + (1 - back[x]) * 240, 120 + (1 - back[(x + 1) % w]) * 240
         line = snow + 22 * math.sin(x / 41.0) + 9 * math.sin(x / 13.0)
-        c.column(x, tb, lambda y, tb=tb, line=line: (240, 246, 252, 255) if y < line else
-                 mix((150, 180, 214), (178, 204, 228), (y - tb) / (h - tb)) + (255,))
-        tf = 260 + (1 - front[x]) * 180
-        c.column(x, tf, lambda y, tf=tf: mix((120, 160, 196), (150, 186, 214), (y - tf) / (h - tf)) + (255,))
+        # The snow line shades over the one pixel row it crosses.
+        c.column(x, tb, lambda y, tb=tb, line=line: mix(mix((150, 180, 214), (178, 204, 228), (y - tb) / (h - tb)),
+                                                        (240, 246, 252), min(max(line - y, 0.0), 1.0)) + (255,), tb_next)
+        tf, tf_next = 260 + (1 - front[x]) * 180, 260 + (1 - front[(x + 1) % w]) * 180
+        c.column(x, tf, lambda y, tf=tf: mix((120, 160, 196), (150, 186, 214), (y - tf) / (h - tf)) + (255,), tf_next)
     return c.png()
 
 
@@ -147,8 +191,8 @@ def hills_picture():
             c.column(x, base - r, lambda y: (92, 64, 40, 255))
         c.disc(tx, base - r * 1.2, r, lambda y, b=base - r * 1.2, r=r: mix((64, 138, 78), (40, 98, 56), (y - b + r) / (2 * r)) + (255,))
     for x in range(w):
-        top = 140 + (1 - line[x]) * 180
-        c.column(x, top, lambda y, top=top: mix((112, 184, 92), (84, 150, 76), (y - top) / (h - 1 - top)) + (255,))
+        top, top_next = 140 + (1 - line[x]) * 180, 140 + (1 - line[(x + 1) % w]) * 180
+        c.column(x, top, lambda y, top=top: mix((112, 184, 92), (84, 150, 76), (y - top) / (h - 1 - top)) + (255,), top_next)
     return c.png()
 
 

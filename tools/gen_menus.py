@@ -254,7 +254,7 @@ def pack_seven_page():
         kids = [text("Number", rect(size=(150, 80), pos=(0, 10)), str(n), size=52, bold=True),
                 text("Name", rect(size=(150, 30), pos=(0, -45)), "Level 1-%d" % n, size=18, color=[1, 1, 1, 0.85]),
                 # It takes the presses while it is shown, so a locked level cannot be opened.
-                image("Lock", rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 0.9], catch=True,
+                image("Lock", rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 1], catch=True,
                       children=[text("Text", rect(size=(150, 60), pos=(0, 10)), "Locked", size=24, bold=True,
                                      color=[1, 1, 1, 0.85])])]
         lock = comp("LevelPack7Lock", button=path, lockImg=path + "/Lock", levelNo=n)
@@ -689,7 +689,8 @@ def main_world_page():
         path = "Canvas/MainWorldPage/Level%d" % n
         stars = [image("Star%d" % (k + 1), rect(size=(34, 34), pos=((k - 1) * 38, -62)), "ui_star_off") for k in range(3)]
         kids = [text("Number", rect(size=(150, 80), pos=(0, 10)), str(n), size=52, bold=True),
-                image("LockedLevel%d" % n, rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 0.9],
+                # Opaque, so the level number underneath does not show through the word.
+                image("LockedLevel%d" % n, rect(size=(150, 150)), panel_sprite(150, 150, 30), [0.05, 0.07, 0.12, 1],
                       children=[text("Lock", rect(size=(150, 60), pos=(0, 10)), "Locked", size=24, bold=True,
                                      color=[1, 1, 1, 0.85])]),
                 text("Soon", rect(size=(150, 30), pos=(0, -30)), "soon", size=20, color=GOLD, bold=True)] + stars

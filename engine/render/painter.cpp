@@ -450,7 +450,11 @@ SDL_Texture* Painter::textureFor(const Sprite& sprite) {
   SDL_Surface* surf = sprite.surface();
   SDL_Texture* tex = track(SDL_CreateTextureFromSurface(target_, surf));
   if (!tex) Log::error("could not make a texture for sprite '" + sprite.name() + "': " + SDL_GetError());
-  else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  else {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Pictures are drawn at many sizes (a backdrop fills a tall screen at twice its pixels): smooth them.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  }
   textures_[sprite.id()] = tex;
   // Pictures without a see-through pixel are copied without blending when untinted.
   bool opaque = surf->format->Amask != 0;

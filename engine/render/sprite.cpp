@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +49,7 @@ SDL_Surface* loadImage(const std::string& path) {
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   if (!s) throw std::runtime_error("could not convert the image " + path + ": " + SDL_GetError());
+  bleedIntoClear(s);
   return s;
 }
 
@@ -203,6 +206,48 @@ int Sprite::pixelHeight() const { return surface()->h; }
 
 std::shared_ptr<Sprite> findSprite(Engine& engine, const std::string& name, std::string* error) {
   return findLoggedAsset<Sprite>(engine, name, error, "sprite");
+}
+
+void bleedIntoClear(SDL_Surface* picture, int reach) {
+  if (!picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockSurface(picture) != 0) return;
+  const int w = picture->w, h = picture->h;
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch); };
+  // 1: visible, 2: coloured in an earlier round, 0: clear and not yet coloured.
+  std::vector<uint8_t> state(static_cast<size_t>(w) * h);
+  bool anyClear = false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool seen = (row(y)[x] >> 24) != 0;
+      state[static_cast<size_t>(y) * w + x] = seen ? 1 : 0;
+      anyClear = anyClear || !seen;
+    }
+  std::vector<std::pair<int, uint32_t>> found;
+  for (int round = 0; anyClear && round < reach; ++round) {
+    found.clear();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (state[static_cast<size_t>(y) * w + x] != 0) continue;
+        uint32_t r = 0, g = 0, b = 0, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            if (state[static_cast<size_t>(ny) * w + nx] == 0) continue;
+            const uint32_t p = row(ny)[nx];
+            r += (p >> 16) & 0xff;
+            g += (p >> 8) & 0xff;
+            b += p & 0xff;
+            ++n;
+          }
+        if (n) found.push_back({y * w + x, ((r / n) << 16) | ((g / n) << 8) | (b / n)});
+      }
+    if (found.empty()) break;
+    for (auto [at, colour] : found) {
+      row(at / w)[at % w] = colour;  // alpha stays 0
+      state[static_cast<size_t>(at)] = 2;
+    }
+  }
+  SDL_UnlockSurface(picture);
 }
 
 }  // namespace engine

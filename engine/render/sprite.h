@@ -84,4 +84,10 @@ private:
 // logged error when it is missing or broken).
 std::shared_ptr<Sprite> findSprite(Engine& engine, const std::string& name, std::string* error = nullptr);
 
+// Gives every fully clear pixel of an ARGB8888 picture that touches a visible
+// one the mean colour of its visible neighbours (its alpha stays 0), out to
+// `reach` pixels. A picture drawn smoothed then shades its edges with its own
+// colours instead of the black a clear pixel would otherwise carry in.
+void bleedIntoClear(SDL_Surface* picture, int reach = 2);
+
 }  // namespace engine

@@ -229,3 +229,30 @@ TEST_F(SpriteTest, TextIsDrawnInItsColourAndAlignedInItsBox) {
   EXPECT_EQ(p.wrapText("unbreakable", 20, 5).size(), 1u);
   EXPECT_EQ(p.wrapText("a\nb", 20, 300).size(), 2u);
 }
+
+// A smoothed picture samples the clear pixels beside its edges, so those must
+// carry the picture's own colours, not black; what is seen must not change.
+TEST(SpriteBleed, ClearPixelsBesideVisibleOnesTakeTheirColourAndStayClear) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, 0x00000000);
+  auto at = [&](int x, int y) -> uint32_t& {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+  };
+  at(0, 1) = 0xff204060;  // visible, left middle
+  at(1, 1) = 0x80a0c0e0;  // half seen
+  bleedIntoClear(s, 1);
+  EXPECT_EQ(at(0, 1), 0xff204060u);
+  EXPECT_EQ(at(1, 1), 0x80a0c0e0u);
+  // Touching both visible pixels: their mean, alpha 0.
+  EXPECT_EQ(at(0, 0), 0x006080a0u);
+  EXPECT_EQ(at(1, 2), 0x006080a0u);
+  // Touching only the half-seen one.
+  EXPECT_EQ(at(2, 1), 0x00a0c0e0u);
+  // Out of reach after one round.
+  EXPECT_EQ(at(3, 1), 0x00000000u);
+  bleedIntoClear(s, 3);
+  EXPECT_EQ(at(4, 1) >> 24, 0u);
+  EXPECT_NE(at(4, 1), 0u);
+  SDL_FreeSurface(s);
+}
