@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -97,6 +98,9 @@ struct Session {
   double fps = 0, cpuShare = 0, loopCpuShare = 0, cpuMsPerFrame = 0, residentMB = 0;
   double drawnFps = 0, drawCalls = 0, blendedMpx = 0, opaqueMpx = 0, shapeCacheMB = 0;
   double presentedMpx = 0, partialShare = 0, glDriverMB = 0;
+  // The longest wall time between two frames measured, and the frames that
+  // came more than 25 ms after the one before (a beat of 60 Hz missed).
+  double worstFrameMs = 0, lateFrames = 0;
   std::string driver;
 };
 
@@ -144,7 +148,15 @@ Session play(engine::WindowPath path, const std::string& scene, int width, int h
   };
   auto& clock = e.createObject("Clock").addComponent<Clock>();
   e.dontDestroyOnLoad(clock.object());
+  auto lastTick = std::chrono::steady_clock::now();
   clock.fn = [&] {
+    const auto tick = std::chrono::steady_clock::now();
+    if (startFrame >= 0) {
+      const double ms = std::chrono::duration<double, std::milli>(tick - lastTick).count();
+      s.worstFrameMs = std::max(s.worstFrameMs, ms);
+      s.lateFrames += ms > 25 ? 1 : 0;
+    }
+    lastTick = tick;
     if (e.time().frameCount == 30) {
       startFrame = e.time().frameCount;
       startWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
@@ -201,6 +213,8 @@ void report(benchmark::State& state, const Session& s) {
   state.counters["presented_Mpx"] = s.presentedMpx;
   state.counters["partial_share"] = s.partialShare;
   state.counters["gl_driver_MB"] = s.glDriverMB;
+  state.counters["worst_frame_ms"] = s.worstFrameMs;
+  state.counters["late_frames"] = s.lateFrames;
   state.SetLabel(s.driver);
 }
 
