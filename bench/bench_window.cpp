@@ -139,8 +139,11 @@ Session play(engine::WindowPath path, const std::string& scene, int width, int h
   const auto wall0 = std::chrono::steady_clock::now();
   const double cpu0 = cpuSeconds();
   const double loop0 = threadCpuSeconds();
-  int64_t startFrame = -1;
-  double startWall = 0, startCpu = 0, startLoop = 0;
+  // Taken at the frames' own updates, from frame 30 to the last one: not
+  // the window's opening, nor its closing (leaving full screen alone takes
+  // about a tenth of a second under Xvfb, which would count as frames lost).
+  int64_t startFrame = -1, endFrame = -1;
+  double startWall = 0, startCpu = 0, startLoop = 0, endWall = 0, endCpu = 0, endLoop = 0;
   engine::Render::FrameStats startStats, endStats;
   struct Clock : engine::Component {
     std::function<void()> fn;
@@ -151,38 +154,44 @@ Session play(engine::WindowPath path, const std::string& scene, int width, int h
   auto lastTick = std::chrono::steady_clock::now();
   clock.fn = [&] {
     const auto tick = std::chrono::steady_clock::now();
+    const double wallNow = std::chrono::duration<double>(tick - wall0).count();
     if (startFrame >= 0) {
       const double ms = std::chrono::duration<double, std::milli>(tick - lastTick).count();
       s.worstFrameMs = std::max(s.worstFrameMs, ms);
       s.lateFrames += ms > 25 ? 1 : 0;
+      endFrame = e.time().frameCount;
+      endWall = wallNow;
+      endCpu = cpuSeconds() - cpu0;
+      endLoop = threadCpuSeconds() - loop0;
+      // The most the process holds while it runs, looked at now and then.
+      if (endFrame % 30 == 0) s.residentMB = std::max(s.residentMB, residentMegabytes());
+      if (auto* render = engine::Render::of(e)) endStats = render->frameStats();
     }
     lastTick = tick;
     if (e.time().frameCount == 30) {
       startFrame = e.time().frameCount;
-      startWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      startWall = wallNow;
       startCpu = cpuSeconds() - cpu0;
       startLoop = threadCpuSeconds() - loop0;
       if (auto* render = engine::Render::of(e)) startStats = render->frameStats();
     }
     if (auto* render = engine::Render::of(e)) {
       s.driver = render->driver();
-      endStats = render->frameStats();
       if (auto* p = render->painter()) s.shapeCacheMB = static_cast<double>(p->shapeCacheStats().bytes) / (1 << 20);
     }
   };
   engine::runDesktop(e, d);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() - startWall;
-  const double cpu = cpuSeconds() - cpu0 - startCpu;
-  const double loop = threadCpuSeconds() - loop0 - startLoop;
-  const double frames = static_cast<double>(e.time().frameCount - startFrame);
+  const double wall = endWall - startWall;
+  const double cpu = endCpu - startCpu;
+  const double loop = endLoop - startLoop;
+  const double frames = static_cast<double>(endFrame - startFrame);
   if (startFrame < 0 || frames <= 0 || wall <= 0) return s;
   s.fps = frames / wall;
   s.cpuShare = cpu / wall;
   s.loopCpuShare = loop / wall;
   s.cpuMsPerFrame = cpu * 1000 / frames;
-  s.residentMB = residentMegabytes();
   s.glDriverMB = glDriverMegabytes();
-  // The last frame's drawing comes after the last update: counted up to the frame before.
+  // Each update sees the frames drawn before it: frames 30 to the last one's predecessor.
   const double drawn = static_cast<double>(endStats.drawn - startStats.drawn);
   s.drawnFps = drawn / wall;
   if (drawn > 0) {
