@@ -124,12 +124,11 @@ bool Render::attachWindow(SDL_Window* window, bool vsync, WindowPath path) {
   // (SDL_RENDER_DRIVER), which would otherwise switch batching off.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   const Uint32 sync = vsync && !vsyncOff_ ? SDL_RENDERER_PRESENTVSYNC : 0;
-  if (path == WindowPath::Software) {
-    windowRenderer_ = softwareWindowRenderer(window);
-  } else {
+  if (path == WindowPath::Software) windowRenderer_ = softwareWindowRenderer(window);
+  if (!windowRenderer_) {
     // The accelerated renderer when there is one (SDL_RENDER_DRIVER may name
-    // another); SDL's software renderer, the one offscreen pictures use, when
-    // it cannot start.
+    // another), also when the software one asked for could not start; SDL's
+    // software renderer, the one offscreen pictures use, when it cannot start.
     windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
     if (!windowRenderer_) {
       static bool told = false;  // once per run, not at every window
