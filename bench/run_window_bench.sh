@@ -3,7 +3,6 @@
 # session's memory does not count in the next) on a 1920x1080 Xvfb screen,
 # through the accelerated renderer and then in software, one after the other.
 #   bench/run_window_bench.sh [build/bench/bench/bench_window] [figure ...]
-set -e
 # No sound card under Xvfb; the dummy audio driver keeps the console quiet.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 bench=${1:-build/bench/bench/bench_window}
@@ -12,7 +11,9 @@ figures=${*:-LevelFullScreen1080p LevelPlayedFullScreen1080p LevelPausedFullScre
 uptime
 for b in $figures; do
   for path in accelerated software; do
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$bench" --benchmark_filter="^$b/$path/" --benchmark_counters_tabular=true
+    # One figure that cannot run (no free display number, say) does not stop the others.
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$bench" --benchmark_filter="^$b/$path/" --benchmark_counters_tabular=true ||
+      echo "$b/$path: did not run" >&2
   done
 done
 uptime
