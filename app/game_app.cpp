@@ -55,6 +55,7 @@ int run(engine::Engine& e, const AppOptions& opt) {
   d.width = opt.width;
   d.height = opt.height;
   d.sizeGiven = opt.sizeGiven;
+  d.windowPath = opt.windowPath;
   if (opt.headless && (opt.width != 1280 || opt.height != 720)) {
     if (auto* render = e.subsystem<engine::Render>()) {
       render->useOffscreen(opt.width, opt.height);

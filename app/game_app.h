@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render.h"
+
 namespace engine {
 class Engine;
 }
@@ -25,6 +27,7 @@ struct AppOptions {
   long long frames = -1;  // -1: until the game quits
   int width = 1280, height = 720;
   bool sizeGiven = false;  // --size named them (else the window keeps its last size)
+  engine::WindowPath windowPath = engine::WindowPath::Auto;  // --renderer
   std::string scene, contentDir, dataDir, recordFile, replayFile;
   std::vector<Screenshot> screenshots;
 };

@@ -44,6 +44,10 @@ const char* kUsage = R"(Usage: game [options]
   --screenshot-at F:FILE  write a PNG picture of frame F to FILE (may be given more than once)
   --size WxH              the window's (or the headless screen's) size in pixels; a window keeps
                           its last size and place otherwise (1280x720 at first), within the screen
+  --renderer auto|software|accelerated
+                          how the window is drawn: SDL's accelerated renderer, or in software
+                          straight into the window where a frame changed (auto: software where the
+                          GL driver rasterises on the processor, as Mesa's llvmpipe does)
   --verbose               show every log line on the console (by default only warnings and errors)
   --version               print the version
   --help                  print this help
@@ -158,6 +162,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       opt.frames = n;
+    } else if (a == "--renderer") {
+      auto v = need(i, "auto, software or accelerated");
+      if (!v) return 2;
+      if (!engine::windowPathNamed(*v, opt.windowPath)) {
+        std::fprintf(stderr, "game: --renderer needs auto, software or accelerated, not '%s'\n", v->c_str());
+        return 2;
+      }
     } else if (a == "--size") {
       auto v = need(i, "WIDTHxHEIGHT");
       if (!v) return 2;

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -65,6 +66,26 @@ double residentMegabytes() {
   return 0;
 }
 
+// Resident memory of the GL driver's code and data (Mesa's LLVM and its
+// software GL), from the process's own map: none when it was never loaded.
+double glDriverMegabytes() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool driver = false;
+  double kb = 0;
+  while (std::getline(smaps, line)) {
+    const std::string first = line.substr(0, line.find(' '));
+    if (first.empty()) continue;
+    if (first.back() != ':') {  // a mapping's first line: addresses, ..., its file
+      driver = line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos ||
+               line.find("libgallium") != std::string::npos || line.find("libGLX_mesa") != std::string::npos;
+    } else if (driver && first == "Rss:") {
+      kb += std::stod(line.substr(4));
+    }
+  }
+  return kb / 1024;
+}
+
 // Opens the scene's pause page at a given frame, as leaving the window would.
 struct PauseAt : engine::Component {
   int64_t frame = 0;
@@ -76,12 +97,17 @@ struct PauseAt : engine::Component {
 struct Session {
   double fps = 0, cpuShare = 0, loopCpuShare = 0, cpuMsPerFrame = 0, residentMB = 0;
   double drawnFps = 0, drawCalls = 0, blendedMpx = 0, opaqueMpx = 0, shapeCacheMB = 0;
+  double presentedMpx = 0, partialShare = 0, glDriverMB = 0;
+  // The longest wall time between two frames measured, and the frames that
+  // came more than 25 ms after the one before (a beat of 60 Hz missed).
+  double worstFrameMs = 0, lateFrames = 0;
   std::string driver;
 };
 
 // `scene` is a scene's name, or a recorded demo (a .rec file in
 // content/demos) to be replayed from its scene, so that the level is played.
-Session play(const std::string& scene, int width, int height, bool fullscreen, int64_t pauseFrame = 0) {
+Session play(engine::WindowPath path, const std::string& scene, int width, int height, bool fullscreen,
+             int64_t pauseFrame = 0) {
   engine::EngineOptions o;
   o.headless = false;
   o.echoLog = false;
@@ -108,12 +134,16 @@ Session play(const std::string& scene, int width, int height, bool fullscreen, i
   d.sizeGiven = true;
   d.fullscreen = fullscreen;
   d.maxFrames = kFrames;
+  d.windowPath = path;
   // The first frames open the window and build the scene; the figures are of the frames after.
   const auto wall0 = std::chrono::steady_clock::now();
   const double cpu0 = cpuSeconds();
   const double loop0 = threadCpuSeconds();
-  int64_t startFrame = -1;
-  double startWall = 0, startCpu = 0, startLoop = 0;
+  // Taken at the frames' own updates, from frame 30 to the last one: not
+  // the window's opening, nor its closing (leaving full screen alone takes
+  // about a tenth of a second under Xvfb, which would count as frames lost).
+  int64_t startFrame = -1, endFrame = -1;
+  double startWall = 0, startCpu = 0, startLoop = 0, endWall = 0, endCpu = 0, endLoop = 0;
   engine::Render::FrameStats startStats, endStats;
   struct Clock : engine::Component {
     std::function<void()> fn;
@@ -121,38 +151,55 @@ Session play(const std::string& scene, int width, int height, bool fullscreen, i
   };
   auto& clock = e.createObject("Clock").addComponent<Clock>();
   e.dontDestroyOnLoad(clock.object());
+  auto lastTick = std::chrono::steady_clock::now();
   clock.fn = [&] {
+    const auto tick = std::chrono::steady_clock::now();
+    const double wallNow = std::chrono::duration<double>(tick - wall0).count();
+    if (startFrame >= 0) {
+      const double ms = std::chrono::duration<double, std::milli>(tick - lastTick).count();
+      s.worstFrameMs = std::max(s.worstFrameMs, ms);
+      s.lateFrames += ms > 25 ? 1 : 0;
+      endFrame = e.time().frameCount;
+      endWall = wallNow;
+      endCpu = cpuSeconds() - cpu0;
+      endLoop = threadCpuSeconds() - loop0;
+      // The most the process holds while it runs, looked at now and then.
+      if (endFrame % 30 == 0) s.residentMB = std::max(s.residentMB, residentMegabytes());
+      if (auto* render = engine::Render::of(e)) endStats = render->frameStats();
+    }
+    lastTick = tick;
     if (e.time().frameCount == 30) {
       startFrame = e.time().frameCount;
-      startWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      startWall = wallNow;
       startCpu = cpuSeconds() - cpu0;
       startLoop = threadCpuSeconds() - loop0;
       if (auto* render = engine::Render::of(e)) startStats = render->frameStats();
     }
     if (auto* render = engine::Render::of(e)) {
       s.driver = render->driver();
-      endStats = render->frameStats();
       if (auto* p = render->painter()) s.shapeCacheMB = static_cast<double>(p->shapeCacheStats().bytes) / (1 << 20);
     }
   };
   engine::runDesktop(e, d);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() - startWall;
-  const double cpu = cpuSeconds() - cpu0 - startCpu;
-  const double loop = threadCpuSeconds() - loop0 - startLoop;
-  const double frames = static_cast<double>(e.time().frameCount - startFrame);
+  const double wall = endWall - startWall;
+  const double cpu = endCpu - startCpu;
+  const double loop = endLoop - startLoop;
+  const double frames = static_cast<double>(endFrame - startFrame);
   if (startFrame < 0 || frames <= 0 || wall <= 0) return s;
   s.fps = frames / wall;
   s.cpuShare = cpu / wall;
   s.loopCpuShare = loop / wall;
   s.cpuMsPerFrame = cpu * 1000 / frames;
-  s.residentMB = residentMegabytes();
-  // The last frame's drawing comes after the last update: counted up to the frame before.
+  s.glDriverMB = glDriverMegabytes();
+  // Each update sees the frames drawn before it: frames 30 to the last one's predecessor.
   const double drawn = static_cast<double>(endStats.drawn - startStats.drawn);
   s.drawnFps = drawn / wall;
   if (drawn > 0) {
     s.drawCalls = static_cast<double>(endStats.drawnCalls - startStats.drawnCalls) / drawn;
     s.blendedMpx = (endStats.blendedPixels - startStats.blendedPixels) / drawn / 1e6;
     s.opaqueMpx = (endStats.opaquePixels - startStats.opaquePixels) / drawn / 1e6;
+    s.presentedMpx = (endStats.presentedPixels - startStats.presentedPixels) / drawn / 1e6;
+    s.partialShare = static_cast<double>(endStats.partial - startStats.partial) / drawn;
   }
   return s;
 }
@@ -172,39 +219,54 @@ void report(benchmark::State& state, const Session& s) {
   state.counters["blended_Mpx"] = s.blendedMpx;
   state.counters["opaque_Mpx"] = s.opaqueMpx;
   state.counters["shape_cache_MB"] = s.shapeCacheMB;
+  state.counters["presented_Mpx"] = s.presentedMpx;
+  state.counters["partial_share"] = s.partialShare;
+  state.counters["gl_driver_MB"] = s.glDriverMB;
+  state.counters["worst_frame_ms"] = s.worstFrameMs;
+  state.counters["late_frames"] = s.lateFrames;
   state.SetLabel(s.driver);
 }
 
-void LevelFullScreen1080p(benchmark::State& state) {
-  for (auto _ : state) report(state, play("Level1.1", 1920, 1080, true));
+using engine::WindowPath;
+
+// Each figure twice, a process of its own each (see run_window_bench.sh):
+// through SDL's accelerated renderer, and in software into the window's
+// pixels with only the changed rectangles drawn and presented.
+void LevelFullScreen1080p(benchmark::State& state, WindowPath path) {
+  for (auto _ : state) report(state, play(path, "Level1.1", 1920, 1080, true));
 }
-BENCHMARK(LevelFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Played as the win demo plays it: the hero runs, jumps and fights all along.
-void LevelPlayedFullScreen1080p(benchmark::State& state) {
-  for (auto _ : state) report(state, play("Level1.1-win.rec", 1920, 1080, true));
+void LevelPlayedFullScreen1080p(benchmark::State& state, WindowPath path) {
+  for (auto _ : state) report(state, play(path, "Level1.1-win.rec", 1920, 1080, true));
 }
-BENCHMARK(LevelPlayedFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
 
-void LevelPausedFullScreen1080p(benchmark::State& state) {
-  for (auto _ : state) report(state, play("Level1.1", 1920, 1080, true, 20));
+void LevelPausedFullScreen1080p(benchmark::State& state, WindowPath path) {
+  for (auto _ : state) report(state, play(path, "Level1.1", 1920, 1080, true, 20));
 }
-BENCHMARK(LevelPausedFullScreen1080p)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The pause page over a level that stands still: the whole process's CPU.
-void LevelPausedWindowed(benchmark::State& state) {
-  for (auto _ : state) report(state, play("Level1.1", 1280, 720, false, 20));
+void LevelPausedWindowed(benchmark::State& state, WindowPath path) {
+  for (auto _ : state) report(state, play(path, "Level1.1", 1280, 720, false, 20));
 }
-BENCHMARK(LevelPausedWindowed)->Iterations(1)->Unit(benchmark::kSecond);
 
-void MainMenuWindowed(benchmark::State& state) {
-  for (auto _ : state) report(state, play("MainMenu", 1280, 720, false));
+void MainMenuWindowed(benchmark::State& state, WindowPath path) {
+  for (auto _ : state) report(state, play(path, "MainMenu", 1280, 720, false));
 }
-BENCHMARK(MainMenuWindowed)->Iterations(1)->Unit(benchmark::kSecond);
 
-void LevelWindowedResident(benchmark::State& state) {
-  for (auto _ : state) report(state, play("Level1.1", 1280, 720, false));
+void LevelWindowedResident(benchmark::State& state, WindowPath path) {
+  for (auto _ : state) report(state, play(path, "Level1.1", 1280, 720, false));
 }
-BENCHMARK(LevelWindowedResident)->Iterations(1)->Unit(benchmark::kSecond);
+
+#define WINDOW_FIGURE(fn)                                                                               \
+  BENCHMARK_CAPTURE(fn, accelerated, WindowPath::Accelerated)->Iterations(1)->Unit(benchmark::kSecond); \
+  BENCHMARK_CAPTURE(fn, software, WindowPath::Software)->Iterations(1)->Unit(benchmark::kSecond)
+
+WINDOW_FIGURE(LevelFullScreen1080p);
+WINDOW_FIGURE(LevelPlayedFullScreen1080p);
+WINDOW_FIGURE(LevelPausedFullScreen1080p);
+WINDOW_FIGURE(LevelPausedWindowed);
+WINDOW_FIGURE(MainMenuWindowed);
+WINDOW_FIGURE(LevelWindowedResident);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -11,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/focus_pause.h"
 #include "engine/platform/frame_pacer.h"
+#include "engine/platform/gl_probe.h"
 #include "engine/render/render.h"
 
 namespace engine {
@@ -104,11 +106,38 @@ WindowPlace fitWindow(const WindowPlace& usable, const WindowFrame& frame, Windo
   return out;
 }
 
+WindowPath askedWindowPath(WindowPath options) {
+  if (options != WindowPath::Auto) return options;
+  WindowPath path = WindowPath::Auto;
+  if (const char* v = std::getenv("GAME_WINDOW_RENDERER"); v && *v) {
+    if (windowPathNamed(v, path)) return path;
+    Log::warning(std::string("GAME_WINDOW_RENDERER should be auto, software or accelerated, not '") + v + "'");
+  }
+  // A driver named for SDL's renderer is the one wanted.
+  if (const char* v = std::getenv("SDL_RENDER_DRIVER"); v && *v)
+    return std::string(v) == "software" ? WindowPath::Software : WindowPath::Accelerated;
+  return WindowPath::Auto;
+}
+
+// The path the window takes on this machine: as asked, else by the GL
+// driver's name, asked before this process loads it.
+static WindowPath windowPathHere(WindowPath asked) {
+  if (asked != WindowPath::Auto) return asked;
+  const char* video = std::getenv("SDL_VIDEODRIVER");
+  if (video && (std::string(video) == "dummy" || std::string(video) == "offscreen")) return WindowPath::Accelerated;
+  const std::string gl = probeGlRenderer();
+  const WindowPath path = chooseWindowPath(asked, gl);
+  if (path == WindowPath::Software)
+    Log::info("the GL driver (" + gl + ") rasterises on the processor: the window is drawn in software");
+  return path;
+}
+
 void setEventSink(EventSink sink) { eventSink() = std::move(sink); }
 
 void runOneFrame(Engine& engine, float realDt) { engine.runFrame(realDt); }
 
 int runDesktop(Engine& engine, const DesktopOptions& options) {
+  const WindowPath path = windowPathHere(askedWindowPath(options.windowPath));
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::error(std::string("could not start the video system: ") + SDL_GetError());
     return 1;
@@ -160,7 +189,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   Render* render = Render::of(engine);
   // Presenting waits for the display unless the game switches that off; the
   // pacer keeps a frame rate the game asks for either way.
-  if (render && !render->attachWindow(window, true)) render = nullptr;
+  if (render && !render->attachWindow(window, true, path)) render = nullptr;
   if (render && options.screenshotFrame > 0) render->requestScreenshot(options.screenshotFrame, options.screenshotFile);
   if (Input* in = engine.subsystem<Input>()) {
     int w = 0, h = 0;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/render.h"
+
 union SDL_Event;
 
 namespace engine {
@@ -28,7 +30,15 @@ struct DesktopOptions {
   // Saves a PNG of the screen after this frame (0: none).
   int64_t screenshotFrame = 0;
   std::filesystem::path screenshotFile;
+  // How the window is drawn. `Auto` leaves it to the environment
+  // (GAME_WINDOW_RENDERER=auto|software|accelerated; SDL_RENDER_DRIVER naming
+  // a driver), else to the GL driver: software where it rasterises on the
+  // processor.
+  WindowPath windowPath = WindowPath::Auto;
 };
+
+// What `options` and the environment ask for (`Auto` when neither does).
+WindowPath askedWindowPath(WindowPath options);
 
 // A window's place on the desktop, inside its frame.
 struct WindowPlace {

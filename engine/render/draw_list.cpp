@@ -1,6 +1,9 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -24,6 +27,10 @@ SDL_Rect whole(const SDL_FRect& r) {
 
 void DrawList::clear() {
   first_ = 0;
+  drawn_.clear();
+  drawnIndex_.clear();
+  width_ = height_ = 0;
+  writesPixels_ = false;
   commands_.clear();
   reach_.clear();
   rects_.clear();
@@ -139,6 +146,265 @@ void DrawList::finish(int width, int height) {
     hash_ = mixed(hash_, commands_[i].hash);
     drawCalls_ += draws(commands_[i].op) ? 1 : 0;
   }
+  width_ = width;
+  height_ = height;
+  settle();
+}
+
+namespace {
+
+bool none(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect meet(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect join(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+// The whole pixels a call with this bounding box can touch, with a pixel
+// to spare on every side: the software renderer truncates float corners
+// and sizes separately, so a copy may land a pixel off its box.
+SDL_Rect pixelsOf(const SDL_FRect& box) {
+  if (box.w <= 0 || box.h <= 0) return {0, 0, 0, 0};
+  const float lo = -1e8f, hi = 1e8f;  // keeps far-off boxes inside int
+  const int x0 = static_cast<int>(std::floor(std::clamp(box.x, lo, hi))) - 1;
+  const int y0 = static_cast<int>(std::floor(std::clamp(box.y, lo, hi))) - 1;
+  const int x1 = static_cast<int>(std::ceil(std::clamp(box.x + box.w, lo, hi))) + 1;
+  const int y1 = static_cast<int>(std::ceil(std::clamp(box.y + box.h, lo, hi))) + 1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Few rectangles holding every one of `raw`: those near each other become
+// their common box, then the pairs whose box adds least are joined until
+// no more than `most` are left.
+void mergeAreas(std::vector<SDL_Rect>& raw, size_t most) {
+  constexpr int kNear = 16;  // a gap this small costs less to fill than a rectangle more
+  raw.erase(std::remove_if(raw.begin(), raw.end(), [](const SDL_Rect& r) { return none(r); }), raw.end());
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      for (size_t j = i + 1; j < raw.size();) {
+        const SDL_Rect& a = raw[i];
+        const SDL_Rect grown{a.x - kNear, a.y - kNear, a.w + 2 * kNear, a.h + 2 * kNear};
+        if (!none(meet(grown, raw[j]))) {
+          raw[i] = join(raw[i], raw[j]);
+          raw[j] = raw.back();
+          raw.pop_back();
+          joined = true;
+        } else {
+          ++j;
+        }
+      }
+    }
+  }
+  while (raw.size() > most) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < raw.size(); ++i)
+      for (size_t j = i + 1; j < raw.size(); ++j) {
+        const int64_t added = area(join(raw[i], raw[j])) - area(raw[i]) - area(raw[j]);
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    raw[bi] = join(raw[bi], raw[bj]);
+    raw[bj] = raw.back();
+    raw.pop_back();
+  }
+}
+
+}  // namespace
+
+void DrawList::settle() {
+  drawn_.clear();
+  drawnIndex_.clear();
+  writesPixels_ = false;
+  const SDL_Rect target{0, 0, width_, height_};
+  SDL_Rect clip = target;
+  uint32_t drawColor = 0, drawBlend = SDL_BLENDMODE_BLEND;
+  struct TextureState {
+    uint32_t tint = 0xffffffffu, blend = SDL_BLENDMODE_BLEND, known = 0;
+  };
+  std::unordered_map<SDL_Texture*, TextureState> textures;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    switch (c.op) {
+      case Op::DrawColor: drawColor = c.value; continue;
+      case Op::DrawBlend: drawBlend = c.value; continue;
+      case Op::Clip: clip = meet(whole(c.box), target); continue;
+      case Op::NoClip: clip = target; continue;
+      case Op::TextureColor: {
+        TextureState& t = textures[c.texture];
+        t.tint = (t.tint & 0xff000000u) | (c.value & 0xffffffu);
+        t.known |= 1;
+        continue;
+      }
+      case Op::TextureAlpha: {
+        TextureState& t = textures[c.texture];
+        t.tint = (t.tint & 0xffffffu) | (c.value << 24);
+        t.known |= 2;
+        continue;
+      }
+      case Op::TextureBlend: {
+        TextureState& t = textures[c.texture];
+        t.blend = c.value;
+        t.known |= 4;
+        continue;
+      }
+      default: break;
+    }
+    if (i < first_) continue;
+    // Only what the call's pixels depend on: a colour left set by a fill
+    // must not make every later copy look changed.
+    uint64_t key = c.hash;
+    SDL_Rect reachIn = c.op == Op::Clear ? target : meet(pixelsOf(reach_[i]), clip);
+    switch (c.op) {
+      case Op::Clear: key = mixed(key, drawColor); break;
+      case Op::FillRect:
+      case Op::FillRectF:
+      case Op::FillRects: key = mixed(mixed(key, drawColor), drawBlend); break;
+      case Op::Geometry:
+      case Op::Copy:
+        if (c.texture) {
+          const TextureState& t = textures[c.texture];
+          key = mixed(mixed(mixed(key, t.tint), t.blend), t.known);
+        } else {
+          key = mixed(key, drawBlend);
+        }
+        break;
+      case Op::Pixels: writesPixels_ = true; break;
+      default: break;
+    }
+    if (none(reachIn)) continue;
+    drawn_.push_back(Drawn{key, reachIn, c.op == Op::Copy && c.count != 0});
+    drawnIndex_.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+bool DrawList::changedAreas(const DrawList& shown, std::vector<SDL_Rect>& areas) const {
+  areas.clear();
+  if (width_ <= 0 || height_ <= 0 || shown.width_ != width_ || shown.height_ != height_) return false;
+  // A pixel job writes its whole reach whatever the clip.
+  if (writesPixels_ || shown.writesPixels_) return false;
+  const std::vector<Drawn>& a = shown.drawn_;
+  const std::vector<Drawn>& b = drawn_;
+  size_t head = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  size_t endA = a.size(), endB = b.size();
+  while (endA > head && endB > head && a[endA - 1] == b[endB - 1]) --endA, --endB;
+  // A pixel can only differ where a call reaches it that is not matched,
+  // in the same order, by an equal call of the other frame: match greedily
+  // by looking a little ahead on both sides, and take the places of the rest.
+  constexpr size_t kLookAhead = 48;
+  const auto ahead = [&](const std::vector<Drawn>& in, size_t from, size_t end, const Drawn& d) {
+    const size_t last = std::min(end, from + kLookAhead);
+    for (size_t k = from; k < last; ++k)
+      if (in[k] == d) return k - from;
+    return SIZE_MAX;
+  };
+  size_t i = head, j = head;
+  while (i < endA && j < endB) {
+    if (a[i] == b[j]) {
+      ++i, ++j;
+      continue;
+    }
+    const size_t newOnes = ahead(b, j + 1, endB, a[i]);  // calls only the new frame makes, then a[i]
+    const size_t oldOnes = ahead(a, i + 1, endA, b[j]);  // calls only the old frame made, then b[j]
+    if (newOnes == SIZE_MAX && oldOnes == SIZE_MAX) {
+      areas.push_back(a[i++].area);
+      areas.push_back(b[j++].area);
+    } else if (oldOnes == SIZE_MAX || (newOnes != SIZE_MAX && newOnes <= oldOnes)) {
+      for (size_t k = 0; k <= newOnes; ++k) areas.push_back(b[j++].area);
+    } else {
+      for (size_t k = 0; k <= oldOnes; ++k) areas.push_back(a[i++].area);
+    }
+  }
+  while (i < endA) areas.push_back(a[i++].area);
+  while (j < endB) areas.push_back(b[j++].area);
+  mergeAreas(areas, kMaxAreas);
+  // A stretched copy cut by an area would be sampled unlike the part of it
+  // left on the target: each one an area reaches is drawn whole.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const Drawn& d : b) {
+      if (!d.whole) continue;
+      for (const SDL_Rect& r : areas) {
+        const SDL_Rect cut = meet(r, d.area);
+        if (!none(cut) && (cut.w != d.area.w || cut.h != d.area.h)) {
+          areas.push_back(d.area);
+          grown = true;
+          break;
+        }
+      }
+    }
+    if (grown) mergeAreas(areas, kMaxAreas);
+  }
+  int64_t changed = 0;
+  for (const SDL_Rect& r : areas) changed += area(r);
+  // Past this share, many small copies cost more than one of the whole.
+  if (changed * 10 > static_cast<int64_t>(width_) * height_ * 6) {
+    areas.clear();
+    return false;
+  }
+  return true;
+}
+
+size_t DrawList::replayIn(SDL_Renderer* target, const SDL_Rect& area) const {
+  const SDL_Rect whole0{0, 0, width_, height_};
+  SDL_Rect sceneClip = whole0;
+  SDL_Rect clip = meet(sceneClip, area);
+  uint32_t drawBlend = SDL_BLENDMODE_BLEND;
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  const auto applyClip = [&] {
+    clip = meet(sceneClip, area);
+    if (!none(clip)) SDL_RenderSetClipRect(target, &clip);
+  };
+  applyClip();
+  size_t calls = 0, next = 0;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (draws(c.op)) {
+      if (next >= drawnIndex_.size() || drawnIndex_[next] != i) continue;  // hidden, or reaching no pixel
+      const SDL_Rect& reachIn = drawn_[next++].area;
+      if (none(clip) || none(meet(reachIn, clip))) continue;
+      ++calls;
+      if (c.op == Op::Clear) {
+        // A clear ignores the clip: here it fills the area alone.
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(target, &area);
+        SDL_RenderFillRect(target, &area);
+        SDL_SetRenderDrawBlendMode(target, static_cast<SDL_BlendMode>(drawBlend));
+        applyClip();
+        continue;
+      }
+      replayOne(target, c);
+      continue;
+    }
+    switch (c.op) {
+      case Op::DrawBlend:
+        drawBlend = c.value;
+        replayOne(target, c);
+        break;
+      case Op::Clip:
+        sceneClip = whole(c.box);
+        applyClip();
+        break;
+      case Op::NoClip:
+        sceneClip = whole0;
+        applyClip();
+        break;
+      default: replayOne(target, c); break;
+    }
+  }
+  SDL_RenderSetClipRect(target, nullptr);
+  return calls;
 }
 
 void DrawList::reach(const SDL_FRect& box) { reach_.back() = box; }
@@ -265,8 +531,9 @@ void DrawList::geometry(SDL_Texture* tex, uint64_t serial, const SDL_Vertex* ver
   reach(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
 }
 
-void DrawList::copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip) {
+void DrawList::copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip, bool exact) {
   Command& cmd = add(Op::Copy, serial);
+  cmd.count = exact && flip == SDL_FLIP_NONE ? 0 : 1;
   cmd.texture = tex;
   cmd.box = dst;
   cmd.value = static_cast<uint32_t>(flip);

@@ -50,6 +50,21 @@ public:
   // call: the same triangles in the same order. Returns the calls made.
   size_t replay(SDL_Renderer* target, bool mergeRuns = false) const;
 
+  // Where on the target this frame differs from `shown`, the frame the
+  // target holds: the old and the new places of every call that is not
+  // matched, in order, by the same call drawn in the same state. Written
+  // into `areas` as a few rectangles (none when every pixel stays as it
+  // is); false when the whole target is to be drawn (a new size, a frame
+  // that was never finished, work that writes pixels past any clip, or
+  // changes that cover most of the target).
+  bool changedAreas(const DrawList& shown, std::vector<SDL_Rect>& areas) const;
+  // Makes the calls again inside `area` only, for a target that holds the
+  // frame everywhere else: clips are narrowed to it, a clear fills it, and
+  // calls wholly outside it are not made. Returns the calls made.
+  size_t replayIn(SDL_Renderer* target, const SDL_Rect& area) const;
+  // Most rectangles `changedAreas` gives; more are merged.
+  static constexpr size_t kMaxAreas = 12;
+
   void drawColor(SDL_Color c);
   void drawBlend(SDL_BlendMode mode);
   void clearTarget();
@@ -59,8 +74,12 @@ public:
   void fillRects(const SDL_Rect* rects, int count);
   void geometry(SDL_Texture* tex, uint64_t serial, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                 int indexCount);
-  // A copy of the whole texture onto `dst`, turned by nothing, mirrored by `flip`.
-  void copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip = SDL_FLIP_NONE);
+  // A copy of the whole texture onto `dst`, turned by nothing, mirrored by
+  // `flip`. `exact`: the texture is of `dst`'s size, so that a copy cut by
+  // a clip gives the same pixels as the whole one (a stretched or mirrored
+  // copy does not: the software renderer samples it anew for the clip).
+  void copy(SDL_Texture* tex, uint64_t serial, const SDL_FRect& dst, SDL_RendererFlip flip = SDL_FLIP_NONE,
+            bool exact = false);
   void textureColor(SDL_Texture* tex, uint64_t serial, Uint8 r, Uint8 g, Uint8 b);
   void textureAlpha(SDL_Texture* tex, uint64_t serial, Uint8 a);
   void textureBlend(SDL_Texture* tex, uint64_t serial, SDL_BlendMode mode);
@@ -105,7 +124,23 @@ private:
   void mixFloat(float f);
   void mixRect(const SDL_FRect& r);
 
+  // A call that draws, as the diff sees it: everything its pixels depend on
+  // folded into `key`, and the pixels it can reach (clip included).
+  struct Drawn {
+    uint64_t key;
+    SDL_Rect area;
+    bool whole;  // drawn in part it would not match the rest of it
+    bool operator==(const Drawn& o) const {
+      return key == o.key && area.x == o.area.x && area.y == o.area.y && area.w == o.area.w && area.h == o.area.h;
+    }
+  };
+  void settle();
+
   std::vector<Command> commands_;
+  std::vector<Drawn> drawn_;
+  std::vector<uint32_t> drawnIndex_;  // the command of each of drawn_
+  int width_ = 0, height_ = 0;        // of the finished frame; 0 until then
+  bool writesPixels_ = false;
   // Bounding box of each drawing call's pixels (empty for state changes), for coverage.
   std::vector<SDL_FRect> reach_;
   std::vector<SDL_Rect> rects_;

@@ -74,7 +74,8 @@ struct Painter::CachedText {
   }
 };
 
-Painter::Painter(SDL_Renderer* target) : target_(target), list_(std::make_unique<DrawList>()) {
+Painter::Painter(SDL_Renderer* target)
+    : target_(target), list_(std::make_unique<DrawList>()), shown_(std::make_unique<DrawList>()) {
   if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("text drawing is unavailable: ") + TTF_GetError());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
@@ -97,8 +98,10 @@ bool Painter::unseen(float x0, float y0, float x1, float y1) const {
 
 Painter::~Painter() {
   list_->clear();
+  shown_->clear();
   recording_ = false;
   setShapeCache(false);
+  setScaledCopies(false);
   texts_.clear();
   fonts_.clear();
   for (auto& [id, tex] : textures_)
@@ -109,6 +112,8 @@ Painter::~Painter() {
 }
 
 void Painter::beginRecording() {
+  if (listShown_) std::swap(list_, shown_);
+  listShown_ = false;
   list_->clear();
   releaseDoomed();
   recording_ = true;
@@ -122,6 +127,17 @@ uint64_t Painter::endRecording() {
 }
 
 size_t Painter::replayRecording() { return recording_ ? 0 : list_->replay(target_, merged_); }
+
+bool Painter::recordedChanges(std::vector<SDL_Rect>& areas) const {
+  return !recording_ && list_->changedAreas(*shown_, areas);
+}
+
+size_t Painter::replayRecordingIn(const std::vector<SDL_Rect>& areas) {
+  if (recording_) return 0;
+  size_t calls = 0;
+  for (const SDL_Rect& a : areas) calls += list_->replayIn(target_, a);
+  return calls;
+}
 
 size_t Painter::recordedDrawCalls() const { return list_->drawCalls(); }
 
@@ -198,8 +214,12 @@ void Painter::targetGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int v
 }
 
 void Painter::targetCopy(SDL_Texture* tex, const SDL_FRect& dst, int flip) {
-  if (recording_) list_->copy(tex, serialOf(tex), dst, static_cast<SDL_RendererFlip>(flip));
-  else if (flip) SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (recording_) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    const bool exact = static_cast<float>(w) == dst.w && static_cast<float>(h) == dst.h;
+    list_->copy(tex, serialOf(tex), dst, static_cast<SDL_RendererFlip>(flip), exact);
+  } else if (flip) SDL_RenderCopyExF(target_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   else SDL_RenderCopyF(target_, tex, nullptr, &dst);
 }
 
@@ -574,10 +594,12 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vec2 q[4], Color tint) 
       case SpriteShape::Image: {
         SDL_Texture* tex = textureFor(sprite);
         if (!tex) return;
-        prepareTexture(tex, c);
         SDL_FRect dst{std::round(box.x), std::round(box.y), std::round(box.x + box.w) - std::round(box.x),
                       std::round(box.y + box.h) - std::round(box.y)};
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        if (scaledCopies_ && flip == 0)
+          if (SDL_Texture* scaled = scaledCopy(tex, static_cast<int>(dst.w), static_cast<int>(dst.h))) tex = scaled;
+        prepareTexture(tex, c);
         targetCopy(tex, dst, flip);
         return;
       }
@@ -723,7 +745,10 @@ void Painter::drawTiledQuad(const Sprite& sprite, const Vec2 q[4], Vec2 tiling, 
         float y = fy ? box.y + bottom : box.y + box.h - bottom - cellH;
         SDL_FRect dst{std::round(x), std::round(y), std::round(x + cellW) - std::round(x),
                       std::round(y + cellH) - std::round(y)};
-        targetCopy(tex, dst, flip);
+        SDL_Texture* scaled =
+            scaledCopies_ && flip == 0 ? scaledCopy(tex, static_cast<int>(dst.w), static_cast<int>(dst.h)) : nullptr;
+        if (scaled) prepareTexture(scaled, c);
+        targetCopy(scaled ? scaled : tex, dst, flip);
       }
     }
     targetClip(clipped ? &oldClip : nullptr);
@@ -768,6 +793,74 @@ void Painter::setShapeCache(bool on) {
   shapes_.clear();
   shapesSeen_.clear();
   shapeBytes_ = 0;
+}
+
+SDL_Texture* Painter::scaledCopy(SDL_Texture* tex, int w, int h) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || (tw == w && th == h)) return nullptr;
+  const ShapeKey key{serialOf(tex), w, h, -1, -1};
+  auto it = scaled_.find(key);
+  if (it != scaled_.end()) {
+    it->second.lastUsed = frameTexts_;
+    return it->second.texture;
+  }
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (w <= 0 || h <= 0 || bytes > kScaledCopyBudget / 2) return nullptr;
+  if (scaledSeen_.size() >= kShapesSeenLimit) scaledSeen_.clear();
+  if (scaledSeen_.insert(key).second) return nullptr;  // first time at this size
+  while (scaledBytes_ + bytes > kScaledCopyBudget) {
+    auto oldest = scaled_.end();
+    for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
+      if (oldest == scaled_.end() || i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+    if (oldest == scaled_.end() || oldest->second.lastUsed == frameTexts_) return nullptr;
+    opaque_.erase(oldest->second.texture);
+    release(oldest->second.texture);
+    scaledBytes_ -= oldest->second.bytes;
+    scaled_.erase(oldest);
+  }
+  // Stretched by the target itself, whole and unblended, so that its pixels
+  // are the ones a stretched copy of the whole picture would give.
+  SDL_Texture* out = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!out) return nullptr;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_Texture* before = SDL_GetRenderTarget(target_);
+  bool made = SDL_SetRenderTarget(target_, out) == 0;
+  if (made) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    made = SDL_RenderCopy(target_, tex, nullptr, nullptr) == 0;
+    SDL_RenderFlush(target_);
+    SDL_SetRenderTarget(target_, before);
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureBlendMode(tex, mode);
+  }
+  if (!made) {
+    SDL_DestroyTexture(out);
+    return nullptr;
+  }
+  track(out);
+  if (opaque_.count(tex)) opaque_.insert(out);
+  scaled_[key] = {out, bytes, frameTexts_};
+  scaledBytes_ += bytes;
+  return out;
+}
+
+void Painter::setScaledCopies(bool on) {
+  scaledCopies_ = on;
+  if (on) return;
+  for (auto& [key, picture] : scaled_) {
+    opaque_.erase(picture.texture);
+    release(picture.texture);
+  }
+  scaled_.clear();
+  scaledSeen_.clear();
+  scaledBytes_ = 0;
 }
 
 Painter::ShapeCacheStats Painter::shapeCacheStats() const { return {shapes_.size(), shapeBytes_, shapesMade_}; }

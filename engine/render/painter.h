@@ -138,6 +138,16 @@ public:
   ShapeCacheStats shapeCacheStats() const;
   static constexpr size_t kShapeCacheBudget = 24u << 20;
 
+  // Pictures drawn stretched are copied from a copy of them made at that
+  // size (once it is drawn a second time; least recently drawn given up
+  // first past a budget): a copy of the same size is the software
+  // renderer's fast path, and cut by a clip it gives the same pixels as
+  // drawn whole. Off by default; the software window path turns it on.
+  void setScaledCopies(bool on);
+  bool scaledCopies() const { return scaledCopies_; }
+  size_t scaledCopyBytes() const { return scaledBytes_; }
+  static constexpr size_t kScaledCopyBudget = 32u << 20;
+
   // Recorded shapes in a row that are drawn alike go to the target as one
   // call (each call costs a rasteriser on the processor far more than its
   // triangles). On by default on accelerated targets: SDL's software
@@ -154,6 +164,15 @@ public:
   uint64_t endRecording();
   // Returns the calls made on the target.
   size_t replayRecording();
+  // Says that the target now shows the frame last recorded. Until the next
+  // one is, the frame before it is kept (never drawn again, only compared)
+  // so that a target that keeps its pixels can be drawn where they change.
+  void markShown() { listShown_ = true; }
+  // Where the frame last recorded differs from the one marked shown before
+  // it (see DrawList::changedAreas); false: everywhere.
+  bool recordedChanges(std::vector<SDL_Rect>& areas) const;
+  // Draws the frame last recorded inside these areas only; returns the calls made.
+  size_t replayRecordingIn(const std::vector<SDL_Rect>& areas);
   bool recording() const { return recording_; }
   // Draw calls of the kept frame, and the pixels they reach (bounding boxes
   // within the clip), blended and written straight.
@@ -192,6 +211,8 @@ private:
   // A shape's picture stretched over a quad (top-left, top-right, bottom-right, bottom-left).
   void copyOnQuad(SDL_Texture* tex, const Vec2 q[4], Color c);
   bool drawPolygonPicture(const Sprite& sprite, const Vec2 q[4], Color c);
+  // `tex` stretched to w x h, kept; null when it is to be stretched as it is drawn.
+  SDL_Texture* scaledCopy(SDL_Texture* tex, int w, int h);
   Font* font(int px, bool bold);
   // Colour and alpha for the next copy, blending only when something shows through.
   void prepareTexture(SDL_Texture* tex, Color c);
@@ -229,6 +250,8 @@ private:
   SDL_Renderer* target_;
   SDL_Surface* pixels_ = nullptr;
   std::unique_ptr<DrawList> list_;
+  std::unique_ptr<DrawList> shown_;  // the frame on the target before `list_`'s
+  bool listShown_ = false;           // the target shows `list_`'s frame
   bool recording_ = false;
   uint64_t recordings_ = 0;
   std::unordered_map<SDL_Texture*, uint64_t> serials_;
@@ -254,6 +277,10 @@ private:
   std::unordered_set<ShapeKey, ShapeKeyHash> shapesSeen_;
   size_t shapeBytes_ = 0;
   size_t shapesMade_ = 0;
+  bool scaledCopies_ = false;
+  std::unordered_map<ShapeKey, ShapePicture, ShapeKeyHash> scaled_;
+  std::unordered_set<ShapeKey, ShapeKeyHash> scaledSeen_;
+  size_t scaledBytes_ = 0;
   std::unordered_map<std::string, std::vector<std::string>> wrapped_;
   std::unordered_set<SDL_Texture*> opaque_;
   bool merged_ = false;

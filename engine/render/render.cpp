@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -80,24 +81,63 @@ Render::~Render() {
   if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
 }
 
-bool Render::attachWindow(SDL_Window* window, bool vsync) {
+bool cpuRasteriser(const std::string& glRenderer) {
+  std::string name = glRenderer;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (name.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
+WindowPath chooseWindowPath(WindowPath asked, const std::string& glRenderer) {
+  if (asked != WindowPath::Auto) return asked;
+  return cpuRasteriser(glRenderer) ? WindowPath::Software : WindowPath::Accelerated;
+}
+
+bool windowPathNamed(const std::string& name, WindowPath& out) {
+  std::string n = name;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (n == "auto") out = WindowPath::Auto;
+  else if (n == "software") out = WindowPath::Software;
+  else if (n == "accelerated") out = WindowPath::Accelerated;
+  else return false;
+  return true;
+}
+
+// SDL's software renderer on the window's own pixels. Without the hint SDL
+// would give the window's pixels a GL texture of their own and present
+// them through the accelerated renderer, loading the GL driver after all.
+static SDL_Renderer* softwareWindowRenderer(SDL_Window* window) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "software")
+      return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+  }
+  return nullptr;
+}
+
+bool Render::attachWindow(SDL_Window* window, bool vsync, WindowPath path) {
   detachWindow();
   dropOffscreen();
   // Commands are batched even when the environment names a driver
   // (SDL_RENDER_DRIVER), which would otherwise switch batching off.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   const Uint32 sync = vsync && !vsyncOff_ ? SDL_RENDERER_PRESENTVSYNC : 0;
-  // The accelerated renderer when there is one (SDL_RENDER_DRIVER may name
-  // another); SDL's software renderer, the one offscreen pictures use, when
-  // it cannot start.
-  windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (path == WindowPath::Software) windowRenderer_ = softwareWindowRenderer(window);
   if (!windowRenderer_) {
-    static bool told = false;  // once per run, not at every window
-    if (!told)
-      Log::warning(std::string("the accelerated renderer could not start (") + SDL_GetError() +
-                   "); drawing in software");
-    told = true;
-    windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
+    // The accelerated renderer when there is one (SDL_RENDER_DRIVER may name
+    // another), also when the software one asked for could not start; SDL's
+    // software renderer, the one offscreen pictures use, when it cannot start.
+    windowRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (!windowRenderer_) {
+      static bool told = false;  // once per run, not at every window
+      if (!told)
+        Log::warning(std::string("the accelerated renderer could not start (") + SDL_GetError() +
+                     "); drawing in software");
+      told = true;
+      windowRenderer_ = softwareWindowRenderer(window);
+    }
   }
   if (!windowRenderer_) {
     Log::error(std::string("could not draw into the window: ") + SDL_GetError());
@@ -113,6 +153,8 @@ bool Render::attachWindow(SDL_Window* window, bool vsync) {
     Log::info(std::string("drawing with ") + info.name + (accelerated_ ? " (accelerated" : " (software") +
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync)" : ")"));
   }
+  windowPixels_ = driver_ == "software";
+  if (windowPixels_) painter_->setScaledCopies(true);
   return true;
 }
 
@@ -131,6 +173,8 @@ void Render::detachWindow() {
   window_ = nullptr;
   driver_.clear();
   accelerated_ = false;
+  windowPixels_ = false;
+  partial_ = false;
 }
 
 void Render::setVsync(bool on) {
@@ -296,7 +340,13 @@ void Render::drawScene(Painter& p) {
 }
 
 void Render::present() {
-  if (windowRenderer_) SDL_RenderPresent(windowRenderer_);
+  if (windowRenderer_ && windowPixels_) {
+    // The window's pixels go to the display where they changed (with X11's
+    // shared memory the X server copies them, not the game).
+    SDL_RenderFlush(windowRenderer_);
+    if (!partial_) SDL_UpdateWindowSurface(window_);
+    else if (!areas_.empty()) SDL_UpdateWindowSurfaceRects(window_, areas_.data(), static_cast<int>(areas_.size()));
+  } else if (windowRenderer_) SDL_RenderPresent(windowRenderer_);
   else if (surfaceRenderer_) SDL_RenderFlush(surfaceRenderer_);
 }
 
@@ -309,7 +359,19 @@ bool Render::drawRecorded(bool force) {
     ++stats_.skipped;
     return false;
   }
-  const size_t calls = painter_->replayRecording();
+  // A window that keeps its pixels is drawn only where this frame differs
+  // from the one it shows; anything that may have spoilt them draws it all.
+  size_t calls = 0;
+  partial_ = windowPixels_ && !force && !redrawDue_ && shown_ && painter_->recordedChanges(areas_);
+  if (partial_) {
+    calls = painter_->replayRecordingIn(areas_);
+    ++stats_.partial;
+    for (const SDL_Rect& a : areas_) stats_.presentedPixels += static_cast<double>(a.w) * a.h;
+  } else {
+    calls = painter_->replayRecording();
+    stats_.presentedPixels += static_cast<double>(width()) * height();
+  }
+  painter_->markShown();
   ++stats_.drawn;
   stats_.drawnCalls += static_cast<int64_t>(calls);
   const Painter::Coverage cover = painter_->recordedCoverage();
@@ -408,6 +470,8 @@ void Render::endFrame() {
     if (skippedThisFrame_ && windowRenderer_) {
       // What the window shows was presented before: draw it again to read it.
       painter_->replayRecording();
+      painter_->markShown();
+      partial_ = false;
       drewThisFrame_ = true;
       skippedThisFrame_ = false;
     }

@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/painter.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
@@ -23,6 +24,20 @@ namespace engine {
 class Camera;
 class Renderer;
 struct WorldView;
+
+// How a window is drawn: by SDL's accelerated renderer, or by its software
+// renderer straight into the window's own pixels, presenting only the
+// rectangles that changed (a GL that rasterises on the processor costs far
+// more than that). `Auto` chooses by the GL driver's name.
+enum class WindowPath { Auto, Accelerated, Software };
+// Whether a GL driver of this name (GL_RENDERER) rasterises on the
+// processor: Mesa's llvmpipe, softpipe and swrast.
+bool cpuRasteriser(const std::string& glRenderer);
+// The path a window takes: as asked, or for `Auto` the software one when
+// the GL driver rasterises on the processor, else the accelerated one.
+WindowPath chooseWindowPath(WindowPath asked, const std::string& glRenderer);
+// "auto", "software" or "accelerated" (any case); false for anything else.
+bool windowPathNamed(const std::string& name, WindowPath& out);
 
 class Render : public Subsystem {
 public:
@@ -34,8 +49,9 @@ public:
   // ---- targets
   // Draws into the window through its own SDL renderer (the desktop loop):
   // the accelerated one, or SDL's software renderer when that cannot start
-  // (said once in the log). False when neither can.
-  bool attachWindow(SDL_Window* window, bool vsync);
+  // (said once in the log) or when `path` asks for it (`Auto` is taken as
+  // accelerated here: the desktop loop resolves it). False when neither can.
+  bool attachWindow(SDL_Window* window, bool vsync, WindowPath path = WindowPath::Accelerated);
   void detachWindow();
   SDL_Window* window() const { return window_; }
   // The window's renderer: SDL's name for it ("opengl", "software", ...;
@@ -43,6 +59,9 @@ public:
   // waits for the display.
   const std::string& driver() const { return driver_; }
   bool accelerated() const { return accelerated_; }
+  // The window is drawn in software into its own pixels, and only what
+  // changed from one frame to the next is drawn and presented.
+  bool drawsWindowPixels() const { return windowPixels_; }
   bool vsync() const;
   // Draws every frame into an offscreen picture of this size (tests, headless captures).
   void useOffscreen(int width, int height);
@@ -69,6 +88,10 @@ public:
     // written straight (what a rasteriser fills).
     int64_t drawnCalls = 0;
     double blendedPixels = 0, opaquePixels = 0;
+    // Frames drawn only where they changed, and the pixels handed to the
+    // display (the whole target for every other frame drawn).
+    int64_t partial = 0;
+    double presentedPixels = 0;
   };
   const FrameStats& frameStats() const { return stats_; }
   // Draws one frame into a fresh software picture of the current size; the
@@ -136,6 +159,9 @@ private:
   SDL_Renderer* windowRenderer_ = nullptr;
   std::string driver_;
   bool accelerated_ = false;
+  bool windowPixels_ = false;
+  std::vector<SDL_Rect> areas_;  // to present, when `partial_`
+  bool partial_ = false;
   bool vsyncOff_ = false;  // the game switched vsync off
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* surfaceRenderer_ = nullptr;

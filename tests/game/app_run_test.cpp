@@ -158,6 +158,18 @@ TEST_F(GameCommandLine, AnUnknownSceneIsRefusedWithTheScenesThatExist) {
   EXPECT_NE(r.err.find("Start, Second"), std::string::npos) << r.err;
 }
 
+TEST_F(GameCommandLine, TheRendererIsNamedOrRefused) {
+  write("content/build.json", R"({"scenes": ["Start"]})");
+  write("content/scenes/Start.json", R"({"name": "Start", "objects": []})");
+  for (const char* good : {"auto", "software", "accelerated"}) {
+    GameRun r = run(std::string("--headless --frames 2 --renderer ") + good);
+    EXPECT_EQ(r.status, 0) << good << ": " << r.err;
+  }
+  GameRun r = run("--headless --frames 2 --renderer gpu");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--renderer needs auto, software or accelerated, not 'gpu'"), std::string::npos) << r.err;
+}
+
 // The colour of the picture's middle pixel, 0xRRGGBB; -1 when it cannot be read.
 long middleColour(const fs::path& png) {
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
