@@ -862,8 +862,13 @@ def world_map():
         obj("FlatLevels", None, [manager]),
         selectors,
         camera(),
-        canvas([head, stage, world_page, flat, chars, pack_seven_page()] + arrows + [back, home] + info_panels() +
-               [world_coins_popup(), loading_overlay("Loading")])])
+        # The pack pages, the level info panels and the coins popup sound as
+        # they open and close, as the main menu's pages do; the packs' stage
+        # under them is the map itself and stays silent.
+        canvas([head, stage] + [page_sound(p, open="page_open", close="page_close")
+                                for p in (world_page, flat, chars, pack_seven_page())] + arrows + [back, home] +
+               [page_sound(p, open="page_open", close="page_close") for p in info_panels() + [world_coins_popup()]] +
+               [loading_overlay("Loading")])])
 
 
 def world_end():
