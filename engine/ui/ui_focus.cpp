@@ -7,6 +7,7 @@
 #include "engine/render/painter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/button_shortcut.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/on_screen_controls.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
@@ -20,6 +21,9 @@ constexpr float kRepeatDelay = 0.4f;
 constexpr float kRepeatEvery = 0.12f;
 constexpr float kStickPush = 0.5f;
 constexpr size_t kHistory = 8;
+// A stick or trigger binds when moved this far, once it was seen under the rest mark.
+constexpr float kAxisBind = 0.75f;
+constexpr float kAxisRest = 0.3f;
 
 const Color kFocusColor{1.0f, 0.78f, 0.24f, 1};
 const Color kHoverColor{1, 1, 1, 0.55f};
@@ -80,6 +84,11 @@ Button* UiFocus::pick(const std::vector<Button*>& cands) const {
   if (cands.empty()) return nullptr;
   for (auto it = history_.rbegin(); it != history_.rend(); ++it)
     if (Button* b = it->get(); b && std::find(cands.begin(), cands.end(), b) != cands.end()) return b;
+  return pickDefault(cands);
+}
+
+Button* UiFocus::pickDefault(const std::vector<Button*>& cands) const {
+  if (cands.empty()) return nullptr;
   Input* in = ui_.engine().subsystem<Input>();
   if (in) {
     for (Button* b : cands)
@@ -90,6 +99,32 @@ Button* UiFocus::pick(const std::vector<Button*>& cands) const {
       }
   }
   return cands.front();
+}
+
+void UiFocus::notePages() {
+  Engine& e = ui_.engine();
+  if (e.structureVersion() == pagesVersion_) return;
+  pagesVersion_ = e.structureVersion();
+  std::vector<CanvasPages> now;
+  e.forEachObjectOfType<Canvas>([&](Canvas& c) {
+    if (!c.enabled() || !c.object().activeInHierarchy()) return;
+    CanvasPages here{Handle<Canvas>(&c), {}};
+    for (auto& child : c.object().children())
+      if (child->activeSelf() && !child->destroyRequested() && !child->getComponent<Button>())
+        here.open.emplace_back(child.get());
+    auto before =
+        std::find_if(pages_.begin(), pages_.end(), [&](const CanvasPages& p) { return p.canvas.get() == &c; });
+    // A canvas seen for the first time (a scene starting) opens nothing: its pages were there already.
+    if (before != pages_.end())
+      for (auto& h : here.open) {
+        bool was = std::any_of(before->open.begin(), before->open.end(),
+                               [&](const Handle<Object>& o) { return o.get() == h.get(); });
+        // Only a page with buttons takes the focus, not an overlay opening with it.
+        if (!was && !h->getComponentsInChildren<Button>(false).empty()) opened_ = h;
+      }
+    now.push_back(std::move(here));
+  });
+  pages_ = std::move(now);
 }
 
 Button* UiFocus::move(Button* from, Dir d, const std::vector<Button*>& cands) const {
@@ -179,6 +214,14 @@ bool UiFocus::claims(const std::string& inputName) const {
   return std::find(claimed_.begin(), claimed_.end(), inputName) != claimed_.end();
 }
 
+void UiFocus::listen(Listener l, bool axes) {
+  listener_ = std::move(l);
+  listenAxes_ = axes;
+  Input* in = ui_.engine().subsystem<Input>();
+  for (size_t a = 0; a < axisRested_.size(); ++a)
+    axisRested_[a] = in && std::abs(in->padAxis(static_cast<PadAxis>(a))) < kAxisRest;
+}
+
 bool UiFocus::capture(Input& in) {
   CapturedInput got;
   bool any = false;
@@ -197,6 +240,20 @@ bool UiFocus::capture(Input& in) {
     got.pad = static_cast<PadButton>(p);
     any = true;
   }
+  for (size_t a = 0; a < axisRested_.size(); ++a) {
+    float v = in.padAxis(static_cast<PadAxis>(a));
+    if (std::abs(v) < kAxisRest) {
+      axisRested_[a] = true;
+    } else if (!any && listenAxes_ && axisRested_[a] && std::abs(v) >= kAxisBind) {
+      got.isAxis = true;
+      got.axis = static_cast<PadAxis>(a);
+      got.rawSign = v < 0 ? -1 : 1;
+      any = true;
+    }
+  }
+  // A stick still pushed when the listener is done must not move the focus as a fresh push.
+  direction(in);
+  held_ = Dir::None;
   // Whatever is pressed while listening is the listener's alone, the back key too.
   in.claimBack();
   if (!any) return false;
@@ -208,6 +265,7 @@ bool UiFocus::capture(Input& in) {
 
 bool UiFocus::step(Input& in) {
   claimed_.clear();
+  notePages();
   if (listener_) {
     capture(in);
     return false;
@@ -248,10 +306,29 @@ bool UiFocus::step(Input& in) {
   }
   Button* cur = focused_.get();
   if (cur && std::find(cands.begin(), cands.end(), cur) == cands.end()) cur = nullptr;
+  // A page that opened starts on its own first button, never on one beside
+  // it (the HUD's resume button over the pause page), nor where the focus
+  // was the last time the page was up.
+  std::vector<Button*> fresh;
+  if (Object* page = opened_.get(); page && page->activeInHierarchy()) {
+    for (Button* b : cands)
+      for (Object* o = &b->object(); o; o = o->parent())
+        if (o == page) {
+          fresh.push_back(b);
+          break;
+        }
+    // Its buttons may not be there yet (still being laid out): it waits for them.
+    if (!fresh.empty()) {
+      cur = nullptr;
+      opened_ = {};
+    }
+  } else {
+    opened_ = {};
+  }
   if (!cur) {
     // A page opened or closed under the focus: it goes to the new page's
     // buttons (or back to where it was), and the key only shows it there.
-    cur = pick(cands);
+    cur = fresh.empty() ? pick(cands) : pickDefault(fresh);
     focused_ = Handle<Button>(cur);
     remember(cur);
     if (d != Dir::None) visible_ = true;
