@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/button_shortcut.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/on_screen_controls.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
@@ -36,6 +37,34 @@ Rect screenRectOf(const Button& b) {
 }
 
 Rect grown(const Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+Rect joined(const Rect& a, const Rect& b) {
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What the ring goes round: the button and what is drawn as part of it (a
+// round button's name below it), so the ring never runs through its label.
+// Buttons inside it are their own.
+void growOver(const Object& o, Rect& r) {
+  for (auto& child : o.children()) {
+    if (!child->activeSelf() || child->getComponent<Button>()) continue;
+    auto* g = child->getComponent<Graphic>();
+    auto* rect = child->getComponent<UiRect>();
+    if (g && g->enabled() && rect) {
+      Rect c = rect->screenRect();
+      if (c.w > 0 && c.h > 0) r = joined(r, c);
+    }
+    growOver(*child, r);
+  }
+}
+
+Rect ringOf(const Button& b) {
+  Rect r = screenRectOf(b);
+  growOver(b.object(), r);
+  return r;
+}
 
 }  // namespace
 
@@ -105,26 +134,38 @@ void UiFocus::notePages() {
   Engine& e = ui_.engine();
   if (e.structureVersion() == pagesVersion_) return;
   pagesVersion_ = e.structureVersion();
-  std::vector<CanvasPages> now;
+  pagesNow_.clear();
   e.forEachObjectOfType<Canvas>([&](Canvas& c) {
     if (!c.enabled() || !c.object().activeInHierarchy()) return;
-    CanvasPages here{Handle<Canvas>(&c), {}};
+    size_t first = pagesNow_.pages.size();
     for (auto& child : c.object().children())
       if (child->activeSelf() && !child->destroyRequested() && !child->getComponent<Button>())
-        here.open.emplace_back(child.get());
-    auto before =
-        std::find_if(pages_.begin(), pages_.end(), [&](const CanvasPages& p) { return p.canvas.get() == &c; });
-    // A canvas seen for the first time (a scene starting) opens nothing: its pages were there already.
-    if (before != pages_.end())
-      for (auto& h : here.open) {
-        bool was = std::any_of(before->open.begin(), before->open.end(),
-                               [&](const Handle<Object>& o) { return o.get() == h.get(); });
-        // Only a page with buttons takes the focus, not an overlay opening with it.
-        if (!was && !h->getComponentsInChildren<Button>(false).empty()) opened_ = h;
+        pagesNow_.pages.emplace_back(child.get());
+    pagesNow_.canvases.emplace_back(Handle<Canvas>(&c), pagesNow_.pages.size() - first);
+    // Where this canvas's pages were at the last look; a canvas seen for the
+    // first time (a scene starting) opens nothing: its pages were there already.
+    size_t at = 0;
+    bool seen = false;
+    size_t count = 0;
+    for (auto& [canvas, n] : pages_.canvases) {
+      if (canvas.get() == &c) {
+        seen = true;
+        count = n;
+        break;
       }
-    now.push_back(std::move(here));
+      at += n;
+    }
+    if (!seen) return;
+    auto was = pages_.pages.begin() + static_cast<std::ptrdiff_t>(at);
+    for (size_t i = first; i < pagesNow_.pages.size(); ++i) {
+      Object* page = pagesNow_.pages[i].get();
+      bool before = std::any_of(was, was + static_cast<std::ptrdiff_t>(count),
+                                [&](const Handle<Object>& o) { return o.get() == page; });
+      // Only a page with buttons takes the focus, not an overlay opening with it.
+      if (!before && !page->getComponentsInChildren<Button>(false).empty()) opened_ = pagesNow_.pages[i];
+    }
   });
-  pages_ = std::move(now);
+  std::swap(pages_, pagesNow_);
 }
 
 Button* UiFocus::move(Button* from, Dir d, const std::vector<Button*>& cands) const {
@@ -359,7 +400,7 @@ void UiFocus::paint(Painter& painter) const {
   if (!in) return;
   InputDevice dev = in->lastDevice();
   if (visible_ && focused_ && focused_->isActiveAndEnabled()) {
-    Rect r = grown(screenRectOf(*focused_), 5);
+    Rect r = grown(ringOf(*focused_), 5);
     painter.strokeRect(r, 4, kFocusColor);
   }
   if (dev == InputDevice::Pointer) {
@@ -367,7 +408,7 @@ void UiFocus::paint(Painter& painter) const {
     Vec2 p = in->pointerNormalized();
     Button* hover = ui_.buttonAt({p.x * screen.x, p.y * screen.y});
     if (hover && hover->isInteractable() && !OnScreenControls::over(hover->object()))
-      painter.strokeRect(grown(screenRectOf(*hover), 3), 3, kHoverColor);
+      painter.strokeRect(grown(ringOf(*hover), 3), 3, kHoverColor);
   }
   if (dev != InputDevice::Keyboard && dev != InputDevice::Pad) return;
   // Key hints on the on-screen controls, for the device in the player's hands.

@@ -103,11 +103,18 @@ private:
   float repeatIn_ = 0;
   Dir stick_ = Dir::None;
   Listener listener_;
-  struct CanvasPages {
-    Handle<Canvas> canvas;
-    std::vector<Handle<Object>> open;
+  // The pages open on each canvas at the last look, canvas by canvas: a
+  // canvas, then how many of the pages after it are its own. Two sets kept
+  // and swapped, so a look asks nothing of the heap once warm.
+  struct PagesSeen {
+    std::vector<std::pair<Handle<Canvas>, size_t>> canvases;
+    std::vector<Handle<Object>> pages;
+    void clear() {
+      canvases.clear();
+      pages.clear();
+    }
   };
-  std::vector<CanvasPages> pages_;
+  PagesSeen pages_, pagesNow_;
   uint64_t pagesVersion_ = ~uint64_t{0};
   Handle<Object> opened_;  // a page that opened and has not had the focus yet
   bool listenAxes_ = false;

@@ -18,7 +18,7 @@ engine::Registration<ControlsPage> registration("ControlsPage", [](auto& t) {
       .op("ResetControls", &ControlsPage::ResetControls);
 });
 
-const char* kReady = "Choose a control, then press its new key or controller button.";
+const char* kReady = "Choose a control, then press its new key or button, or move its new stick or trigger.";
 
 }  // namespace
 

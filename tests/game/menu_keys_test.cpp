@@ -356,6 +356,39 @@ TEST_F(MenuKeys, TheMapsFocusStartsOnItsFirstPack) {
   }
 }
 
+// A pack's page opened by pad starts on its first level, not on the map's
+// Back button above it, and each page of the map opened over another (a
+// character's panel over the story's page) starts on its own button.
+TEST_F(MenuKeys, TheMapsPagesStartOnTheirOwnButtonsByPad) {
+  auto tapPad = [&](engine::PadButton b) {
+    in_->pressPad(b);
+    eng_->runFrames(2);
+    in_->releasePad(b);
+    eng_->runFrames(2);
+  };
+  struct Case {
+    std::vector<const char*> openers;  // pressed in turn by keys, the last by A
+    const char* page;
+    const char* first;
+  };
+  const Case cases[] = {{{"World1Pack"}, "Canvas/MainWorldPage", "Level1"},
+                        {{"Arrow2", "FlatPack"}, "Canvas/FlatPage", "World1"},
+                        {{"Arrow2", "StoryPack"}, "Canvas/CharactersPage", "RajeButton"},
+                        {{"Arrow2", "StoryPack", "JennyButton"}, "Canvas/JennyPanel", "Back"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    open("World");
+    tap(Key::Down);
+    for (const char* opener : c.openers) {
+      for (size_t i = 0; i <= ui_->focus().candidates().size() && focused() != opener; ++i) tap(Key::Tab);
+      ASSERT_EQ(focused(), opener);
+      tapPad(engine::PadButton::A);
+    }
+    ASSERT_TRUE(shown(c.page));
+    EXPECT_EQ(focused(), c.first);
+  }
+}
+
 TEST_F(MenuKeys, TheWorldMapByKeys) {
   open("World");
   walkAndPress({"World1Pack", "HomeButton"}, "World1Pack");
