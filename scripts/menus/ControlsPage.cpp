@@ -69,8 +69,9 @@ void ControlsPage::Remap(const std::string& control) {
   waiting_ = true;
   std::string title = titleOf(control);
   bool axes = in->acceptsPadAxis(control);
-  say(axes ? "Press a key or a button, or move a stick or a trigger, for " + title + " (Esc cancels)."
-           : "Press a key or a controller button for " + title + " (Esc cancels).");
+  // The controller's B can be bound, so only its Back cancels.
+  say(axes ? "Press a key or button, or move a stick or trigger, for " + title + " (Esc or pad Back cancels)."
+           : "Press a key or a controller button for " + title + " (Esc or pad Back cancels).");
   engine::Handle<ControlsPage> self(this);
   ui->focus().listen(
       [self, control, title](const engine::CapturedInput& got) {
