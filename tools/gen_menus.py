@@ -453,11 +453,19 @@ def input_controls():
     return out
 
 
-def input_label(name, r, control, show, size=20, color="#ffffff", align="middleCenter", bold=False):
+# Controls the keyboard (or the controller) works through another named input:
+# the rider's steering keys are his pedals, the bow's turn keys raise and lower
+# the aim the stick points.
+STAND_INS = {"Gas+": "Horizontal+", "Brake+": "Horizontal-", "BowAimY-": "BowTurn-", "BowAimY+": "BowTurn+"}
+
+
+def input_label(name, r, control, show, size=20, color="#ffffff", align="middleCenter", bold=False, shrink=False,
+                **extra):
     """A text naming what works a control now, from the live input map."""
+    text_fields = {"shrink": True} if shrink else {}
     return ui(name, r, comp("Text", text="", fontSize=size, color=color, alignment=align, bold=bold, raycastTarget=False,
-                            wrap=False),
-              comp("InputLabel", control=control, show=show))
+                            wrap=False, **text_fields),
+              comp("InputLabel", control=control, show=show, **extra))
 
 
 def controls_page():
@@ -469,6 +477,9 @@ def controls_page():
     rows = []
     for i, control in enumerate(controls):
         col, n = divmod(i, per_column)
+        named = {"sticks": True, "shrink": True}
+        if control in STAND_INS:
+            named["standIn"] = STAND_INS[control]
         x = -305 if col == 0 else 305
         y = top - n * row_h
         rows.append(button_at("Row%d" % (i + 1), rect(size=(590, row_h - 4), pos=(x, y)), [0.2, 0.27, 0.38, 1],
@@ -476,9 +487,9 @@ def controls_page():
             text("Name", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(12, 0)),
                  CONTROL_TITLES.get(control, control), size=20, align="middleLeft", bold=True),
             input_label("Keys", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(190, row_h - 4), pos=(195, 0)), control, "keys",
-                        color=GOLD, size=18),
+                        color=GOLD, size=18, **named),
             input_label("Pad", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(200, row_h - 4), pos=(388, 0)), control, "pad",
-                        color=SOFT, size=18)], panel_sprite(590, row_h - 4, 10)))
+                        color=SOFT, size=18, **named)], panel_sprite(590, row_h - 4, 10)))
     heads = []
     for col, x in ((0, -305), (1, 305)):
         heads += [text("KeysHead%d" % (col + 1), rect(size=(190, 30), pos=(x - 100, top + 36)), "Keyboard", size=20, color=GOLD,
@@ -863,8 +874,13 @@ def world_map():
         obj("FlatLevels", None, [manager]),
         selectors,
         camera(),
-        canvas([head, stage, world_page, flat, chars, pack_seven_page()] + arrows + [back, home] + info_panels() +
-               [world_coins_popup(), loading_overlay("Loading")])])
+        # The pack pages, the level info panels and the coins popup sound as
+        # they open and close, as the main menu's pages do; the packs' stage
+        # under them is the map itself and stays silent.
+        canvas([head, stage] + [page_sound(p, open="page_open", close="page_close")
+                                for p in (world_page, flat, chars, pack_seven_page())] + arrows + [back, home] +
+               [page_sound(p, open="page_open", close="page_close") for p in info_panels() + [world_coins_popup()]] +
+               [loading_overlay("Loading")])])
 
 
 def world_end():

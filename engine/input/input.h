@@ -95,6 +95,19 @@ enum class InputDevice { None, Keyboard, Pointer, Touch, Pad };
 // Short names for the player to read ("Space", "Ctrl", "A", "LB", "D-pad up").
 std::string keyLabel(Key k);
 std::string padButtonLabel(PadButton b);
+// A stick's way or a trigger, as the player reads it: LeftX with `rawSign` -1
+// is "Left stick left", LeftY with -1 "Left stick up" (the controller's y
+// points down), a trigger "Right trigger" whatever the sign.
+std::string padAxisLabel(PadAxis a, int rawSign);
+bool isPadTrigger(PadAxis a);
+
+// A stick's way or a trigger that works a control: the controller axis, and
+// the sign of its own reading that moves the control's way.
+struct PadAxisUse {
+  PadAxis axis = PadAxis::LeftX;
+  int rawSign = 1;
+  bool operator==(const PadAxisUse&) const = default;
+};
 
 struct TouchPoint {
   int64_t id = 0;
@@ -246,11 +259,20 @@ public:
   // The keys and controller buttons of a control as bound now.
   std::vector<Key> controlKeys(const std::string& control) const;
   std::vector<PadButton> controlPad(const std::string& control) const;
+  // The sticks' ways and triggers of an axis's direction as bound now (none
+  // for a button, and none of a trigger turned the other way).
+  std::vector<PadAxisUse> controlSticks(const std::string& control) const;
+  // True for an axis's direction, which a stick or a trigger can work.
+  bool acceptsPadAxis(const std::string& control) const;
   // Binds a control to this one key (or controller button) in place of its
   // old ones and writes the file; false for an unknown control or a write
   // that failed (the binding is in use all the same, for this run).
   bool bindKey(const std::string& control, Key k);
   bool bindPad(const std::string& control, PadButton b);
+  // Binds an axis's direction to a stick or trigger moved its way (`rawSign`
+  // is the sign of the reading the player gave it). The whole axis follows:
+  // the stick's other way works the other direction. False for a button.
+  bool bindPadAxis(const std::string& control, PadAxis a, int rawSign);
   // Back to the content's bindings; the file is removed.
   bool resetBindings();
   // Grows whenever the bindings change, so labels know when to redraw.

@@ -32,13 +32,11 @@ ControlName splitControl(const std::string& control) {
   return {control, 0};
 }
 
-bool isTrigger(PadAxis a) { return a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger; }
-
 // An axis driven only by triggers (the rider's pedals) has no negative side to bind.
 bool oneSided(const AxisBinding& a) {
   if (!a.negative.empty() || !a.padNegative.empty() || a.padAxes.empty()) return false;
   for (PadAxis p : a.padAxes)
-    if (!isTrigger(p)) return false;
+    if (!isPadTrigger(p)) return false;
   return true;
 }
 
@@ -51,6 +49,12 @@ Json keyNames(const std::vector<Key>& keys) {
 Json padNames(const std::vector<PadButton>& pad) {
   Json out = Json::array();
   for (PadButton b : pad) out.push_back(padButtonName(b));
+  return out;
+}
+
+Json padAxisNames(const std::vector<PadAxis>& axes) {
+  Json out = Json::array();
+  for (PadAxis a : axes) out.push_back(padAxisName(a));
   return out;
 }
 
@@ -95,12 +99,14 @@ bool overlay(const Json& j, InputMap& base, const std::string& where, std::vecto
         problems.push_back(where + ": " + at + ": the game has no such axis");
         continue;
       }
-      allowed(entry, {"negative", "positive", "padNegative", "padPositive"}, at);
+      allowed(entry, {"negative", "positive", "padNegative", "padPositive", "pad", "invert"}, at);
       const AxisBinding& a = parsed.axes[name];
       if (entry.contains("negative")) it->second.negative = a.negative;
       if (entry.contains("positive")) it->second.positive = a.positive;
       if (entry.contains("padNegative")) it->second.padNegative = a.padNegative;
       if (entry.contains("padPositive")) it->second.padPositive = a.padPositive;
+      if (entry.contains("pad")) it->second.padAxes = a.padAxes;
+      if (entry.contains("invert")) it->second.invert = a.invert;
     }
   }
   if (problems.size() != before) return false;
@@ -134,6 +140,20 @@ std::string keyLabel(Key k) {
     case Key::Backslash: return "\\";
     case Key::Grave: return "`";
     default: return keyName(k);
+  }
+}
+
+bool isPadTrigger(PadAxis a) { return a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger; }
+
+std::string padAxisLabel(PadAxis a, int rawSign) {
+  switch (a) {
+    case PadAxis::LeftX: return rawSign < 0 ? "Left stick left" : "Left stick right";
+    case PadAxis::LeftY: return rawSign < 0 ? "Left stick up" : "Left stick down";
+    case PadAxis::RightX: return rawSign < 0 ? "Right stick left" : "Right stick right";
+    case PadAxis::RightY: return rawSign < 0 ? "Right stick up" : "Right stick down";
+    case PadAxis::LeftTrigger: return "Left trigger";
+    case PadAxis::RightTrigger: return "Right trigger";
+    default: return padAxisName(a);
   }
 }
 
@@ -204,6 +224,25 @@ std::vector<PadButton> Input::controlPad(const std::string& control) const {
   return c.direction < 0 ? it->second.padNegative : it->second.padPositive;
 }
 
+std::vector<PadAxisUse> Input::controlSticks(const std::string& control) const {
+  ControlName c = splitControl(control);
+  if (c.direction == 0) return {};
+  auto it = map_.axes.find(c.name);
+  if (it == map_.axes.end()) return {};
+  std::vector<PadAxisUse> out;
+  int rawSign = it->second.invert ? -c.direction : c.direction;
+  for (PadAxis a : it->second.padAxes) {
+    // A trigger reads from 0 to 1 only: it works one direction, or none.
+    if (isPadTrigger(a) && rawSign < 0) continue;
+    out.push_back({a, rawSign});
+  }
+  return out;
+}
+
+bool Input::acceptsPadAxis(const std::string& control) const {
+  return hasControl(control) && splitControl(control).direction != 0;
+}
+
 bool Input::loadUserBindings(const std::filesystem::path& file) {
   userFile_ = file;
   userProblem_.clear();
@@ -251,6 +290,18 @@ bool Input::bindPad(const std::string& control, PadButton b) {
   return saveUserBindings();
 }
 
+bool Input::bindPadAxis(const std::string& control, PadAxis a, int rawSign) {
+  if (!acceptsPadAxis(control) || a >= PadAxis::Count || rawSign == 0) return false;
+  ControlName c = splitControl(control);
+  AxisBinding& axis = map_.axes[c.name];
+  axis.padAxes = {a};
+  // A trigger pulled reads positive whatever the player meant, so its sign is its own.
+  int sign = isPadTrigger(a) ? 1 : (rawSign < 0 ? -1 : 1);
+  axis.invert = sign != c.direction;
+  ++bindingsRevision_;
+  return saveUserBindings();
+}
+
 bool Input::resetBindings() {
   map_ = defaults_;
   axisValues_.clear();
@@ -284,6 +335,8 @@ bool Input::saveUserBindings() {
     if (a.positive != d.positive) e["positive"] = keyNames(a.positive);
     if (a.padNegative != d.padNegative) e["padNegative"] = padNames(a.padNegative);
     if (a.padPositive != d.padPositive) e["padPositive"] = padNames(a.padPositive);
+    if (a.padAxes != d.padAxes) e["pad"] = padAxisNames(a.padAxes);
+    if (a.invert != d.invert) e["invert"] = a.invert;
     if (!e.empty()) axes[name] = e;
   }
   Json j = Json::object();

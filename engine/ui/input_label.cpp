@@ -9,7 +9,11 @@ namespace engine {
 namespace {
 
 const Registration<InputLabel> kRegistered("InputLabel", [](auto& t) {
-  t.field("control", &InputLabel::control).field("show", &InputLabel::show).field("none", &InputLabel::none);
+  t.field("control", &InputLabel::control)
+      .field("show", &InputLabel::show)
+      .field("none", &InputLabel::none)
+      .field("standIn", &InputLabel::standIn)
+      .field("sticks", &InputLabel::sticks);
   t.validate([](InputLabel& l, BindContext& ctx) {
     if (!l.getComponent<Text>()) ctx.error("an input label needs a Text on the same object");
     if (l.show != "keys" && l.show != "pad" && l.show != "both")
@@ -17,6 +21,8 @@ const Registration<InputLabel> kRegistered("InputLabel", [](auto& t) {
     Engine* e = ctx.engine();
     Input* in = e ? e->subsystem<Input>() : nullptr;
     if (in && !in->hasControl(l.control)) ctx.error("no control named '" + l.control + "' in input.json");
+    if (in && !l.standIn.empty() && !in->hasControl(l.standIn))
+      ctx.error("\"standIn\": no control named '" + l.standIn + "' in input.json");
   });
 });
 
@@ -30,12 +36,26 @@ std::string joined(const std::vector<T>& items, F label) {
   return out;
 }
 
+// The controller's part: sticks and triggers first, then buttons.
+std::string padPart(const Input& in, const std::string& control, bool withSticks) {
+  std::string buttons = joined(in.controlPad(control), padButtonLabel);
+  if (!withSticks) return buttons;
+  std::string sticks =
+      joined(in.controlSticks(control), [](const PadAxisUse& u) { return padAxisLabel(u.axis, u.rawSign); });
+  if (sticks.empty()) return buttons;
+  return buttons.empty() ? sticks : sticks + " / " + buttons;
+}
+
 }  // namespace
 
 std::string InputLabel::describe(const Input& in, const std::string& control, const std::string& show,
-                                 const std::string& none) {
+                                 const std::string& none, const std::string& standIn, bool sticks) {
   std::string keys = joined(in.controlKeys(control), keyLabel);
-  std::string pad = joined(in.controlPad(control), padButtonLabel);
+  std::string pad = padPart(in, control, sticks);
+  if (!standIn.empty() && in.hasControl(standIn)) {
+    if (keys.empty()) keys = joined(in.controlKeys(standIn), keyLabel);
+    if (pad.empty()) pad = padPart(in, standIn, sticks);
+  }
   if (show == "keys") return keys.empty() ? none : keys;
   if (show == "pad") return pad.empty() ? none : pad;
   if (keys.empty() && pad.empty()) return none;
@@ -53,7 +73,7 @@ void InputLabel::refresh() {
   Text* t = getComponent<Text>();
   if (!in || !t || shownRevision_ == in->bindingsRevision()) return;
   shownRevision_ = in->bindingsRevision();
-  t->text = describe(*in, control, show, none);
+  t->text = describe(*in, control, show, none, standIn, sticks);
 }
 
 }  // namespace engine

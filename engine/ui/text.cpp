@@ -16,6 +16,7 @@ const Registration<Text> kRegistered("Text", [](auto& t) {
       .field("bold", &Text::bold)
       .field("alignment", &Text::alignment)
       .field("wrap", &Text::wrap)
+      .field("shrink", &Text::shrink)
       .field("color", static_cast<Color Text::*>(&Text::color))
       .field("raycastTarget", static_cast<bool Text::*>(&Text::raycastTarget));
   t.validate([](Text& x, BindContext& ctx) {
@@ -91,6 +92,13 @@ void Text::paint(Painter& painter, const Rect& screen, float scaleFactor) {
   style.align = alignFraction();
   style.bold = bold;
   style.wrap = wrap;
+  if (shrink && !wrap && screen.w > 0) {
+    float widest = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (!l.empty()) widest = std::max(widest, painter.measureText(l, style.size, bold).x);
+    if (widest > screen.w) style.size *= std::max(0.5f, screen.w / widest);
+  }
   painter.drawText(text, screen, style);
 }
 

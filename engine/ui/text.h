@@ -26,6 +26,10 @@ public:
   bool bold = false;
   TextAlign alignment = TextAlign::UpperLeft;
   bool wrap = true;  // break lines at spaces to fit the rectangle's width
+  // Unwrapped, a line wider than the rectangle is drawn smaller to fit (down
+  // to half its size) rather than over its edge: labels that name the keys
+  // as the player bound them cannot know how long they will be.
+  bool shrink = false;
 
   void setText(std::string t) { text = std::move(t); }
   const std::string& value() const { return text; }

@@ -7,6 +7,8 @@
 #include "engine/render/painter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/button_shortcut.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/on_screen_controls.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
@@ -20,6 +22,9 @@ constexpr float kRepeatDelay = 0.4f;
 constexpr float kRepeatEvery = 0.12f;
 constexpr float kStickPush = 0.5f;
 constexpr size_t kHistory = 8;
+// A stick or trigger binds when moved this far, once it was seen under the rest mark.
+constexpr float kAxisBind = 0.75f;
+constexpr float kAxisRest = 0.3f;
 
 const Color kFocusColor{1.0f, 0.78f, 0.24f, 1};
 const Color kHoverColor{1, 1, 1, 0.55f};
@@ -32,6 +37,34 @@ Rect screenRectOf(const Button& b) {
 }
 
 Rect grown(const Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+Rect joined(const Rect& a, const Rect& b) {
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What the ring goes round: the button and what is drawn as part of it (a
+// round button's name below it), so the ring never runs through its label.
+// Buttons inside it are their own.
+void growOver(const Object& o, Rect& r) {
+  for (auto& child : o.children()) {
+    if (!child->activeSelf() || child->getComponent<Button>()) continue;
+    auto* g = child->getComponent<Graphic>();
+    auto* rect = child->getComponent<UiRect>();
+    if (g && g->enabled() && rect) {
+      Rect c = rect->screenRect();
+      if (c.w > 0 && c.h > 0) r = joined(r, c);
+    }
+    growOver(*child, r);
+  }
+}
+
+Rect ringOf(const Button& b) {
+  Rect r = screenRectOf(b);
+  growOver(b.object(), r);
+  return r;
+}
 
 }  // namespace
 
@@ -80,6 +113,11 @@ Button* UiFocus::pick(const std::vector<Button*>& cands) const {
   if (cands.empty()) return nullptr;
   for (auto it = history_.rbegin(); it != history_.rend(); ++it)
     if (Button* b = it->get(); b && std::find(cands.begin(), cands.end(), b) != cands.end()) return b;
+  return pickDefault(cands);
+}
+
+Button* UiFocus::pickDefault(const std::vector<Button*>& cands) const {
+  if (cands.empty()) return nullptr;
   Input* in = ui_.engine().subsystem<Input>();
   if (in) {
     for (Button* b : cands)
@@ -90,6 +128,44 @@ Button* UiFocus::pick(const std::vector<Button*>& cands) const {
       }
   }
   return cands.front();
+}
+
+void UiFocus::notePages() {
+  Engine& e = ui_.engine();
+  if (e.structureVersion() == pagesVersion_) return;
+  pagesVersion_ = e.structureVersion();
+  pagesNow_.clear();
+  e.forEachObjectOfType<Canvas>([&](Canvas& c) {
+    if (!c.enabled() || !c.object().activeInHierarchy()) return;
+    size_t first = pagesNow_.pages.size();
+    for (auto& child : c.object().children())
+      if (child->activeSelf() && !child->destroyRequested() && !child->getComponent<Button>())
+        pagesNow_.pages.emplace_back(child.get());
+    pagesNow_.canvases.emplace_back(Handle<Canvas>(&c), pagesNow_.pages.size() - first);
+    // Where this canvas's pages were at the last look; a canvas seen for the
+    // first time (a scene starting) opens nothing: its pages were there already.
+    size_t at = 0;
+    bool seen = false;
+    size_t count = 0;
+    for (auto& [canvas, n] : pages_.canvases) {
+      if (canvas.get() == &c) {
+        seen = true;
+        count = n;
+        break;
+      }
+      at += n;
+    }
+    if (!seen) return;
+    auto was = pages_.pages.begin() + static_cast<std::ptrdiff_t>(at);
+    for (size_t i = first; i < pagesNow_.pages.size(); ++i) {
+      Object* page = pagesNow_.pages[i].get();
+      bool before = std::any_of(was, was + static_cast<std::ptrdiff_t>(count),
+                                [&](const Handle<Object>& o) { return o.get() == page; });
+      // Only a page with buttons takes the focus, not an overlay opening with it.
+      if (!before && !page->getComponentsInChildren<Button>(false).empty()) opened_ = pagesNow_.pages[i];
+    }
+  });
+  std::swap(pages_, pagesNow_);
 }
 
 Button* UiFocus::move(Button* from, Dir d, const std::vector<Button*>& cands) const {
@@ -179,6 +255,14 @@ bool UiFocus::claims(const std::string& inputName) const {
   return std::find(claimed_.begin(), claimed_.end(), inputName) != claimed_.end();
 }
 
+void UiFocus::listen(Listener l, bool axes) {
+  listener_ = std::move(l);
+  listenAxes_ = axes;
+  Input* in = ui_.engine().subsystem<Input>();
+  for (size_t a = 0; a < axisRested_.size(); ++a)
+    axisRested_[a] = in && std::abs(in->padAxis(static_cast<PadAxis>(a))) < kAxisRest;
+}
+
 bool UiFocus::capture(Input& in) {
   CapturedInput got;
   bool any = false;
@@ -197,6 +281,20 @@ bool UiFocus::capture(Input& in) {
     got.pad = static_cast<PadButton>(p);
     any = true;
   }
+  for (size_t a = 0; a < axisRested_.size(); ++a) {
+    float v = in.padAxis(static_cast<PadAxis>(a));
+    if (std::abs(v) < kAxisRest) {
+      axisRested_[a] = true;
+    } else if (!any && listenAxes_ && axisRested_[a] && std::abs(v) >= kAxisBind) {
+      got.isAxis = true;
+      got.axis = static_cast<PadAxis>(a);
+      got.rawSign = v < 0 ? -1 : 1;
+      any = true;
+    }
+  }
+  // A stick still pushed when the listener is done must not move the focus as a fresh push.
+  direction(in);
+  held_ = Dir::None;
   // Whatever is pressed while listening is the listener's alone, the back key too.
   in.claimBack();
   if (!any) return false;
@@ -208,6 +306,7 @@ bool UiFocus::capture(Input& in) {
 
 bool UiFocus::step(Input& in) {
   claimed_.clear();
+  notePages();
   if (listener_) {
     capture(in);
     return false;
@@ -248,10 +347,29 @@ bool UiFocus::step(Input& in) {
   }
   Button* cur = focused_.get();
   if (cur && std::find(cands.begin(), cands.end(), cur) == cands.end()) cur = nullptr;
+  // A page that opened starts on its own first button, never on one beside
+  // it (the HUD's resume button over the pause page), nor where the focus
+  // was the last time the page was up.
+  std::vector<Button*> fresh;
+  if (Object* page = opened_.get(); page && page->activeInHierarchy()) {
+    for (Button* b : cands)
+      for (Object* o = &b->object(); o; o = o->parent())
+        if (o == page) {
+          fresh.push_back(b);
+          break;
+        }
+    // Its buttons may not be there yet (still being laid out): it waits for them.
+    if (!fresh.empty()) {
+      cur = nullptr;
+      opened_ = {};
+    }
+  } else {
+    opened_ = {};
+  }
   if (!cur) {
     // A page opened or closed under the focus: it goes to the new page's
     // buttons (or back to where it was), and the key only shows it there.
-    cur = pick(cands);
+    cur = fresh.empty() ? pick(cands) : pickDefault(fresh);
     focused_ = Handle<Button>(cur);
     remember(cur);
     if (d != Dir::None) visible_ = true;
@@ -282,7 +400,7 @@ void UiFocus::paint(Painter& painter) const {
   if (!in) return;
   InputDevice dev = in->lastDevice();
   if (visible_ && focused_ && focused_->isActiveAndEnabled()) {
-    Rect r = grown(screenRectOf(*focused_), 5);
+    Rect r = grown(ringOf(*focused_), 5);
     painter.strokeRect(r, 4, kFocusColor);
   }
   if (dev == InputDevice::Pointer) {
@@ -290,7 +408,7 @@ void UiFocus::paint(Painter& painter) const {
     Vec2 p = in->pointerNormalized();
     Button* hover = ui_.buttonAt({p.x * screen.x, p.y * screen.y});
     if (hover && hover->isInteractable() && !OnScreenControls::over(hover->object()))
-      painter.strokeRect(grown(screenRectOf(*hover), 3), 3, kHoverColor);
+      painter.strokeRect(grown(ringOf(*hover), 3), 3, kHoverColor);
   }
   if (dev != InputDevice::Keyboard && dev != InputDevice::Pad) return;
   // Key hints on the on-screen controls, for the device in the player's hands.

@@ -7,6 +7,9 @@
 // it was) and hides when the mouse or a touch is used; until it shows, Enter
 // works the page's default button through its shortcut as before. The button
 // under the mouse is highlighted.
+// A page that opens (a child of a canvas, not itself a button, switched on
+// after its canvas was first seen) takes the focus to its own default or
+// first button; as it closes the focus goes back to where it was.
 // The back key needs nothing here: every page's back button carries it.
 // The on-screen controls of play are never focused (their keys play the
 // game); they get a hint naming their key instead.
@@ -16,6 +19,7 @@
 // also press a page's default button through its shortcut.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,15 +31,21 @@
 namespace engine {
 
 class Button;
+class Canvas;
+class Object;
 class Painter;
 class Ui;
 
-// A key or controller button pressed while the focus was listening.
+// A key or controller button pressed, or a stick or trigger moved, while
+// the focus was listening.
 struct CapturedInput {
   bool cancelled = false;  // Escape, the controller's Back, or a click
   bool isKey = false;
   Key key = Key::None;
   PadButton pad = PadButton::Count;
+  bool isAxis = false;  // a stick pushed or a trigger pulled well past its rest
+  PadAxis axis = PadAxis::Count;
+  int rawSign = 0;  // the sign of that axis's reading
 };
 
 class UiFocus {
@@ -58,9 +68,12 @@ public:
 
   // The next key or controller button pressed goes to `l` and nowhere else
   // (a controls page binding it); Escape, the controller's Back or a click
-  // cancel. One listener at a time; a new one replaces the old.
+  // cancel. With `axes`, a stick pushed or a trigger pulled most of its way
+  // goes to it too, but only one that was seen at rest since listening
+  // began, so a stick held over from moving the focus is not taken. One
+  // listener at a time; a new one replaces the old.
   using Listener = std::function<void(const CapturedInput&)>;
-  void listen(Listener l) { listener_ = std::move(l); }
+  void listen(Listener l, bool axes = false);
   bool listening() const { return static_cast<bool>(listener_); }
   void stopListening() { listener_ = nullptr; }
 
@@ -71,6 +84,9 @@ private:
   enum class Dir { None, Up, Down, Left, Right, Next, Previous };
   Dir direction(Input& in);
   Button* pick(const std::vector<Button*>& cands) const;
+  Button* pickDefault(const std::vector<Button*>& cands) const;
+  // Notes the pages switched on since the last look; the last one to open waits in opened_.
+  void notePages();
   Button* move(Button* from, Dir d, const std::vector<Button*>& cands) const;
   void remember(Button* b);
   void claimBoundTo(const Input& in, Key k);
@@ -87,6 +103,22 @@ private:
   float repeatIn_ = 0;
   Dir stick_ = Dir::None;
   Listener listener_;
+  // The pages open on each canvas at the last look, canvas by canvas: a
+  // canvas, then how many of the pages after it are its own. Two sets kept
+  // and swapped, so a look asks nothing of the heap once warm.
+  struct PagesSeen {
+    std::vector<std::pair<Handle<Canvas>, size_t>> canvases;
+    std::vector<Handle<Object>> pages;
+    void clear() {
+      canvases.clear();
+      pages.clear();
+    }
+  };
+  PagesSeen pages_, pagesNow_;
+  uint64_t pagesVersion_ = ~uint64_t{0};
+  Handle<Object> opened_;  // a page that opened and has not had the focus yet
+  bool listenAxes_ = false;
+  std::array<bool, static_cast<size_t>(PadAxis::Count)> axisRested_{};
 };
 
 }  // namespace engine

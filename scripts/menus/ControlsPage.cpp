@@ -18,7 +18,7 @@ engine::Registration<ControlsPage> registration("ControlsPage", [](auto& t) {
       .op("ResetControls", &ControlsPage::ResetControls);
 });
 
-const char* kReady = "Choose a control, then press its new key or controller button.";
+const char* kReady = "Choose a control, then press its new key or button, or move its new stick or trigger.";
 
 }  // namespace
 
@@ -68,22 +68,31 @@ void ControlsPage::Remap(const std::string& control) {
   menus::playClick(*this);
   waiting_ = true;
   std::string title = titleOf(control);
-  say("Press a key or a controller button for " + title + " (Esc cancels).");
+  bool axes = in->acceptsPadAxis(control);
+  // The controller's B can be bound, so only its Back cancels.
+  say(axes ? "Press a key or button, or move a stick or trigger, for " + title + " (Esc or pad Back cancels)."
+           : "Press a key or a controller button for " + title + " (Esc or pad Back cancels).");
   engine::Handle<ControlsPage> self(this);
-  ui->focus().listen([self, control, title](const engine::CapturedInput& got) {
-    ControlsPage* page = self.get();
-    if (!page) return;
-    page->waiting_ = false;
-    auto* input = page->engine().subsystem<engine::Input>();
-    if (!input) return;
-    if (got.cancelled) {
-      page->say(title + " is unchanged.");
-      return;
-    }
-    bool saved = got.isKey ? input->bindKey(control, got.key) : input->bindPad(control, got.pad);
-    std::string what = got.isKey ? engine::keyLabel(got.key) : "controller " + engine::padButtonLabel(got.pad);
-    page->say(title + " is now " + what + (saved ? "." : ", for this run only: the bindings could not be saved."));
-  });
+  ui->focus().listen(
+      [self, control, title](const engine::CapturedInput& got) {
+        ControlsPage* page = self.get();
+        if (!page) return;
+        page->waiting_ = false;
+        auto* input = page->engine().subsystem<engine::Input>();
+        if (!input) return;
+        if (got.cancelled) {
+          page->say(title + " is unchanged.");
+          return;
+        }
+        bool saved = got.isKey    ? input->bindKey(control, got.key)
+                     : got.isAxis ? input->bindPadAxis(control, got.axis, got.rawSign)
+                                  : input->bindPad(control, got.pad);
+        std::string what = got.isKey    ? engine::keyLabel(got.key)
+                           : got.isAxis ? engine::padAxisLabel(got.axis, got.rawSign)
+                                        : "controller " + engine::padButtonLabel(got.pad);
+        page->say(title + " is now " + what + (saved ? "." : ", for this run only: the bindings could not be saved."));
+      },
+      axes);
 }
 
 void ControlsPage::ResetControls() {

@@ -1,9 +1,11 @@
 // The controls page of the settings: each named control of the input map is
 // rebound by choosing it and pressing the new key or controller button (a
 // key replaces the control's keys, a controller button its controller
-// buttons); the player's bindings are kept in a file of the data folder, and
-// a reset brings back the game's own. A file of bindings that could not be
-// read is named on the page, and the game's own bindings are in use.
+// buttons), and a way of a stick or trigger by moving the new stick or
+// pulling the new trigger (the axis takes it for both its ways). The
+// player's bindings are kept in a file of the data folder, and a reset
+// brings back the game's own. A file of bindings that could not be read is
+// named on the page, and the game's own bindings are in use.
 #pragma once
 
 #include <string>

@@ -169,6 +169,147 @@ TEST_F(MenuKeys, TheSettingsAndTheirControlsPageByKeysRebindAControl) {
   EXPECT_FALSE(shown("Canvas/ExitPage"));
 }
 
+// The controls page by controller: a way of a stick is rebound by moving the
+// new stick, and the whole axis follows; a button's row waits for a button
+// and lets sticks pass; every stick and trigger input is named, with the keys
+// that stand in for it, and the reset brings the game's own back.
+TEST_F(MenuKeys, TheControlsPageNamesAndRebindsSticksAndTriggers) {
+  open("MainMenu");
+  tap(Key::Down);
+  walkAndPress({"SettingsButton"}, "SettingsButton");
+  walkAndPress({"Controls"}, "Controls");
+  ASSERT_TRUE(shown("Canvas/ControlsPage"));
+  const std::string panel = "Canvas/ControlsPage/Panel/";
+  // The row whose name reads `title`, and what its labels show.
+  auto row = [&](const std::string& title) -> std::string {
+    for (auto& child : eng_->find("Canvas/ControlsPage/Panel")->children()) {
+      auto* name = eng_->find(panel + child->name() + "/Name");
+      if (name && name->getComponent<engine::Text>()->text == title) return child->name();
+    }
+    ADD_FAILURE() << "no row named " << title;
+    return "";
+  };
+  auto label = [&](const std::string& title, const char* column) {
+    return eng_->find(panel + row(title) + "/" + column)->getComponent<engine::Text>()->text;
+  };
+  struct Shown {
+    const char* title;
+    const char* keys;
+    const char* pad;
+  };
+  const Shown shownNow[] = {{"Bow aim left", "-", "Left stick left"},
+                            {"Bow aim up", "W / Up", "Left stick up"},
+                            {"Gas", "D / Right", "Right trigger"},
+                            {"Brake", "A / Left", "Left trigger"},
+                            {"Bow draw", "Space", "Right trigger / RB"},
+                            {"Move left", "A / Left", "Left stick left / D-pad left"},
+                            {"Jump", "Space / W / Up", "A"}};
+  for (const Shown& s : shownNow) {
+    SCOPED_TRACE(s.title);
+    EXPECT_EQ(label(s.title, "Keys"), s.keys);
+    EXPECT_EQ(label(s.title, "Pad"), s.pad);
+  }
+  auto status = [&] { return eng_->find(panel + "Status")->getComponent<engine::Text>()->text; };
+  auto tapPad = [&](engine::PadButton b) {
+    in_->pressPad(b);
+    eng_->runFrames(2);
+    in_->releasePad(b);
+    eng_->runFrames(2);
+  };
+  auto stick = [&](engine::PadAxis a, float v) {
+    in_->movePadAxis(a, v);
+    eng_->runFrames(2);
+    in_->movePadAxis(a, 0);
+    eng_->runFrames(2);
+  };
+  auto choose = [&](const std::string& title) {
+    std::string r = row(title);
+    for (size_t i = 0; i <= ui_->focus().candidates().size() && focused() != r; ++i) tap(Key::Tab);
+    ASSERT_EQ(focused(), r);
+    tapPad(engine::PadButton::A);
+  };
+
+  choose("Bow aim left");
+  EXPECT_NE(status().find("stick"), std::string::npos) << status();
+  stick(engine::PadAxis::RightX, -0.9f);
+  using Use = engine::PadAxisUse;
+  EXPECT_EQ(in_->controlSticks("BowAimX-"), (std::vector<Use>{{engine::PadAxis::RightX, -1}}));
+  EXPECT_EQ(label("Bow aim left", "Pad"), "Right stick left");
+  EXPECT_EQ(label("Bow aim right", "Pad"), "Right stick right") << "the other way follows";
+  EXPECT_NE(status().find("Right stick left"), std::string::npos) << status();
+
+  choose("Gas");
+  in_->movePadAxis(engine::PadAxis::LeftTrigger, 1.0f);
+  eng_->runFrames(2);
+  in_->movePadAxis(engine::PadAxis::LeftTrigger, 0);
+  eng_->runFrames(2);
+  EXPECT_EQ(label("Gas", "Pad"), "Left trigger");
+
+  choose("Jump");
+  stick(engine::PadAxis::RightY, 0.95f);
+  EXPECT_TRUE(ui_->focus().listening()) << "a button's row lets the stick pass";
+  tapPad(engine::PadButton::Y);
+  EXPECT_EQ(in_->controlPad("Jump"), std::vector<engine::PadButton>{engine::PadButton::Y});
+  EXPECT_EQ(label("Jump", "Pad"), "Y");
+
+  walkAndPress({}, "Reset");
+  EXPECT_EQ(label("Bow aim left", "Pad"), "Left stick left");
+  EXPECT_EQ(label("Gas", "Pad"), "Right trigger");
+  EXPECT_EQ(label("Jump", "Pad"), "A");
+}
+
+// By controller, each page that opens over a level's HUD starts on its own
+// first button (the pause page on Resume, not on the HUD's resume button
+// drawn over it), and A then works that button.
+TEST_F(MenuKeys, ALevelsPagesStartOnTheirOwnButtonsByPad) {
+  auto tapPad = [&](engine::PadButton b) {
+    in_->pressPad(b);
+    eng_->runFrames(2);
+    in_->releasePad(b);
+    eng_->runFrames(2);
+  };
+  auto onPage = [&](const std::string& page) {
+    engine::Button* b = ui_->focus().focused();
+    for (engine::Object* o = b ? &b->object() : nullptr; o; o = o->parent())
+      if (o == eng_->find(page)) return true;
+    return false;
+  };
+  open("Level1.1");
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE("paused " + std::to_string(time) + " times");
+    tapPad(engine::PadButton::Start);
+    ASSERT_TRUE(shown("Canvas/PausePage"));
+    tapPad(engine::PadButton::DpadDown);  // shows the focus
+    EXPECT_EQ(focused(), "Resume") << "not where it was left the time before";
+    if (time == 1) {
+      tapPad(engine::PadButton::DpadDown);
+      EXPECT_EQ(focused(), "Restart");
+      tapPad(engine::PadButton::B);  // back: the page closes with the focus on Restart
+    } else {
+      tapPad(engine::PadButton::A);
+    }
+    EXPECT_FALSE(shown("Canvas/PausePage"));
+    EXPECT_FLOAT_EQ(eng_->timeScale(), 1.0f);
+  }
+  tapPad(engine::PadButton::LeftStick);
+  ASSERT_TRUE(shown("Canvas/HowToPage"));
+  tapPad(engine::PadButton::DpadDown);
+  EXPECT_TRUE(onPage("Canvas/HowToPage")) << focused();
+  tapPad(engine::PadButton::A);
+  EXPECT_FALSE(shown("Canvas/HowToPage"));
+
+  for (const char* page : {"GameOverPage", "WinPage"}) {
+    SCOPED_TRACE(page);
+    open("Level1.1");
+    for (auto& child : eng_->find("Canvas")->children())
+      if (child->name() == page) child->setActive(true);
+    eng_->setTimeScale(0);
+    eng_->runFrames(1);
+    tapPad(engine::PadButton::DpadDown);
+    EXPECT_TRUE(onPage(std::string("Canvas/") + page)) << focused();
+  }
+}
+
 // The hero chooser hides the title while it is up; Escape leaves it for the
 // menu with the title back, rather than asking to leave the game.
 TEST_F(MenuKeys, TheHeroChooserGoesBackToTheMenu) {
@@ -212,6 +353,39 @@ TEST_F(MenuKeys, TheMapsFocusStartsOnItsFirstPack) {
     }
     EXPECT_EQ(eng_->activeScene().name(), "World");
     EXPECT_TRUE(shown("Canvas/MainWorldPage"));
+  }
+}
+
+// A pack's page opened by pad starts on its first level, not on the map's
+// Back button above it, and each page of the map opened over another (a
+// character's panel over the story's page) starts on its own button.
+TEST_F(MenuKeys, TheMapsPagesStartOnTheirOwnButtonsByPad) {
+  auto tapPad = [&](engine::PadButton b) {
+    in_->pressPad(b);
+    eng_->runFrames(2);
+    in_->releasePad(b);
+    eng_->runFrames(2);
+  };
+  struct Case {
+    std::vector<const char*> openers;  // pressed in turn by keys, the last by A
+    const char* page;
+    const char* first;
+  };
+  const Case cases[] = {{{"World1Pack"}, "Canvas/MainWorldPage", "Level1"},
+                        {{"Arrow2", "FlatPack"}, "Canvas/FlatPage", "World1"},
+                        {{"Arrow2", "StoryPack"}, "Canvas/CharactersPage", "RajeButton"},
+                        {{"Arrow2", "StoryPack", "JennyButton"}, "Canvas/JennyPanel", "Back"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    open("World");
+    tap(Key::Down);
+    for (const char* opener : c.openers) {
+      for (size_t i = 0; i <= ui_->focus().candidates().size() && focused() != opener; ++i) tap(Key::Tab);
+      ASSERT_EQ(focused(), opener);
+      tapPad(engine::PadButton::A);
+    }
+    ASSERT_TRUE(shown(c.page));
+    EXPECT_EQ(focused(), c.first);
   }
 }
 

@@ -111,6 +111,29 @@ protected:
     for (auto& s : recorder().startsOf(clip)) out.push_back(s.frame);
     return out;
   }
+  size_t count(const char* clip) const { return framesOf(clip).size(); }
+
+  // The menus by keys alone.
+  void run(int n) {
+    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
+  }
+  void tap(engine::Key k) {
+    auto* in = eng().subsystem<engine::Input>();
+    in->pressKey(k);
+    run(2);
+    in->releaseKey(k);
+    run(2);
+  }
+  std::string focused() {
+    engine::Button* b = engine::Ui::of(eng())->focus().focused();
+    return b ? b->object().name() : "";
+  }
+  // Tabs round to the button named `button`; false when it is not met.
+  bool tabTo(const std::string& button) {
+    size_t n = engine::Ui::of(eng())->focus().candidates().size();
+    for (size_t i = 0; i <= n && focused() != button; ++i) tap(engine::Key::Tab);
+    return focused() == button;
+  }
 
   std::unique_ptr<engine::Engine> eng_;
   Recorder* recorder_ = nullptr;
@@ -287,23 +310,6 @@ TEST_F(PlaySounds, PagesAreHeardOpeningAndClosing) {
 // the menu hiding its pages as it starts (here, coming back from the map) is
 // not heard at all.
 TEST_F(PlaySounds, TheMainMenusPagesAreHeardOpeningAndClosingByKeys) {
-  auto* in = eng().subsystem<engine::Input>();
-  auto* ui = engine::Ui::of(eng());
-  auto run = [&](int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
-  };
-  auto tap = [&](engine::Key k) {
-    in->pressKey(k);
-    run(2);
-    in->releaseKey(k);
-    run(2);
-  };
-  auto focused = [&]() -> std::string {
-    engine::Button* b = ui->focus().focused();
-    return b ? b->object().name() : "";
-  };
-  auto count = [&](const char* clip) { return framesOf(clip).size(); };
-
   ASSERT_TRUE(eng().loadScene("World"));
   run(30);
   ASSERT_TRUE(eng().loadScene("MainMenu"));
@@ -328,8 +334,7 @@ TEST_F(PlaySounds, TheMainMenusPagesAreHeardOpeningAndClosingByKeys) {
   size_t opens = 0, closes = 0;
   for (const PageCase& p : pages) {
     SCOPED_TRACE(p.page);
-    for (size_t i = 0; i <= ui->focus().candidates().size() && focused() != p.button; ++i) tap(engine::Key::Tab);
-    ASSERT_EQ(focused(), p.button);
+    ASSERT_TRUE(tabTo(p.button)) << focused();
     tap(engine::Key::Return);
     ASSERT_TRUE(shown(p.page));
     EXPECT_EQ(count("page_open"), ++opens);
@@ -348,6 +353,51 @@ TEST_F(PlaySounds, TheMainMenusPagesAreHeardOpeningAndClosingByKeys) {
   EXPECT_EQ(count("page_close"), ++closes);
   EXPECT_EQ(count("page_open"), opens);
   EXPECT_FALSE(eng().quitRequested());
+}
+
+// The map's own pages by keys alone: the packs' pages, a character's info
+// panel over the story's page and the coins popup are each heard opening and
+// closing, once each, and the map setting itself up (its coins popup hidden
+// as it starts) is not heard.
+TEST_F(PlaySounds, TheMapsPagesAreHeardOpeningAndClosingByKeys) {
+  ASSERT_TRUE(eng().loadScene("World"));
+  run(30);
+  ASSERT_EQ(eng().activeScene().name(), "World");
+  EXPECT_EQ(count("page_open"), 0u) << "nothing at start";
+  EXPECT_EQ(count("page_close"), 0u) << "nothing at start";
+  ASSERT_FALSE(shown("Canvas/CoinsPopup"));
+
+  struct Step {
+    const char* press;     // reached by Tab and pressed by Enter; empty: Escape
+    const char* page;      // shown after it, or hidden after Escape
+    size_t opens, closes;  // heard so far
+  };
+  const Step steps[] = {{"World1Pack", "Canvas/MainWorldPage", 1, 0},
+                        {"", "Canvas/MainWorldPage", 1, 1},
+                        {"Arrow2", nullptr, 1, 1},  // the second row of packs is the same page
+                        {"StoryPack", "Canvas/CharactersPage", 2, 1},
+                        {"RajeButton", "Canvas/RajePanel", 3, 1},
+                        {"", "Canvas/RajePanel", 3, 2},
+                        {"", "Canvas/CharactersPage", 3, 3},
+                        {"Buy", "Canvas/CoinsPopup", 4, 3},  // pack seven, too dear for a new player
+                        {"", "Canvas/CoinsPopup", 4, 4}};
+  tap(engine::Key::Down);  // shows the focus
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.press) + " " + (s.page ? s.page : ""));
+    if (*s.press) {
+      ASSERT_TRUE(tabTo(s.press)) << focused();
+      tap(engine::Key::Return);
+      if (s.page) {
+        ASSERT_TRUE(shown(s.page));
+      }
+    } else {
+      tap(engine::Key::Escape);
+      ASSERT_FALSE(shown(s.page));
+    }
+    EXPECT_EQ(count("page_open"), s.opens);
+    EXPECT_EQ(count("page_close"), s.closes);
+  }
+  EXPECT_EQ(eng().activeScene().name(), "World");
 }
 
 // Each hurt is heard, makes the hero blink for a moment and takes a visible

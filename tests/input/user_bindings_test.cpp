@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::InputDevice;
 using engine::Key;
+using engine::PadAxis;
 using engine::PadButton;
 
 class UserBindings : public inputtest::InputFixture {
@@ -88,7 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"PointerNotBindable", R"({"buttons": {"Jump": {"keys": ["K"], "pointer": [1]}}})"},
         BrokenCase{"AxisTuningNotBindable",
                    R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Horizontal": {"deadZone": 0.9}}})"},
-        BrokenCase{"UnknownSection", R"({"buttons": {"Jump": {"keys": ["K"]}}, "macros": {}})"}),
+        BrokenCase{"UnknownSection", R"({"buttons": {"Jump": {"keys": ["K"]}}, "macros": {}})"},
+        BrokenCase{"StickNamedByAButton",
+                   R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Horizontal": {"pad": ["A"]}}})"},
+        BrokenCase{"UnknownStick",
+                   R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Horizontal": {"pad": ["ThirdStick"]}}})"},
+        BrokenCase{
+            "InvertNotAFlag",
+            R"({"buttons": {"Jump": {"keys": ["K"]}}, "axes": {"Vertical": {"pad": ["RightY"], "invert": 1}}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserBindings, ABindingIsWrittenWithOnlyTheChangesAndReadByTheNextRun) {
@@ -132,6 +140,151 @@ TEST_F(UserBindings, UnknownControlsAreRefusedAndOneSidedAxesHaveOneDirection) {
       engine::parseInputMap(nlohmann::json::parse(R"({"axes": {"Gas": {"pad": ["RightTrigger"]}}})"), "t", problems));
   EXPECT_EQ(in->controls(), std::vector<std::string>{"Gas+"});
   EXPECT_FALSE(in->hasControl("Gas-"));
+}
+
+// Sticks and triggers: each way of an axis names the stick's way (or the
+// trigger) that works it, and a stick moved or a trigger pulled for one way
+// binds the whole axis, reversed where the player moved it the other way.
+class StickBindings : public UserBindings {
+protected:
+  void SetUp() override {
+    UserBindings::SetUp();
+    std::vector<std::string> problems;
+    in->setInputMap(engine::parseInputMap(nlohmann::json::parse(R"({
+        "buttons": {"Jump": {"keys": ["Space"], "pad": ["A"]}},
+        "axes": {"Horizontal": {"negative": ["A"], "positive": ["D"], "pad": ["LeftX"]},
+                 "Vertical": {"pad": ["LeftY"], "invert": true},
+                 "Gas": {"pad": ["RightTrigger"]}}})"),
+                                          "t", problems));
+    ASSERT_TRUE(problems.empty());
+    ASSERT_TRUE(in->loadUserBindings(file_));
+  }
+  using Uses = std::vector<engine::PadAxisUse>;
+  // The axis's reading with one controller axis moved, everything else at rest.
+  float readingWith(PadAxis a, float v, const std::string& axis) {
+    in->movePadAxis(a, v);
+    step();
+    float out = in->axisRaw(axis);
+    in->movePadAxis(a, 0);
+    step();
+    return out;
+  }
+};
+
+TEST_F(StickBindings, EachWayOfAnAxisNamesItsStickOrTrigger) {
+  struct Case {
+    const char* control;
+    const char* label;
+  };
+  const Case cases[] = {{"Horizontal-", "Left stick left"}, {"Horizontal+", "Left stick right"},
+                        {"Vertical-", "Left stick down"},   {"Vertical+", "Left stick up"},
+                        {"Gas+", "Right trigger"},          {"Jump", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    Uses uses = in->controlSticks(c.control);
+    std::string label;
+    for (auto& u : uses) label += engine::padAxisLabel(u.axis, u.rawSign);
+    EXPECT_EQ(label, c.label);
+    EXPECT_EQ(in->acceptsPadAxis(c.control), std::string(c.control) != "Jump");
+  }
+}
+
+TEST_F(StickBindings, AStickOrTriggerMovedForOneWayBindsTheWholeAxis) {
+  struct Case {
+    const char* name;
+    const char* control;
+    PadAxis axis;
+    int rawSign;
+    const char* axisName;
+    Uses negative, positive;  // what works each way afterwards
+    float moved;              // the reading with `axis` moved `rawSign` nine tenths of its way
+  };
+  const Case cases[] = {
+      {"right stick as it is",
+       "Horizontal-",
+       PadAxis::RightX,
+       -1,
+       "Horizontal",
+       {{PadAxis::RightX, -1}},
+       {{PadAxis::RightX, 1}},
+       -1},
+      {"right stick reversed",
+       "Horizontal+",
+       PadAxis::RightX,
+       -1,
+       "Horizontal",
+       {{PadAxis::RightX, 1}},
+       {{PadAxis::RightX, -1}},
+       1},
+      {"up is up on the right stick",
+       "Vertical+",
+       PadAxis::RightY,
+       -1,
+       "Vertical",
+       {{PadAxis::RightY, 1}},
+       {{PadAxis::RightY, -1}},
+       1},
+      {"the other trigger", "Gas+", PadAxis::LeftTrigger, 1, "Gas", {}, {{PadAxis::LeftTrigger, 1}}, 1},
+      {"a stick pushed up for gas",
+       "Gas+",
+       PadAxis::LeftY,
+       -1,
+       "Gas",
+       {{PadAxis::LeftY, 1}},
+       {{PadAxis::LeftY, -1}},
+       1},
+      {"a trigger works one way only",
+       "Horizontal-",
+       PadAxis::LeftTrigger,
+       1,
+       "Horizontal",
+       {{PadAxis::LeftTrigger, 1}},
+       {},
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(in->resetBindings());
+    ASSERT_TRUE(in->bindPadAxis(c.control, c.axis, c.rawSign));
+    std::string base = c.axisName;
+    if (base != "Gas") {
+      EXPECT_EQ(in->controlSticks(base + "-"), c.negative);
+    }
+    EXPECT_EQ(in->controlSticks(base + "+"), c.positive);
+    float got = readingWith(c.axis, 0.9f * static_cast<float>(c.rawSign), base);
+    EXPECT_GT(got * c.moved, 0.5f) << "reads " << got;
+    if (c.axis != PadAxis::LeftX) {
+      EXPECT_EQ(readingWith(PadAxis::LeftX, -0.9f, base), 0.0f) << "the old stick is let go";
+    }
+    EXPECT_EQ(in->controlKeys("Horizontal-"), std::vector<Key>{Key::A}) << "keys are left alone";
+  }
+  EXPECT_FALSE(in->bindPadAxis("Jump", PadAxis::RightX, 1)) << "a button takes no stick";
+  EXPECT_FALSE(in->bindPadAxis("Fly+", PadAxis::RightX, 1));
+  EXPECT_FALSE(in->bindPadAxis("Horizontal+", PadAxis::RightX, 0));
+}
+
+TEST_F(StickBindings, AreWrittenReadByTheNextRunAndReset) {
+  ASSERT_TRUE(in->bindPadAxis("Horizontal+", PadAxis::RightX, -1));
+  ASSERT_TRUE(in->bindPadAxis("Gas+", PadAxis::LeftTrigger, 1));
+  auto j = readFile();
+  EXPECT_EQ(j["axes"]["Horizontal"]["pad"], nlohmann::json::array({"RightX"})) << j.dump();
+  EXPECT_EQ(j["axes"]["Horizontal"]["invert"], true);
+  EXPECT_EQ(j["axes"]["Gas"]["pad"], nlohmann::json::array({"LeftTrigger"}));
+  EXPECT_FALSE(j["axes"]["Gas"].contains("invert")) << "an unchanged way is not written";
+  EXPECT_FALSE(j["axes"].contains("Vertical"));
+
+  // What a later run makes of the file.
+  ASSERT_TRUE(in->resetBindings());
+  std::ofstream(file_) << j.dump();
+  ASSERT_TRUE(in->loadUserBindings(file_));
+  EXPECT_EQ(in->controlSticks("Horizontal+"), (Uses{{PadAxis::RightX, -1}}));
+  EXPECT_EQ(in->controlSticks("Gas+"), (Uses{{PadAxis::LeftTrigger, 1}}));
+  EXPECT_GT(readingWith(PadAxis::RightX, -0.9f, "Horizontal"), 0.5f);
+
+  ASSERT_TRUE(in->resetBindings());
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(in->controlSticks("Horizontal+"), (Uses{{PadAxis::LeftX, 1}}));
+  EXPECT_EQ(in->controlSticks("Gas+"), (Uses{{PadAxis::RightTrigger, 1}}));
 }
 
 TEST_F(UserBindings, ABrokenFileIsKeptAsideWhenTheFirstNewBindingIsWritten) {

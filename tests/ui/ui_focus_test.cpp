@@ -258,6 +258,88 @@ TEST_F(UiFocusTest, ListeningTakesTheNextKeyFromEverythingElse) {
   EXPECT_TRUE(got[2].cancelled);
 }
 
+TEST_F(UiFocusTest, ListeningForAStickTakesOnlyOneMovedFromRestWellPastHalfWay) {
+  std::vector<CapturedInput> got;
+  auto listen = [&](bool axes) { ui_->focus().listen([&](const CapturedInput& c) { got.push_back(c); }, axes); };
+
+  // Not asked for: a stick is nobody's, the next button still is.
+  listen(false);
+  in_->movePadAxis(PadAxis::RightX, 0.95f);
+  engine_->runFrames(2);
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(ui_->focus().listening());
+  in_->movePadAxis(PadAxis::RightX, 0);
+  tapPad(PadButton::X);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].pad, PadButton::X);
+
+  // A stick held when listening began counts only once it has been let go.
+  in_->movePadAxis(PadAxis::LeftY, -0.9f);
+  engine_->runFrames(1);
+  listen(true);
+  engine_->runFrames(3);
+  EXPECT_EQ(got.size(), 1u) << "held over from before";
+  in_->movePadAxis(PadAxis::LeftY, 0.1f);
+  engine_->runFrames(1);
+  in_->movePadAxis(PadAxis::LeftY, -0.6f);  // past half way, short of the mark
+  engine_->runFrames(1);
+  EXPECT_EQ(got.size(), 1u);
+  in_->movePadAxis(PadAxis::LeftY, -0.9f);
+  engine_->runFrames(1);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(got[1].isAxis);
+  EXPECT_EQ(got[1].axis, PadAxis::LeftY);
+  EXPECT_EQ(got[1].rawSign, -1);
+  std::string before = focused();
+  engine_->runFrames(5);
+  EXPECT_EQ(focused(), before) << "the stick still pushed does not go on to move the focus";
+  in_->movePadAxis(PadAxis::LeftY, 0);
+  engine_->runFrames(1);
+
+  listen(true);
+  in_->movePadAxis(PadAxis::RightTrigger, 0.8f);
+  engine_->runFrames(1);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].axis, PadAxis::RightTrigger);
+  EXPECT_EQ(got[2].rawSign, 1);
+  in_->movePadAxis(PadAxis::RightTrigger, 0);
+  engine_->runFrames(1);
+}
+
+// A button of the canvas drawn over a page as it opens (the HUD's resume
+// button over the pause page) does not take the focus from the page's own.
+TEST_F(UiFocusTest, APageThatOpensStartsOnItsOwnFirstButtonEveryTime) {
+  Button& over = button("Over", *page_->parent(), {{0, 1}, {0, 1}, {0, 1}, {120, 80}, {20, -20}});
+  over.object().setActive(false);
+  engine_->runFrames(1);
+  tap(Key::Down);
+  tap(Key::Left);
+  ASSERT_EQ(focused(), "A");
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE("opened " + std::to_string(time) + " times");
+    dialog_->setActive(true);
+    over.object().setActive(true);
+    engine_->runFrames(1);
+    auto cands = ui_->focus().candidates();
+    ASSERT_EQ(cands.front(), &over) << "first in reading order";
+    EXPECT_EQ(focused(), "Ok") << "the page's first button, not the one over it nor where it was left";
+    tap(Key::Right);
+    EXPECT_EQ(focused(), "Cancel");
+    dialog_->setActive(false);
+    over.object().setActive(false);
+    engine_->runFrames(1);
+    EXPECT_EQ(focused(), "A") << "back where it was before the page";
+  }
+  // Opened while the mouse is in use, it still starts there at the first key.
+  in_->movePointer({5, 5});
+  engine_->runFrames(1);
+  dialog_->setActive(true);
+  over.object().setActive(true);
+  engine_->runFrames(2);
+  tap(Key::Down);
+  EXPECT_EQ(focused(), "Ok");
+}
+
 TEST_F(UiFocusTest, OnScreenControlsAreNotFocusedAndStillWorkHidden) {
   auto& hud = rect("Hud", *page_, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   auto& controls = hud.addComponent<OnScreenControls>();
