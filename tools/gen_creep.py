@@ -424,13 +424,7 @@ def level_scene(n):
 
 
 def levels():
-    scenes = [level_scene(n) for n in sorted(LEVELS)]
-    build_path = os.path.join(ROOT, "content", "build.json")
-    with open(build_path) as f:
-        listed = json.load(f)["scenes"]
-    # Appended after what the other generators list, in their order.
-    files["content/build.json"] = (json.dumps({"scenes": listed + [s for s in scenes if s not in listed]}, indent=1) +
-                                   "\n").encode("utf-8")
+    genfiles.add_to_build(ROOT, files, [level_scene(n) for n in sorted(LEVELS)])
 
 
 # ---------------------------------------------------------------- main
@@ -442,8 +436,7 @@ def generate():
 
 
 def main():
-    generate()
-    return genfiles.sync(ROOT, files, MANIFEST, "--check" in sys.argv[1:], unlisted=("content/build.json",))
+    return genfiles.run(ROOT, generate, files, MANIFEST, unlisted=(genfiles.BUILD_LIST,))
 
 
 if __name__ == "__main__":
