@@ -61,6 +61,18 @@ def sync(root, files, manifest, check, same=_same_bytes, unlisted=()):
     return 0
 
 
+def scene_bytes(name, objects, compact=False):
+    """The scene file `name` holding `objects`, one root object a line, which
+    keeps the diffs of a regenerated scene readable; `compact` leaves out the
+    spaces after separators."""
+    lines = ['{"name": %s, "objects": [' % json.dumps(name)]
+    for i, o in enumerate(objects):
+        lines.append(" " + json.dumps(o, ensure_ascii=False, separators=(",", ":") if compact else None) +
+                     ("," if i + 1 < len(objects) else ""))
+    lines.append("]}")
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
 def add_to_build(root, files, scenes):
     """Puts `scenes` that content/build.json does not list yet at its end, in
     their order, as files[BUILD_LIST]; pass BUILD_LIST in sync()'s `unlisted`,
