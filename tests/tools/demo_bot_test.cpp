@@ -32,7 +32,7 @@ TEST(DemoBotArgs, ReadsPairsKeepsListsInOrderAndFallsBackForWhatIsNotGiven) {
   EXPECT_EQ(args.get("--mode", "win"), "win");
   EXPECT_EQ(args.get("--mode"), "");
   EXPECT_EQ(args.all("--shot"), (std::vector<std::string>{"300:a.png", "20:b.png"}));
-  EXPECT_TRUE(args.all("--scene").size() == 1);
+  EXPECT_EQ(args.all("--scene"), std::vector<std::string>{"Level1.2"});
 }
 
 TEST(DemoBotArgs, RefusesUnknownWordsAndANameWithoutItsValue) {
@@ -72,23 +72,20 @@ TEST_F(DemoBotSession, RunsFromFrameZeroUntilTheBotStopsTheLimitOrAQuitAndRecord
     demobot::Session session("testbot", content_);
     ASSERT_TRUE(session.record("KidsDraw", out));
     std::vector<int64_t> seen;
-    EXPECT_EQ(session.run(100,
-                          [&](int64_t frame) {
-                            seen.push_back(frame);
-                            if (frame == 2) session.input()->pressKey(engine::Key::Space);
-                            return frame < 5;
-                          }),
-              5);
+    auto pressThenStop = [&](int64_t frame) {
+      seen.push_back(frame);
+      if (frame == 2) session.input()->pressKey(engine::Key::Space);
+      return frame < 5;
+    };
+    EXPECT_EQ(session.run(100, pressThenStop), 5);
     EXPECT_EQ(seen, (std::vector<int64_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(session.engine().time().frameCount, 5) << "the frame the bot stops at is not played";
     EXPECT_EQ(session.run(3, [](int64_t) { return true; }), 3);
-    EXPECT_EQ(session.run(50,
-                          [&](int64_t frame) {
-                            if (frame == 7) session.engine().quit();
-                            return true;
-                          }),
-              8)
-        << "a quit ends the run after its frame";
+    auto quitIn7 = [&](int64_t frame) {
+      if (frame == 7) session.engine().quit();
+      return true;
+    };
+    EXPECT_EQ(session.run(50, quitIn7), 8) << "a quit ends the run after its frame";
     session.frames(10);
     EXPECT_EQ(session.engine().time().frameCount, 5 + 3 + 8) << "nothing is played once the game quits";
     session.finish(16);
