@@ -18,16 +18,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo_bot.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/platform/desktop.h"
 #include "engine/ui/button.h"
-#include "engine/ui/ui_rect.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using demobot::centreOf;
+using demobot::kFrame;
+using demobot::shown;
+
 constexpr int64_t kLeftFinger = 1;
 constexpr int64_t kRightFinger = 2;
 constexpr int64_t kTapFinger = 3;
@@ -38,19 +40,6 @@ struct Row {
   float y = 0;
   std::string cells;
 };
-
-engine::Vec2 centreOf(engine::Engine& e, const std::string& path) {
-  engine::Object* o = e.find(path);
-  auto* r = o ? o->getComponent<engine::UiRect>() : nullptr;
-  if (!r) return {-1, -1};
-  engine::Rect s = r->screenRect();
-  return {s.x + s.w / 2, s.y + s.h / 2};
-}
-
-bool shown(engine::Engine& e, const std::string& path) {
-  engine::Object* o = e.find(path);
-  return o && o->activeInHierarchy();
-}
 
 bool interactable(engine::Engine& e, const std::string& path) {
   engine::Object* o = e.find(path);
@@ -93,15 +82,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scene, planFile, out, mode = "win";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--scene") scene = argv[i + 1];
-    else if (a == "--plan") planFile = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else if (a == "--mode") mode = argv[i + 1];
-    else return usage();
-  }
+  demobot::Args args;
+  if (!args.parse(argc, argv, {"--scene", "--plan", "--out", "--mode"})) return usage();
+  const std::string scene = args.get("--scene"), planFile = args.get("--plan"), out = args.get("--out"),
+                    mode = args.get("--mode", "win");
   if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over")) return usage();
   const bool over = mode == "over";
 
@@ -119,24 +103,17 @@ int main(int argc, char** argv) {
   }
   if (lanes.size() != 3) return usage();
 
-  engine::EngineOptions opts;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
-  if (!input || !e.loadScene(scene)) {
-    std::fprintf(stderr, "creepbot: cannot load %s\n", scene.c_str());
-    return 2;
-  }
-  input->startRecording(out, scene);
+  demobot::Session session("creepbot", "");
+  if (!session.record(scene, out)) return 2;
+  engine::Engine& e = session.engine();
+  engine::Input* input = session.input();
 
   int lane = 1;
   int64_t held = 0;  // the finger down, 0 for none
   int64_t endAt = -1, tapUpAt = -1;
   bool pressedNext = false;
-  int64_t frame = 0;
-  for (; frame < 60 * 150 && !e.quitRequested(); ++frame) {
-    if (endAt >= 0 && frame >= endAt) break;
+  const int64_t frames = session.run(60 * 150, [&](int64_t frame) {
+    if (endAt >= 0 && frame >= endAt) return false;
     if (tapUpAt >= 0 && frame >= tapUpAt) {
       input->touchUp(kTapFinger);
       tapUpAt = -1;
@@ -189,12 +166,8 @@ int main(int argc, char** argv) {
       input->touchUp(held);
       held = 0;
     }
-    engine::runOneFrame(e, kFrame);
-  }
-  input->stopRecording();
-  std::printf("creepbot: %lld frames recorded to %s (%s)\n", static_cast<long long>(frame), out.c_str(),
-              pressedNext                   ? "won"
-              : shown(e, "Canvas/LosePage") ? "lost"
-                                            : "unfinished");
+    return true;
+  });
+  session.finish(frames, pressedNext ? " (won)" : shown(e, "Canvas/LosePage") ? " (lost)" : " (unfinished)");
   return pressedNext || (over && shown(e, "Canvas/LosePage")) ? 0 : 1;
 }

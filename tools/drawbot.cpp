@@ -11,35 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "demo_bot.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/platform/desktop.h"
 #include "engine/ui/paint_area.h"
-#include "engine/ui/ui_rect.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kFinger = 7;
 
 struct Bot {
+  demobot::Session& session;
   engine::Engine& e;
   engine::Input& in;
 
-  void frames(int n) {
-    for (int i = 0; i < n && !e.quitRequested(); ++i) engine::runOneFrame(e, kFrame);
-  }
+  void frames(int n) { session.frames(n); }
 
   engine::Vec2 centreOf(const std::string& path) {
-    engine::Object* o = e.find(path);
-    auto* r = o ? o->getComponent<engine::UiRect>() : nullptr;
-    if (!r) {
-      std::fprintf(stderr, "drawbot: no %s\n", path.c_str());
-      return {-1, -1};
-    }
-    engine::Rect s = r->screenRect();
-    return {s.x + s.w / 2, s.y + s.h / 2};
+    if (auto c = demobot::rectCentre(e, path)) return *c;
+    std::fprintf(stderr, "drawbot: no %s\n", path.c_str());
+    return {-1, -1};
   }
 
   // A point of the picture, 0..1 across and down, on the screen.
@@ -106,28 +98,18 @@ std::vector<engine::Vec2> ring(engine::Vec2 c, float r, float aspect, int steps)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, content;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--out") out = argv[i + 1];
-    else if (a == "--content") content = argv[i + 1];
-  }
-  if (out.empty()) {
+  demobot::Args args;
+  const bool understood = args.parse(argc, argv, {"--out", "--content"});
+  const std::string out = args.get("--out");
+  if (!understood || out.empty()) {
     std::fprintf(stderr, "usage: drawbot --out FILE [--content DIR]\n");
     return 2;
   }
-  engine::EngineOptions opts;
-  if (!content.empty()) opts.contentDir = content;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
-  if (!input || !e.loadScene("KidsDraw")) {
-    std::fprintf(stderr, "drawbot: cannot load KidsDraw\n");
-    return 2;
-  }
-  input->startRecording(out, "KidsDraw");
-  Bot bot{e, *input};
+  demobot::Session session("drawbot", args.get("--content"));
+  if (!session.record("KidsDraw", out)) return 2;
+  engine::Engine& e = session.engine();
+  engine::Input* input = session.input();
+  Bot bot{session, e, *input};
   bot.frames(20);
 
   // The sky line, wide and blue.
@@ -165,7 +147,7 @@ int main(int argc, char** argv) {
   bot.frames(60);
   bot.click("Canvas/Top/Back");
   bot.frames(60);
-  input->stopRecording();
+  session.stop();
   std::printf("drawbot: recorded to %s, now in %s\n", out.c_str(), e.activeScene().name().c_str());
   return e.activeScene().name() == "MainMenu" ? 0 : 1;
 }

@@ -302,19 +302,11 @@ def build_all():
     target_template()
     for args in LEVELS:
         level(*args)
-    build_path = os.path.join(ROOT, "content", "build.json")
-    with open(build_path) as f:
-        scenes = json.load(f).get("scenes", [])
-    for name, *_ in LEVELS:
-        if name not in scenes:
-            scenes.append(name)
-    files["content/build.json"] = (json.dumps({"scenes": scenes}, indent=1, ensure_ascii=False) + "\n").encode("utf-8")
+    genfiles.add_to_build(ROOT, files, [name for name, *_ in LEVELS])
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    build_all()
-    return genfiles.sync(ROOT, files, MANIFEST, check, unlisted=("content/build.json",))
+    return genfiles.run(ROOT, build_all, files, MANIFEST, unlisted=(genfiles.BUILD_LIST,))
 
 
 if __name__ == "__main__":

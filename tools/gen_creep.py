@@ -43,11 +43,7 @@ def put_json(rel, data):
 
 
 def put_scene(name, objects):
-    lines = ['{"name": %s, "objects": [' % json.dumps(name)]
-    for i, o in enumerate(objects):
-        lines.append(" " + json.dumps(o, ensure_ascii=False) + ("," if i + 1 < len(objects) else ""))
-    lines.append("]}")
-    files["content/scenes/%s.json" % name] = ("\n".join(lines) + "\n").encode("utf-8")
+    files["content/scenes/%s.json" % name] = genfiles.scene_bytes(name, objects)
 
 
 # ---------------------------------------------------------------- skeletons
@@ -424,13 +420,7 @@ def level_scene(n):
 
 
 def levels():
-    scenes = [level_scene(n) for n in sorted(LEVELS)]
-    build_path = os.path.join(ROOT, "content", "build.json")
-    with open(build_path) as f:
-        listed = json.load(f)["scenes"]
-    # Appended after what the other generators list, in their order.
-    files["content/build.json"] = (json.dumps({"scenes": listed + [s for s in scenes if s not in listed]}, indent=1) +
-                                   "\n").encode("utf-8")
+    genfiles.add_to_build(ROOT, files, [level_scene(n) for n in sorted(LEVELS)])
 
 
 # ---------------------------------------------------------------- main
@@ -442,8 +432,7 @@ def generate():
 
 
 def main():
-    generate()
-    return genfiles.sync(ROOT, files, MANIFEST, "--check" in sys.argv[1:], unlisted=("content/build.json",))
+    return genfiles.run(ROOT, generate, files, MANIFEST, unlisted=(genfiles.BUILD_LIST,))
 
 
 if __name__ == "__main__":

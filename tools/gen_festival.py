@@ -325,17 +325,11 @@ def build_all():
         G.put_scene(name, lv.scene(), compact=True)
         files.update(G.files)
         files["tools/level_plans/%s.json" % name] = (json.dumps(lv.plan_doc(), indent=1) + "\n").encode("utf-8")
-    build_path = os.path.join(ROOT, "content", "build.json")
-    with open(build_path) as f:
-        scenes = json.load(f).get("scenes", [])
-    scenes += [s[0] for s in SCENES if s[0] not in scenes]
-    files["content/build.json"] = (json.dumps({"scenes": scenes}, indent=1, ensure_ascii=False) + "\n").encode("utf-8")
+    genfiles.add_to_build(ROOT, files, [s[0] for s in SCENES])
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    build_all()
-    return genfiles.sync(ROOT, files, MANIFEST, check, unlisted=("content/build.json",))
+    return genfiles.run(ROOT, build_all, files, MANIFEST, unlisted=(genfiles.BUILD_LIST,))
 
 
 if __name__ == "__main__":

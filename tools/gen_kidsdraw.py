@@ -120,18 +120,11 @@ def build_all():
     G.files.clear()
     G.put_scene(SCENE, scene())
     files.update(G.files)
-    build_path = os.path.join(ROOT, "content", "build.json")
-    with open(build_path) as f:
-        scenes = json.load(f).get("scenes", [])
-    if SCENE not in scenes:
-        scenes.append(SCENE)
-    files["content/build.json"] = (json.dumps({"scenes": scenes}, indent=1, ensure_ascii=False) + "\n").encode("utf-8")
+    genfiles.add_to_build(ROOT, files, [SCENE])
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    build_all()
-    return genfiles.sync(ROOT, files, MANIFEST, check, unlisted=("content/build.json",))
+    return genfiles.run(ROOT, build_all, files, MANIFEST, unlisted=(genfiles.BUILD_LIST,))
 
 
 if __name__ == "__main__":

@@ -50,12 +50,7 @@ def put_json(rel, data, compact=False):
 
 
 def put_scene(name, objects, compact=False):
-    # One root object per line keeps the diffs of a regenerated scene readable.
-    lines = ['{"name": %s, "objects": [' % json.dumps(name)]
-    for i, o in enumerate(objects):
-        lines.append(" " + json.dumps(o, ensure_ascii=False, separators=(",", ":") if compact else None) + ("," if i + 1 < len(objects) else ""))
-    lines.append("]}")
-    files["content/scenes/%s.json" % name] = ("\n".join(lines) + "\n").encode("utf-8")
+    files["content/scenes/%s.json" % name] = genfiles.scene_bytes(name, objects, compact)
 
 
 # ---------------------------------------------------------------- pictures

@@ -36,11 +36,7 @@ def put_json(rel, data, compact=False):
 
 
 def put_scene(name, objects):
-    lines = ['{"name": %s, "objects": [' % json.dumps(name)]
-    for i, o in enumerate(objects):
-        lines.append(" " + json.dumps(o, ensure_ascii=False) + ("," if i + 1 < len(objects) else ""))
-    lines.append("]}")
-    files["content/scenes/%s.json" % name] = ("\n".join(lines) + "\n").encode("utf-8")
+    files["content/scenes/%s.json" % name] = genfiles.scene_bytes(name, objects)
 
 
 # ---------------------------------------------------------------- skeletons and the animator

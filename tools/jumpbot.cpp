@@ -17,45 +17,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo_bot.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/platform/desktop.h"
 #include "heroes/platformer/PlayerControl.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using demobot::shown;
 
 int usage() {
   std::fprintf(stderr, "usage: jumpbot --scene NAME --plan FILE --out FILE [--mode win|over] [--content DIR]\n");
   return 1;
 }
 
-bool shown(engine::Engine& e, const std::string& path) {
-  engine::Object* o = e.find(path);
-  return o && o->activeInHierarchy();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scene, planFile, out, mode = "win", content;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--scene")
-      scene = argv[i + 1];
-    else if (a == "--plan")
-      planFile = argv[i + 1];
-    else if (a == "--out")
-      out = argv[i + 1];
-    else if (a == "--mode")
-      mode = argv[i + 1];
-    else if (a == "--content")
-      content = argv[i + 1];
-    else
-      return usage();
-  }
+  demobot::Args args;
+  if (!args.parse(argc, argv, {"--scene", "--plan", "--out", "--mode", "--content"})) return usage();
+  const std::string scene = args.get("--scene"), planFile = args.get("--plan"), out = args.get("--out"),
+                    mode = args.get("--mode", "win");
   if (scene.empty() || out.empty() || planFile.empty() || (mode != "win" && mode != "over")) return usage();
   std::ifstream in(planFile);
   nlohmann::json plan = nlohmann::json::parse(in, nullptr, false);
@@ -67,17 +50,10 @@ int main(int argc, char** argv) {
         break;
       }
 
-  engine::EngineOptions opts;
-  if (!content.empty()) opts.contentDir = content;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
-  if (!input || !e.loadScene(scene)) {
-    std::fprintf(stderr, "jumpbot: cannot load %s\n", scene.c_str());
-    return 2;
-  }
-  input->startRecording(out, scene);
+  demobot::Session session("jumpbot", args.get("--content"));
+  if (!session.record(scene, out)) return 2;
+  engine::Engine& e = session.engine();
+  engine::Input* input = session.input();
 
   using engine::Key;
   auto press = [&](Key k) { input->pressKey(k); };
@@ -94,7 +70,8 @@ int main(int argc, char** argv) {
     press(Key::Space);
     releaseSpaceAt = frame + 3;
   };
-  for (; frame < 60 * 90; ++frame) {
+  frame = session.run(60 * 90, [&](int64_t now) {
+    frame = now;
     engine::Object* hero = e.find("Jumper");
     auto* pc = hero ? hero->getComponent<PlayerControl>() : nullptr;
     if (frame == releaseSpaceAt) release(Key::Space);
@@ -106,7 +83,7 @@ int main(int argc, char** argv) {
     }
     if (endAt >= 0) {
       if (frame == endAt - 57) release(Key::Return);
-      if (frame >= endAt) break;
+      if (frame >= endAt) return false;
     } else if (pc && frame >= 5) {
       float x = hero->transform().position().x, y = hero->transform().position().y;
       const nlohmann::json* s = step < plan.size() ? &plan[step] : nullptr;
@@ -168,10 +145,8 @@ int main(int argc, char** argv) {
         holdRight(true);
       }
     }
-    engine::runOneFrame(e, kFrame);
-  }
-  input->stopRecording();
-  std::printf("jumpbot: %lld frames recorded to %s (%zu of %zu moves)\n", static_cast<long long>(frame), out.c_str(),
-              step, plan.size());
+    return true;
+  });
+  session.finish(frame, " (" + std::to_string(step) + " of " + std::to_string(plan.size()) + " moves)");
   return 0;
 }

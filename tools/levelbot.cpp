@@ -37,26 +37,29 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "demo_bot.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/platform/desktop.h"
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
-#include "engine/ui/ui_rect.h"
 #include "flow/Goal.h"
 #include "heroes/main/MainKit.h"
 #include "actors/ObjectMove.h"
 #include "heroes/main/Controls.h"
 
 namespace {
+
+using demobot::centreOf;
+using demobot::kFrame;
+using demobot::shown;
 
 struct Action {
   float x = 0;
@@ -70,7 +73,6 @@ struct Action {
   bool told = false;
 };
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kJumpFinger = 1;
 constexpr int64_t kDuckFinger = 2;
 constexpr int64_t kAdFinger = 3;
@@ -109,20 +111,6 @@ bool clearsSoldier(const Physics& p, const Action& a, float hx, float sx, int he
   return true;
 }
 
-engine::Vec2 centreOf(engine::Engine& e, const std::string& path) {
-  engine::Object* o = e.find(path);
-  if (!o) return {-1, -1};
-  auto* r = o->getComponent<engine::UiRect>();
-  if (!r) return {-1, -1};
-  engine::Rect s = r->screenRect();
-  return {s.x + s.w / 2, s.y + s.h / 2};
-}
-
-bool shown(engine::Engine& e, const std::string& path) {
-  engine::Object* o = e.find(path);
-  return o && o->activeInHierarchy();
-}
-
 int usage() {
   std::fprintf(
       stderr,
@@ -137,12 +125,9 @@ int replayShots(const std::string& file, const std::string& size, const std::vec
                 const std::vector<std::string>& clicks, const std::string& content) {
   int w = 0, h = 0;
   if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) return usage();
-  engine::EngineOptions opts;
-  if (!content.empty()) opts.contentDir = content;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
+  demobot::Session session("levelbot", content);
+  engine::Engine& e = session.engine();
+  engine::Input* input = session.input();
   auto* render = engine::Render::of(e);
   if (!input || !render) return 2;
   render->useOffscreen(w, h);
@@ -154,7 +139,7 @@ int replayShots(const std::string& file, const std::string& size, const std::vec
     if (colon == std::string::npos) return usage();
     render->requestScreenshot(std::stoll(s.substr(0, colon)), s.substr(colon + 1));
   }
-  while (!e.quitRequested()) {
+  session.run(std::numeric_limits<int64_t>::max(), [&](int64_t) {
     for (auto& c : clicks) {
       auto colon = c.find(':');
       if (colon == std::string::npos || std::stoll(c.substr(0, colon)) != e.time().frameCount + 1) continue;
@@ -174,8 +159,8 @@ int replayShots(const std::string& file, const std::string& size, const std::vec
         b->pointerDown();
         b->pointerUp(true);
       }
-    engine::runOneFrame(e, kFrame);
-  }
+    return true;
+  });
   return 0;
 }
 
@@ -190,28 +175,22 @@ int walkButtons(const std::string& scene, const std::string& out, const std::str
     at = comma + 1;
   }
   if (buttons.empty()) return usage();
-  engine::EngineOptions opts;
-  if (!content.empty()) opts.contentDir = content;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
-  if (!input || !e.loadScene(scene)) {
-    std::fprintf(stderr, "levelbot: cannot load %s\n", scene.c_str());
-    return 2;
-  }
-  input->startRecording(out, scene);
+  demobot::Session session("levelbot", content);
+  if (!session.record(scene, out)) return 2;
+  engine::Engine& e = session.engine();
+  engine::Input* input = session.input();
   size_t next = 0;
-  int64_t frame = 0, upAt = -1, tapAfter = 40, endAt = -1, waited = 0;
+  int64_t upAt = -1, tapAfter = 40, endAt = -1, waited = 0;
   std::string lastScene = scene;
-  for (; frame < 60 * 60 && !e.quitRequested(); ++frame) {
+  bool stuck = false;
+  const int64_t frames = session.run(60 * 60, [&](int64_t frame) {
     if (e.activeScene().name() != lastScene) {
       lastScene = e.activeScene().name();
       std::printf("frame %lld: in %s\n", static_cast<long long>(frame), lastScene.c_str());
       tapAfter = frame + 40;
       if (next == buttons.size()) endAt = frame + 60;
     }
-    if (endAt >= 0 && frame >= endAt) break;
+    if (endAt >= 0 && frame >= endAt) return false;
     if (upAt >= 0 && frame >= upAt) {
       input->touchUp(kJumpFinger);
       upAt = -1;
@@ -235,13 +214,14 @@ int walkButtons(const std::string& scene, const std::string& out, const std::str
         waited = 0;
       } else if (++waited > 60 * 10) {
         std::fprintf(stderr, "levelbot: no button %s to tap in %s\n", buttons[next].c_str(), lastScene.c_str());
-        return 1;
+        stuck = true;
+        return false;
       }
     }
-    engine::runOneFrame(e, kFrame);
-  }
-  input->stopRecording();
-  std::printf("levelbot: %lld frames recorded to %s\n", static_cast<long long>(frame), out.c_str());
+    return true;
+  });
+  if (stuck) return 1;
+  session.finish(frames);
   return 0;
 }
 
@@ -476,20 +456,17 @@ int tour(const std::string& out, const std::string& plans, const std::string& co
                              {"tap", "Canvas/WinPage/Panel/Home"},
                              {"tap", "Canvas/Play"},
                              {"tap", "Canvas/LevelStage/Packs1/World1Pack"}};
-  engine::EngineOptions opts;
-  if (!content.empty()) opts.contentDir = content;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
-  if (!input || !e.loadScene(0)) return 2;
-  input->startRecording(out, e.buildList().empty() ? "" : e.buildList()[0]);
+  demobot::Session session("levelbot", content);
+  if (!session.recordFromLaunch(out)) return 2;
+  engine::Engine& e = session.engine();
+  engine::Input* input = session.input();
   std::unique_ptr<LevelPlay> play;
   size_t next = 0;
-  int64_t frame = 0, upAt = -1, readyAt = 60, endAt = -1;
+  int64_t upAt = -1, readyAt = 60, endAt = -1;
   std::string lastScene;
-  for (; frame < 60 * 600 && !e.quitRequested(); ++frame) {
-    if (endAt >= 0 && frame >= endAt) break;
+  int failed = 0;
+  const int64_t frames = session.run(60 * 600, [&](int64_t frame) {
+    if (endAt >= 0 && frame >= endAt) return false;
     if (e.activeScene().name() != lastScene) {
       // A fresh scene settles before it is touched.
       lastScene = e.activeScene().name();
@@ -504,7 +481,8 @@ int tour(const std::string& out, const std::string& plans, const std::string& co
       play->step(e, *input, frame);
       if (play->state() == LevelPlay::State::Lost) {
         std::fprintf(stderr, "levelbot: lost %s on the tour\n", steps[next - 1].arg.c_str());
-        return 1;
+        failed = 1;
+        return false;
       }
       if (play->settled()) {
         play.reset();
@@ -523,7 +501,10 @@ int tour(const std::string& out, const std::string& plans, const std::string& co
         if (e.activeScene().name() == s.arg) {
           std::printf("frame %lld: playing %s\n", static_cast<long long>(frame), s.arg.c_str());
           play = std::make_unique<LevelPlay>();
-          if (!play->load(plans + "/" + s.arg + ".json", "win")) return 2;
+          if (!play->load(plans + "/" + s.arg + ".json", "win")) {
+            failed = 2;
+            return false;
+          }
           ++next;
         }
       } else {
@@ -538,39 +519,32 @@ int tour(const std::string& out, const std::string& plans, const std::string& co
         }
       }
     }
-    engine::runOneFrame(e, kFrame);
-  }
-  input->stopRecording();
+    return true;
+  });
+  if (failed) return failed;
+  session.stop();
   if (next < steps.size()) {
     std::fprintf(stderr, "levelbot: the tour stopped before step %zu (%s %s)\n", next, steps[next].kind.c_str(),
                  steps[next].arg.c_str());
     return 1;
   }
-  std::printf("levelbot: %lld frames recorded to %s\n", static_cast<long long>(frame), out.c_str());
+  session.finish(frames);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scene, planFile, out, mode = "win", content, replayFile, size = "1280x720", walk, tourPlans;
-  std::vector<std::string> shots, clicks;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--scene") scene = argv[i + 1];
-    else if (a == "--replay") replayFile = argv[i + 1];
-    else if (a == "--size") size = argv[i + 1];
-    else if (a == "--shot") shots.push_back(argv[i + 1]);
-    else if (a == "--click") clicks.push_back(argv[i + 1]);
-    else if (a == "--plan") planFile = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else if (a == "--mode") mode = argv[i + 1];
-    else if (a == "--content") content = argv[i + 1];
-    else if (a == "--walk") walk = argv[i + 1];
-    else if (a == "--tour") tourPlans = argv[i + 1];
-    else return usage();
-  }
-  if (!replayFile.empty()) return replayShots(replayFile, size, shots, clicks, content);
+  demobot::Args args;
+  if (!args.parse(argc, argv,
+                  {"--scene", "--replay", "--size", "--plan", "--out", "--mode", "--content", "--walk", "--tour"},
+                  {"--shot", "--click"}))
+    return usage();
+  const std::string scene = args.get("--scene"), planFile = args.get("--plan"), out = args.get("--out"),
+                    mode = args.get("--mode", "win"), content = args.get("--content"),
+                    replayFile = args.get("--replay"), walk = args.get("--walk"), tourPlans = args.get("--tour");
+  if (!replayFile.empty())
+    return replayShots(replayFile, args.get("--size", "1280x720"), args.all("--shot"), args.all("--click"), content);
   if (!tourPlans.empty() && !out.empty()) return tour(out, tourPlans, content);
   if (!walk.empty() && !scene.empty() && !out.empty()) return walkButtons(scene, out, walk, content);
   if (scene.empty() || planFile.empty() || out.empty() || (mode != "win" && mode != "over" && mode != "pit"))
@@ -578,28 +552,19 @@ int main(int argc, char** argv) {
 
   LevelPlay play;
   if (!play.load(planFile, mode)) return 2;
-  engine::EngineOptions opts;
-  if (!content.empty()) opts.contentDir = content;
-  opts.headless = true;
-  opts.echoLog = false;
-  engine::Engine e(opts);
-  auto* input = e.subsystem<engine::Input>();
-  if (!input || !e.loadScene(scene)) {
-    std::fprintf(stderr, "levelbot: cannot load %s\n", scene.c_str());
-    return 2;
-  }
-  input->startRecording(out, scene);
+  demobot::Session session("levelbot", content);
+  if (!session.record(scene, out)) return 2;
+  engine::Engine& e = session.engine();
+  engine::Input& input = *session.input();
 
-  int64_t frame = 0, endAt = -1;
+  int64_t endAt = -1;
   const int64_t maxFrames = 60 * 240;  // slow-motion stretches take longer to play
-  for (; frame < maxFrames && !e.quitRequested(); ++frame) {
-    play.step(e, *input, frame);
+  const int64_t frames = session.run(maxFrames, [&](int64_t frame) {
+    play.step(e, input, frame);
     // A look at the page the run ended on (or the scene the way home opened).
     if (endAt < 0 && play.settled()) endAt = frame + (play.state() == LevelPlay::State::Home ? 120 : 90);
-    if (endAt >= 0 && frame >= endAt) break;
-    engine::runOneFrame(e, kFrame);
-  }
-  input->stopRecording();
-  std::printf("levelbot: %lld frames recorded to %s\n", static_cast<long long>(frame), out.c_str());
+    return endAt < 0 || frame < endAt;
+  });
+  session.finish(frames);
   return 0;
 }

@@ -23,7 +23,7 @@ struct LoadError {
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) { throw LoadError{where + ": " + what}; }
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+using anim_detail::inQuotes;
 
 void checkFields(const json& obj, std::initializer_list<std::string_view> allowed, const std::string& where) {
   for (auto it = obj.begin(); it != obj.end(); ++it)

@@ -34,12 +34,7 @@ struct LoadError {
   throw LoadError{where.empty() ? what : where + ": " + what};
 }
 
-std::string inQuotes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out.append(1, '"').append(s).append(1, '"');
-  return out;
-}
+using anim_detail::inQuotes;
 
 void requireObject(const json& j, const std::string& where) {
   if (!j.is_object()) fail(where, "must be an object");

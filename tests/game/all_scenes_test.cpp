@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
+#include "game/shipped_game.h"
 #include "heroes/main/Controls.h"
 #include "progress/CurrentLevel.h"
 #include "progress/SceneCatalogue.h"
@@ -27,24 +27,17 @@ namespace fs = std::filesystem;
 const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
 const fs::path kDemos = kContent / "demos";
 
-class WholeGame : public ::testing::Test {
+class WholeGame : public ShippedGame {
 protected:
   WholeGame() {
     Controls::move = 1;
     CurrentLevel::instance = nullptr;
-    engine::Log::clear();
-    engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
   }
   ~WholeGame() override {
+    // The level's number outlives its scene while the engine is torn down;
+    // the next test starts from none.
     eng_.reset();
     CurrentLevel::instance = nullptr;
-    engine::Log::setEcho(true);
-  }
-  engine::Engine& eng() { return *eng_; }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
   }
   static std::string errorsInLog() {
     std::string out;
@@ -52,8 +45,6 @@ protected:
       if (line.level == engine::LogLevel::Error) out += "  " + line.text + "\n";
     return out;
   }
-
-  std::unique_ptr<engine::Engine> eng_;
 };
 
 // ---------------------------------------------------------------- the fifty

@@ -3,8 +3,6 @@
 // series' table; each recorded loss ends on the lose page with the hero gone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -15,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/desktop.h"
 #include "engine/ui/text.h"
+#include "game/shipped_game.h"
 #include "heroes/defender/Controls3.h"
 #include "heroes/patta/Controls5.h"
 #include "progress/CurrentLevel.h"
@@ -22,38 +21,25 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
-
 struct FightDemo {
   int level;
   bool win;
 };
 void PrintTo(const FightDemo& c, std::ostream* os) { *os << "Level" << c.level << "Final-" << (c.win ? "win" : "over"); }
 
-class FightLevels : public ::testing::TestWithParam<FightDemo> {
+class FightLevels : public ShippedGame, public ::testing::WithParamInterface<FightDemo> {
 protected:
   FightLevels() {
     Controls5::isDead = false;
     Controls3::yakit = 500;
     CurrentLevel::instance = nullptr;
-    engine::Log::clear();
-    engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
   }
   ~FightLevels() override {
+    // The level's number outlives its scene while the engine is torn down;
+    // the next test starts from none.
     eng_.reset();
     CurrentLevel::instance = nullptr;
-    engine::Log::setEcho(true);
   }
-  engine::Engine& eng() { return *eng_; }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
-
-  std::unique_ptr<engine::Engine> eng_;
 };
 
 TEST_P(FightLevels, DemoEndsOnItsPage) {
@@ -100,25 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
       return "Level" + std::to_string(info.param.level) + (info.param.win ? "Win" : "Over");
     });
 
-class FightControls : public ::testing::Test {
+class FightControls : public ShippedGame {
 protected:
   FightControls() {
     Controls5::isDead = false;
-    engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
     input_ = eng_->subsystem<engine::Input>();
   }
-  ~FightControls() override { engine::Log::setEcho(true); }
   void start(const std::string& scene) {
     ASSERT_TRUE(eng_->loadScene(scene));
     frames(2);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(*eng_, 1.0f / 60.0f);
-  }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng_->find(path);
-    return o && o->activeInHierarchy();
   }
   // Presses a pad button or a key for two frames; true if `path` showed meanwhile.
   template <class B>
@@ -135,7 +111,6 @@ protected:
   }
   float heroX() { return eng_->find("Hero")->transform().position().x; }
 
-  std::unique_ptr<engine::Engine> eng_;
   engine::Input* input_ = nullptr;
 };
 

@@ -3,14 +3,13 @@
 // bar running out brings up the win page, and its buttons unlock by the table.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
 #include "engine/ui/button.h"
+#include "game/shipped_game.h"
 #include "heroes/defender/Controls3.h"
 #include "heroes/main/Controls.h"
 #include "progress/CurrentLevel.h"
@@ -18,44 +17,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class FlatSeries : public ::testing::Test {
+class FlatSeries : public ShippedGame {
 protected:
   FlatSeries() {
     Controls::move = 1;
     CurrentLevel::instance = nullptr;
-    engine::Log::clear();
-    engine::Log::setEcho(false);
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{fs::path(GAME_SOURCE_DIR) / "content", true, false});
-  }
-  ~FlatSeries() override {
-    eng_.reset();
-    engine::Log::setEcho(true);
-  }
-  engine::Engine& eng() { return *eng_; }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), 1.0f / 60.0f);
-  }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
-  void click(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    ASSERT_NE(o, nullptr) << path;
-    auto* b = o->getComponent<engine::Button>();
-    ASSERT_NE(b, nullptr) << path;
-    b->pointerDown();
-    b->pointerUp(true);
   }
   void start() {
     ASSERT_TRUE(eng().loadScene("Level1Final"));
     frames(2);
     ASSERT_EQ(eng().activeScene().name(), "Level1Final");
   }
-
-  std::unique_ptr<engine::Engine> eng_;
 };
 
 TEST_F(FlatSeries, SoldiersReachingTheIdleDefenderEndTheStandAndRetryStartsOver) {

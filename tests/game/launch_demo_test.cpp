@@ -2,11 +2,7 @@
 // the world map replayed on the shipped content, with the preference store in
 // a data folder of its own so that a restart can be checked too.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,44 +16,24 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/data_folder_game.h"
 #include "heroes/main/Controls.h"
 #include "progress/CurrentLevel.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
-
-class FromLaunch : public ::testing::Test {
+class FromLaunch : public DataFolderGame {
 protected:
-  FromLaunch() {
-    char tmpl[] = "/tmp/launch-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    data_ = tmpl;
-    engine::Log::clear();
-    engine::Log::setEcho(false);
-    start();
-  }
-  ~FromLaunch() override {
-    eng_.reset();
-    fs::remove_all(data_);
-    engine::Log::setEcho(true);
-  }
+  FromLaunch() : DataFolderGame("/tmp/launch-test-XXXXXX") { start(); }
   // A fresh run of the game on the same data folder.
   void start() {
-    eng_.reset();
-    Controls::move = 1;
-    CurrentLevel::instance = nullptr;
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
-    eng_->setPrefs(engine::openUserPrefs("raje-run", data_.string()));
+    restart();
     // What the screen shows is read as each frame is drawn.
     auto* render = engine::Render::of(*eng_);
     render->useOffscreen(320, 180);
     render->addOverlay([this](engine::Painter&) { watch(); });
   }
-  engine::Engine& eng() { return *eng_; }
 
   void watch() {
     const std::string& scene = eng().activeScene().name();
@@ -78,16 +54,7 @@ protected:
     for (int i = 0; i < 60 * 120 && !eng().quitRequested(); ++i) engine::runOneFrame(eng(), input->replayFrameTime());
     ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), 1.0f / 60.0f);
-  }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
 
-  fs::path data_;
-  std::unique_ptr<engine::Engine> eng_;
   std::vector<std::string> scenes;
   std::vector<std::string> percents;
 };
@@ -147,28 +114,11 @@ TEST_F(FromLaunch, AFlatLevelFromTheMapIsWonAndItsWinPageOpensTheNextLevel) {
 // next buttons, then home and back to the map, which shows the stars earned.
 // The store, read again by a fresh run, holds them and the opened levels.
 // Played headless and undrawn: the scenes are followed from the loop.
-class PlayThrough : public ::testing::Test {
+class PlayThrough : public DataFolderGame {
 protected:
-  PlayThrough() {
-    char tmpl[] = "/tmp/playthrough-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    data_ = tmpl;
-    engine::Log::setEcho(false);
-    start();
-  }
-  ~PlayThrough() override {
-    eng_.reset();
-    fs::remove_all(data_);
-    engine::Log::setEcho(true);
-  }
-  void start() {
-    eng_.reset();
-    Controls::move = 1;
-    CurrentLevel::instance = nullptr;
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
-    eng_->setPrefs(engine::openUserPrefs("raje-run", data_.string()));
-  }
-  engine::Engine& eng() { return *eng_; }
+  PlayThrough() : DataFolderGame("/tmp/playthrough-test-XXXXXX") { start(); }
+  void start() { restart(); }
+  // Frames, with each new scene noted.
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       engine::runOneFrame(eng(), 1.0f / 60.0f);
@@ -176,13 +126,7 @@ protected:
       if (!scene.empty() && (scenes.empty() || scenes.back() != scene)) scenes.push_back(scene);
     }
   }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
 
-  fs::path data_;
-  std::unique_ptr<engine::Engine> eng_;
   std::vector<std::string> scenes;
 };
 

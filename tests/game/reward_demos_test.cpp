@@ -3,11 +3,8 @@
 // with the store in a data folder of their own, so that a restart can be
 // checked too. Each prepares what its script was recorded with.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,45 +17,22 @@
 #include "engine/services/games.h"
 #include "engine/services/games_stand_in.h"
 #include "engine/store/user_prefs.h"
+#include "game/data_folder_game.h"
 #include "heroes/main/Controls.h"
 #include "persistence/SaveManager.h"
 #include "progress/CurrentLevel.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Orlu::Data::SaveManager;
 
-const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
 constexpr float kFrame = 1.0f / 60.0f;
 
-class RewardDemos : public ::testing::Test {
+class RewardDemos : public DataFolderGame {
 protected:
-  RewardDemos() {
-    char tmpl[] = "/tmp/reward-demos-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    data_ = tmpl;
-    engine::Log::clear();
-    start();
-  }
-  ~RewardDemos() override {
-    eng_.reset();
-    fs::remove_all(data_);
-  }
-  // A fresh run of the game on the same data folder.
-  void start() {
-    eng_.reset();
-    Controls::move = 1;
-    CurrentLevel::instance = nullptr;
-    eng_ = std::make_unique<engine::Engine>(engine::EngineOptions{kContent, true, false});
-    eng_->setPrefs(engine::openUserPrefs("raje-run", data_.string()));
-  }
-  engine::Engine& eng() { return *eng_; }
+  RewardDemos() : DataFolderGame("/tmp/reward-demos-XXXXXX") { restart(); }
   engine::AdStandIn& ads() { return engine::Ads::of(eng())->standIn(); }
   engine::GamesStandIn& games() { return engine::Games::of(eng())->standIn(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::runOneFrame(eng(), kFrame);
-  }
   // What the demo was recorded with: its coins in the record, videos that fill and play to their end.
   void prepare(int coins) {
     auto& b = ads().behaviour;
@@ -80,10 +54,6 @@ protected:
     }
     ASSERT_TRUE(eng().quitRequested()) << demo << " did not end";
   }
-  bool shown(const std::string& path) {
-    engine::Object* o = eng().find(path);
-    return o && o->activeInHierarchy();
-  }
   int videosShown() {
     int n = 0;
     for (auto& s : ads().shown()) n += s.kind == engine::AdKind::RewardedVideo || s.kind == engine::AdKind::Video;
@@ -95,14 +65,12 @@ protected:
   }
   // The save record as the next run finds it.
   SaveState afterRestart() {
-    start();
+    restart();
     eng().createObject("SaveManager").addComponent<SaveManager>();
     frames(1);
     return SaveManager::Instance->state;
   }
 
-  fs::path data_;
-  std::unique_ptr<engine::Engine> eng_;
   int most = 0;
   bool popupSeen = false;
 };

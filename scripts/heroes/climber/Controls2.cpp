@@ -2,7 +2,6 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 
 float Controls2::move = 1;
@@ -12,27 +11,12 @@ namespace {
 
 using Anim = ClimberKit::Animations;
 
-constexpr float kResumeTimeScale = 1.0f;
 // The lift of a knock-back, whatever the force.
 constexpr float kKnockbackLift = 2;
 
 engine::Registration<Controls2> registration("Controls2", [](auto& t) {
-  t.field("rb", &Controls2::rb)
-      .field("movespeed", &Controls2::movespeed)
-      .field("movespeedstop", &Controls2::movespeedstop)
-      .field("jumpheight", &Controls2::jumpheight)
-      .field("moverightPelmo", &Controls2::moverightPelmo)
-      .field("moveleftPelmar", &Controls2::moveleftPelmar)
-      .field("stopplayer", &Controls2::stopplayer)
-      .field("crystals", &Controls2::crystals)
-      .field("groundCheck", &Controls2::groundCheck)
-      .field("groundCheckRadius", &Controls2::groundCheckRadius)
-      .field("whatIsGround", &Controls2::whatIsGround)
-      .field("respawnPosition", &Controls2::respawnPosition)
-      .field("knockFromRight", &Controls2::knockFromRight)
-      .field("knockbackForce", &Controls2::knockbackForce)
-      .field("knockbackLength", &Controls2::knockbackLength)
-      .field("howtoPageLoad", &Controls2::howtoPageLoad)
+  CreepHero::describeFields(t, "moverightPelmo", &Controls2::moverightPelmo, "moveleftPelmar",
+                            &Controls2::moveleftPelmar)
       .field("theLevelManager", &Controls2::theLevelManager)
       .field("userDirection", &Controls2::userDirection)
       .op("knockbackPlayer", &Controls2::knockbackPlayer)
@@ -63,7 +47,11 @@ void playThenClimb(const char* once) {
 
 }  // namespace
 
-Controls2::Controls2() : userDirection{0, 1, 0} {}
+// His knock-back throws him clear of the trap for a moment.
+Controls2::Controls2() {
+  knockbackForce = 3;
+  knockbackLength = 0.3f;
+}
 
 void Controls2::PelmagPlayerHit1() { playThenClimb(Anim::hit); }
 void Controls2::PelmagPlayerEndCr() { playThenClimb(Anim::fall); }
@@ -74,24 +62,6 @@ void Controls2::playAnimation(const std::string& name, bool loop, const std::str
   if (!then.empty()) queueAnim(then, true);
 }
 
-void Controls2::knockbackPlayer() { knockbackCounter = knockbackLength; }
-
-bool Controls2::pauseForFocusLoss() {
-  if (!howtoPageLoad) return false;
-  howtoPageFun();
-  return true;
-}
-
-void Controls2::howtoPageFun() {
-  if (howtoPageLoad) howtoPageLoad->setActive(true);
-  engine().setTimeScale(0);
-}
-
-void Controls2::howtoPausePlay() {
-  engine().setTimeScale(kResumeTimeScale);
-  if (howtoPageLoad) howtoPageLoad->setActive(false);
-}
-
 void Controls2::onCreate() {
   rb = getComponent<engine::Body2D>();
   skeletonAnimation = getComponent<engine::SkeletonAnimation>();
@@ -99,13 +69,6 @@ void Controls2::onCreate() {
   setAnim(Anim::climb, true);
   theLevelManager = engine().findObjectOfType<LevelManager2>();
   if (howtoPageLoad) howtoPageLoad->setActive(false);
-}
-
-void Controls2::onFixedUpdate() {
-  auto* physics = engine().subsystem<engine::Physics2D>();
-  onGround = groundCheck && physics &&
-             physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
-  jumpSounds_.step(*this, onGround, time().deltaTime);
 }
 
 void Controls2::onUpdate() {
@@ -120,19 +83,7 @@ void Controls2::onUpdate() {
   const float step = movespeed * dt;
   transform().translate({0, step, 0});
 
-  if (auto* input = engine().subsystem<engine::Input>()) {
-    // Aside through the named axis, so a rebound key or the pad steers him too;
-    // content without that axis keeps the bare arrow keys.
-    const float aside = input->hasAxis("Horizontal")
-                            ? input->axisRaw("Horizontal")
-                            : float(input->keyHeld(engine::Key::Right)) - float(input->keyHeld(engine::Key::Left));
-    if (aside < 0 && rb) rb->setVelocity({-movespeed, rb->velocity().y});
-    if (aside > 0) transform().translate({step, 0, 0});
-    if (input->keyHeld(engine::Key::Space) && onGround && rb) {
-      rb->setVelocity({rb->velocity().x, jumpheight});
-      jumpSounds_.jumped(*this);
-    }
-  }
+  steerAndJump(step);
 
   if (moverightPelmo) {
     transform().translate({step, 0, 0});

@@ -2,7 +2,6 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 
 float Controls1::move = 1;
@@ -12,26 +11,8 @@ namespace {
 
 using Anim = CrawlerKit::Animations;
 
-// The help page pauses; closing it resumes at exactly 1.
-constexpr float kResumeTimeScale = 1.0f;
-
 engine::Registration<Controls1> registration("Controls1", [](auto& t) {
-  t.field("rb", &Controls1::rb)
-      .field("movespeed", &Controls1::movespeed)
-      .field("movespeedstop", &Controls1::movespeedstop)
-      .field("jumpheight", &Controls1::jumpheight)
-      .field("moveright", &Controls1::moveright)
-      .field("moveleft", &Controls1::moveleft)
-      .field("stopplayer", &Controls1::stopplayer)
-      .field("crystals", &Controls1::crystals)
-      .field("groundCheck", &Controls1::groundCheck)
-      .field("groundCheckRadius", &Controls1::groundCheckRadius)
-      .field("whatIsGround", &Controls1::whatIsGround)
-      .field("respawnPosition", &Controls1::respawnPosition)
-      .field("knockFromRight", &Controls1::knockFromRight)
-      .field("knockbackForce", &Controls1::knockbackForce)
-      .field("knockbackLength", &Controls1::knockbackLength)
-      .field("howtoPageLoad", &Controls1::howtoPageLoad)
+  CreepHero::describeFields(t, "moveright", &Controls1::moveright, "moveleft", &Controls1::moveleft)
       .field("theLevelManager", &Controls1::theLevelManager)
       .field("userDirection", &Controls1::userDirection)
       .op("knockbackPlayer", &Controls1::knockbackPlayer)
@@ -55,8 +36,6 @@ void queueAnim(const std::string& name, bool loop) {
 
 }  // namespace
 
-Controls1::Controls1() : userDirection{0, 1, 0} {}
-
 void Controls1::PlayerHit1() {
   setAnim(Anim::hit, false);
   queueAnim(Anim::crawl, true);
@@ -69,24 +48,6 @@ void Controls1::playAnimation(const std::string& name, bool loop, const std::str
   if (!then.empty()) queueAnim(then, true);
 }
 
-void Controls1::knockbackPlayer() { knockbackCounter = knockbackLength; }
-
-bool Controls1::pauseForFocusLoss() {
-  if (!howtoPageLoad) return false;
-  howtoPageFun();
-  return true;
-}
-
-void Controls1::howtoPageFun() {
-  if (howtoPageLoad) howtoPageLoad->setActive(true);
-  engine().setTimeScale(0);
-}
-
-void Controls1::howtoPausePlay() {
-  engine().setTimeScale(kResumeTimeScale);
-  if (howtoPageLoad) howtoPageLoad->setActive(false);
-}
-
 void Controls1::onCreate() {
   rb = getComponent<engine::Body2D>();
   skeletonAnimation = getComponent<engine::SkeletonAnimation>();
@@ -96,30 +57,11 @@ void Controls1::onCreate() {
   if (howtoPageLoad) howtoPageLoad->setActive(false);
 }
 
-void Controls1::onFixedUpdate() {
-  auto* physics = engine().subsystem<engine::Physics2D>();
-  onGround = groundCheck && physics &&
-             physics->overlapCircle(groundCheck->position().xy(), groundCheckRadius, whatIsGround) != nullptr;
-  jumpSounds_.step(*this, onGround, time().deltaTime);
-}
-
 void Controls1::onUpdate() {
   const float step = movespeed * time().deltaTime;
   transform().translate({0, step, 0});
 
-  if (auto* input = engine().subsystem<engine::Input>()) {
-    // Aside through the named axis, so a rebound key or the pad steers him too;
-    // content without that axis keeps the bare arrow keys.
-    const float aside = input->hasAxis("Horizontal")
-                            ? input->axisRaw("Horizontal")
-                            : float(input->keyHeld(engine::Key::Right)) - float(input->keyHeld(engine::Key::Left));
-    if (aside < 0 && rb) rb->setVelocity({-movespeed, rb->velocity().y});
-    if (aside > 0) transform().translate({step, 0, 0});
-    if (input->keyHeld(engine::Key::Space) && onGround && rb) {
-      rb->setVelocity({rb->velocity().x, jumpheight});
-      jumpSounds_.jumped(*this);
-    }
-  }
+  steerAndJump(step);
 
   if (moveright) {
     transform().translate({step, 0, 0});
