@@ -3,6 +3,7 @@
 // shows), tearing a scene down, switching levels, a level's demo replayed,
 // and loading a scene file.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -204,16 +205,35 @@ void BM_Level11WinDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_Level11WinDemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The frame that makes the switch, in a function of its own so that a
+// profiler can count it alone (callgrind --toggle-collect='*switchFrame*').
+[[gnu::noinline]] void switchFrame(Engine& e) { runOneFrame(e, 1.0f / 60.0f); }
+
+// The page faults this thread has taken (memory touched for the first time,
+// each a trip into the kernel): a cost that instruction counts do not show.
+long minorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
+}
+
 // Plays Level1.1 for half a second, asks for Level1.2 and times the frame
-// that makes the switch.
-bool timeSwitchFrame(benchmark::State& state, Engine& e, bool waitFirst, std::vector<double>& us) {
+// that makes the switch, with the page faults it takes. With `pauseFirst`
+// the machine gets 0.2 s of wall time before the switch, as a player plays a
+// level far longer than these frames take: what the switch reads that the
+// level's frames do not (the next scene's parsed file, the templates, the
+// builder's own code) has then left the processor's caches, as in the game.
+bool timeSwitchFrame(benchmark::State& state, Engine& e, bool pauseFirst, std::vector<double>& us,
+                     std::vector<double>& faults) {
   e.loadScene("Level1.1");
   for (int i = 0; i < 30; ++i) runOneFrame(e, 1.0f / 60.0f);
-  if (waitFirst) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (pauseFirst) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   e.loadScene("Level1.2");
+  const long faultsBefore = minorFaults();
   auto t = Clock::now();
-  runOneFrame(e, 1.0f / 60.0f);
+  switchFrame(e);
   double d = usSince(t);
+  faults.push_back(static_cast<double>(minorFaults() - faultsBefore));
   us.push_back(d);
   state.SetIterationTime(d / 1e6);
   if (e.activeScene().name() == "Level1.2") return true;
@@ -222,33 +242,42 @@ bool timeSwitchFrame(benchmark::State& state, Engine& e, bool waitFirst, std::ve
 }
 
 // The frame that replaces Level1.1 with Level1.2, again and again in one run
-// (as a player's second and later visits do).
+// (as a player's second and later visits do); argument 1: after the pause.
 void BM_SwitchLevel11To12(benchmark::State& state) {
   Log::setEcho(false);
   Engine e(EngineOptions{kContent, true, false});
-  std::vector<double> us;
+  std::vector<double> us, faults;
   for (auto _ : state)
-    if (!timeSwitchFrame(state, e, false, us)) break;
+    if (!timeSwitchFrame(state, e, state.range(0) != 0, us, faults)) break;
   reportFrames(state, us);
+  if (!faults.empty()) state.counters["faults"] = bench::percentile(faults, 0.5);
 }
-BENCHMARK(BM_SwitchLevel11To12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SwitchLevel11To12)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The first switch from Level1.1 to Level1.2 of a run: a new engine each
 // time, so Level1.2's file, the templates only it places and its assets are
-// met for the first time. With the argument 1 the engine reads the next scene
-// ahead, as the game does, and Level1.1 is played for 0.2 s of wall time
-// first, as a player plays it far longer before reaching its end.
+// met for the first time. The first argument 1: the engine reads the next
+// scene ahead, as the game does; the second 1: the pause before the switch
+// (which also gives the reader ahead its time). Compare read ahead or not
+// with the same pause: without it the switch finds its caches warm.
 void BM_FirstSwitchLevel11To12(benchmark::State& state) {
   Log::setEcho(false);
   const bool ahead = state.range(0) != 0;
-  std::vector<double> us;
+  std::vector<double> us, faults;
   for (auto _ : state) {
     Engine e(EngineOptions{kContent, true, false});
     e.readScenesAhead(ahead);
-    if (!timeSwitchFrame(state, e, ahead, us)) break;
+    if (!timeSwitchFrame(state, e, state.range(1) != 0, us, faults)) break;
   }
   reportFrames(state, us);
+  if (!faults.empty()) state.counters["faults"] = bench::percentile(faults, 0.5);
 }
-BENCHMARK(BM_FirstSwitchLevel11To12)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstSwitchLevel11To12)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

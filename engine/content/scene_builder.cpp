@@ -54,9 +54,17 @@ const SceneReaderRegistration kSceneReader([](Engine& e, const std::filesystem::
 ContentCheckRegistration::ContentCheckRegistration(ContentCheck check) { contentChecks().push_back(std::move(check)); }
 
 SceneBuilder::SceneBuilder(Engine& e, std::filesystem::path file) : engine_(e), file_(std::move(file)) {
-  std::error_code ec;
-  auto rel = std::filesystem::relative(file_, e.contentDir(), ec);
-  label_ = (!ec && !rel.empty() && rel.native()[0] != '.') ? rel.generic_string() : file_.generic_string();
+  // The engine's own paths lie inside the content folder as written, which
+  // needs no look at the disk (every scene and template built asks this);
+  // only other paths are resolved through links.
+  auto inside = [](const std::filesystem::path& rel) { return !rel.empty() && rel.native()[0] != '.'; };
+  auto rel = file_.lexically_relative(e.contentDir());
+  if (!inside(rel)) {
+    std::error_code ec;
+    rel = std::filesystem::relative(file_, e.contentDir(), ec);
+    if (ec) rel.clear();
+  }
+  label_ = inside(rel) ? rel.generic_string() : file_.generic_string();
 }
 
 SceneBuilder::~SceneBuilder() = default;

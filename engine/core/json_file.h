@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -52,32 +51,40 @@ bool readTextFile(const std::filesystem::path& file, std::string& out);
 // handed back, so a file changed on disk is parsed afresh.
 class ParsedFiles {
 public:
+  ParsedFiles();
+  ~ParsedFiles();
+  ParsedFiles(const ParsedFiles&) = delete;
+  ParsedFiles& operator=(const ParsedFiles&) = delete;
+
   // The parsed form of `text`, read from `file`; null with `error` set as
   // parseJsonText() sets it when the text is refused (nothing is kept then).
   std::shared_ptr<const nlohmann::json> parse(const std::filesystem::path& file, std::string text,
                                               const std::string& label, std::string& error);
-  // Starts reading and parsing `file` on another thread; a later parse() of
-  // the text it read takes the result instead of parsing. Nothing is started
-  // for a file that is kept already or being read ahead.
+  // Has `file` read and parsed on a reader thread kept for the run; a later
+  // parse() of the text it read takes the result instead of parsing (waiting
+  // for the reader if it is still at it). Nothing is asked for a file that is
+  // kept already or being read ahead.
   void readAhead(const std::filesystem::path& file);
-  bool readingAhead(const std::filesystem::path& file) const { return ahead_.count(file) != 0; }
+  bool readingAhead(const std::filesystem::path& file) const;
   size_t kept() const { return kept_.size(); }
   // How many texts were parsed (here or ahead) rather than found kept.
   size_t parses() const { return parses_; }
-  void clear() {
-    ahead_.clear();
-    kept_.clear();
-  }
+  void clear();
 
 private:
   struct Kept {
     std::string text;
     std::shared_ptr<const nlohmann::json> doc;  // null: read ahead, refused or unreadable
   };
+  class Reader;
+  // What the reader ahead has for `file`, waited for; false when it was never
+  // asked for it.
+  bool takeAhead(const std::filesystem::path& file, Kept& out);
+
   std::map<std::filesystem::path, Kept> kept_;
-  // Only this thread touches the maps; a reader ahead works on its own copy of
-  // the path and hands back its result through the future.
-  std::map<std::filesystem::path, std::future<Kept>> ahead_;
+  // Only this thread touches kept_; the reader works on copies of the paths it
+  // is given and hands back what it read under its own lock.
+  std::unique_ptr<Reader> reader_;
   size_t parses_ = 0;
 };
 

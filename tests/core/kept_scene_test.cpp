@@ -253,4 +253,120 @@ TEST(ParsedFiles, KeepsOneFormPerTextAndNeverChangesOneHandedOut) {
   EXPECT_NE(error.find("nested 300 levels deep"), std::string::npos) << error;
 }
 
+// A folder of files for the reader ahead, removed at the end.
+class ReadAheadFiles : public ::testing::Test {
+protected:
+  ReadAheadFiles() : dir_(std::filesystem::temp_directory_path() / ("read_ahead_test_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~ReadAheadFiles() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << text;
+    return dir_ / name;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ReadAheadFiles, WhatIsReadAheadIsTakenOnlyForTheTextTheFileHoldsWhenLoaded) {
+  const std::string good = R"({"a": [1, 2, {"b": "c"}]})";
+  const struct {
+    const char* name;
+    const char* onDisk;  // null: no such file
+    const char* loaded;  // the text the file holds when it is loaded
+    bool takenAhead;
+    const char* error;  // the load refused with this
+  } cases[] = {
+      {"same", good.c_str(), good.c_str(), true, nullptr},
+      {"edited", good.c_str(), R"({"a": 2})", false, nullptr},
+      {"mended", R"({"a": )", R"({"a": 3})", false, nullptr},
+      {"broken", R"({"a": )", R"({"a": )", false, "broken.json: not valid JSON"},
+      {"broken later", good.c_str(), R"([[)", false, "broken later.json: not valid JSON"},
+      {"missing", nullptr, R"({"a": 4})", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string label = std::string(c.name) + ".json";
+    const auto file = c.onDisk ? write(label, c.onDisk) : dir_ / label;
+    ParsedFiles files;
+    files.readAhead(file);
+    EXPECT_TRUE(files.readingAhead(file));
+    const size_t parses = files.parses();
+    std::string error;
+    auto doc = files.parse(file, c.loaded, label, error);
+    EXPECT_FALSE(files.readingAhead(file));
+    EXPECT_EQ(files.parses(), c.takenAhead ? parses : parses + 1);
+    if (c.error) {
+      EXPECT_EQ(doc, nullptr);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+      EXPECT_EQ(files.kept(), 0u);
+      continue;
+    }
+    ASSERT_NE(doc, nullptr) << error;
+    EXPECT_EQ(*doc, parseJsonText(c.loaded));                   // the same tree as parsed on the spot
+    EXPECT_EQ(files.parse(file, c.loaded, label, error), doc);  // and kept
+  }
+}
+
+TEST_F(ReadAheadFiles, FilesReadAheadInTurnComeBackEachWholeInAnyOrder) {
+  ParsedFiles files;
+  std::vector<std::pair<std::filesystem::path, std::string>> made;
+  for (int i = 0; i < 12; ++i) {
+    std::string text = "{\"n\": " + std::to_string(i) + ", \"pad\": \"" + std::string(1000 * i, 'x') + "\"}";
+    made.emplace_back(write("f" + std::to_string(i) + ".json", text), text);
+    files.readAhead(made.back().first);
+  }
+  files.readAhead(made[3].first);  // asked twice, read once
+  EXPECT_EQ(files.parses(), made.size());
+  for (int i = static_cast<int>(made.size()) - 1; i >= 0; --i) {
+    std::string error;
+    auto doc = files.parse(made[i].first, made[i].second, "f", error);
+    ASSERT_NE(doc, nullptr) << error;
+    EXPECT_EQ((*doc)["n"], i);
+    EXPECT_EQ((*doc)["pad"].get<std::string>().size(), 1000u * static_cast<size_t>(i));
+  }
+  EXPECT_EQ(files.parses(), made.size());
+  EXPECT_EQ(files.kept(), made.size());
+}
+
+TEST_F(ReadAheadFiles, FilesDroppedWhileBeingReadAheadLeaveNothingBehind) {
+  // A large file, so the reader is still at it when the files are dropped.
+  std::string big = "[";
+  for (int i = 0; i < 20000; ++i) big += (i ? "," : "") + std::string(R"({"k": [1, 2, 3]})");
+  big += "]";
+  const auto file = write("big.json", big);
+  for (int round = 0; round < 3; ++round) {
+    ParsedFiles files;
+    files.readAhead(file);
+  }
+  ParsedFiles files;
+  files.readAhead(file);
+  files.clear();
+  EXPECT_FALSE(files.readingAhead(file));
+  std::string error;
+  auto doc = files.parse(file, R"([1])", "big.json", error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(*doc, parseJsonText("[1]"));
+}
+
+TEST_F(ReadAheadFiles, ATextFileIsReadWholeWhateverItsSize) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"small", "{}"},
+      {"with zero bytes", std::string("a\0b\0", 4)},
+      {"larger than a read buffer", std::string(300000, 'q') + "end"},
+  };
+  for (const auto& c : cases) {
+    const auto file = write(c.name, c.text);
+    std::string read = "left over";
+    ASSERT_TRUE(readTextFile(file, read)) << c.name;
+    EXPECT_EQ(read, c.text) << c.name;
+  }
+  std::string read;
+  EXPECT_FALSE(readTextFile(dir_ / "no such file", read));
+}
+
 }  // namespace
