@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -68,6 +69,26 @@ struct Edge {
 // the shift rounds down for heights above the picture too.
 int64_t firstRowAtOrBelow(int64_t y) { return -((kSub / 2 - y) >> 4); }
 static_assert(kSub == 16, "firstRowAtOrBelow divides by shifting");
+
+// Sets `n` pixels (n >= 1) from `p` to `v`. Most spans of the solids are a
+// few pixels long, so the length decides as little as it can: up to three
+// pixels are three stores that overlap as needed, longer spans go four
+// pixels to a store, the last four overlapping the ones before.
+inline void setRow(uint32_t* p, int64_t n, uint32_t v) {
+  if (n < 4) {
+    p[0] = v;
+    p[n >> 1] = v;
+    p[n - 1] = v;
+    return;
+  }
+  struct Four {
+    uint32_t v[4];
+  };
+  const Four four{{v, v, v, v}};
+  uint32_t* const last = p + n - 4;
+  for (; p < last; p += 4) std::memcpy(p, &four, sizeof four);
+  std::memcpy(last, &four, sizeof four);
+}
 
 }  // namespace
 
@@ -201,7 +222,7 @@ void TriangleFill::spans(const Vec2* corners, int n, const Vec2* hole, int holeC
     if constexpr (Blend) {
       for (int64_t x = from; x < to; ++x) line[x] = blend(line[x]);
     } else {
-      std::fill(line + from, line + to, packed);
+      setRow(line + from, to - from, packed);
     }
   };
   for (int64_t y = outline.top; y < outline.end; ++y, line += pitch_) {
