@@ -1,6 +1,7 @@
 #include "engine/render/triangle_fill.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -27,7 +28,7 @@ int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 // To the nearest sixteenth, halves away from zero (inline, unlike lround).
 int64_t toFixed(float v) {
   float s = v * static_cast<float>(kSub);
-  return static_cast<int64_t>(s + (s >= 0 ? 0.5f : -0.5f));
+  return static_cast<int64_t>(s + std::copysign(0.5f, s));
 }
 
 struct Fixed {
@@ -146,12 +147,17 @@ struct Outline {
 
   // False when it covers no row of [y0, y1).
   bool start(const Vec2* corners, int n, int64_t y0, int64_t y1) {
+    // The top corner is the highest, the leftmost of those at one height:
+    // the least of height and column in one key (both are under 2^25 in
+    // size, corners being refused beyond 2^20 pixels), kept without a branch.
     int topAt = 0;
-    int64_t twiceArea = 0, lowest = 0;
+    int64_t twiceArea = 0, lowest = INT64_MIN, topKey = INT64_MAX;
     for (int i = 0; i < n; ++i) {
       v[i] = {toFixed(corners[i].x), toFixed(corners[i].y)};
-      if (v[i].y < v[topAt].y || (v[i].y == v[topAt].y && v[i].x < v[topAt].x)) topAt = i;
-      lowest = i == 0 ? v[i].y : std::max(lowest, v[i].y);
+      const int64_t key = v[i].y * (int64_t{1} << 27) + v[i].x;
+      topAt = key < topKey ? i : topAt;
+      topKey = std::min(topKey, key);
+      lowest = std::max(lowest, v[i].y);
     }
     for (int i = 0; i < n; ++i) {
       const Fixed& p = v[i];
@@ -225,6 +231,24 @@ void TriangleFill::spans(const Vec2* corners, int n, const Vec2* hole, int holeC
       setRow(line + from, to - from, packed);
     }
   };
+  if (!holed) {
+    // Runs of rows between corners, each side's edge held in locals (the
+    // compiler keeps them in registers, not in the outline on the stack).
+    for (int64_t y = outline.top; y < outline.end;) {
+      if (y >= outline.left.until) outline.left.startAt(y);
+      if (y >= outline.right.until) outline.right.startAt(y);
+      const int64_t stop = std::min({outline.left.until, outline.right.until, outline.end});
+      Edge left = outline.left.edge, right = outline.right.edge;
+      for (; y < stop; ++y, line += pitch_) {
+        span(left.col, right.col);
+        left.next();
+        right.next();
+      }
+      outline.left.edge = left;
+      outline.right.edge = right;
+    }
+    return;
+  }
   for (int64_t y = outline.top; y < outline.end; ++y, line += pitch_) {
     int64_t from, to;
     outline.row(y, from, to);
