@@ -1,8 +1,8 @@
 #include "engine/render/triangle_fill.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
