@@ -37,6 +37,20 @@ Vec2 WorldView::toPixel(Vec3 world) const {
   return {(rect_.x + vx * rect_.w) * targetW_, targetH_ - (rect_.y + vy * rect_.h) * targetH_};
 }
 
+WorldView::Projection WorldView::projection() const {
+  // toPixel's sums gathered: x / (2 hh aspect) * rect.w * W, and alike for y.
+  const float hh = ortho_ ? size_ : tanHalf_;
+  return {pos_,
+          right_,
+          up_,
+          forward_,
+          (rect_.x + 0.5f * rect_.w) * targetW_,
+          targetH_ - (rect_.y + 0.5f * rect_.h) * targetH_,
+          rect_.w * targetW_ / (2 * hh * aspect_),
+          rect_.h * targetH_ / (2 * hh),
+          !ortho_};
+}
+
 float WorldView::pixelsPerUnit(Vec3 near) const {
   float hh = ortho_ ? size_ : std::max(depthOf(near), 1e-3f) * tanHalf_;
   return hh > 0 ? targetH_ * rect_.h / (2 * hh) : 0;

@@ -28,6 +28,15 @@ struct WorldView {
   float pixelsPerUnit(Vec3 near) const;
   // Depth of a world point in front of the camera.
   float depthOf(Vec3 world) const;
+  // The mapping toPixel makes, as numbers for mapping many points at once: a
+  // point at (x, y, d) along `right`, `up` and `forward` from `origin` lands
+  // at (cx + sx * x / h, cy - sy * y / h), h = max(d, 1e-3) in perspective, 1 if not.
+  struct Projection {
+    Vec3 origin, right, up, forward;
+    float cx, cy, sx, sy;
+    bool perspective;
+  };
+  Projection projection() const;
 
 private:
   Vec3 pos_, right_, up_, forward_;

@@ -222,10 +222,9 @@ void cutRound(MeshBuilder& s, const SolidRenderer& r) {
 // Per frame scratch, kept so that drawing allocates nothing once it has
 // grown to the scene's size.
 struct FrameScratch {
-  std::vector<Vec3> world;
-  std::vector<float> depth;
+  std::vector<Vec3> seen;  // a solid's corners in the camera's space
   std::vector<Vec2> pixel;
-  std::vector<uint64_t> order;
+  std::vector<uint64_t> order, spare;
   std::vector<SolidFace> sorted;
 };
 
@@ -234,79 +233,121 @@ struct FrameScratch {
 constexpr int kMostCorners = 64 + 1 + 4;
 static_assert(kMostCorners <= TriangleFill::kMaxCorners, "a cut face must still be fillable");
 
-// Cuts one placed solid into lit, projected faces.
+// Solids with more corners than this are first tried against the picture
+// by their bounds alone; smaller ones by their corners, which they need anyway.
+constexpr size_t kBoundsFirstAbove = 16;
+
+// A placed solid seen from the camera: its object's space straight into the
+// camera's (x right, y up, z the depth), so that each corner costs one
+// affine map and a division, however deep the object hangs.
+struct ViewPlacement {
+  Vec3 origin, x, y, z;
+  ViewPlacement(const Placement& t, const WorldView::Projection& p) {
+    const auto seen = [&p](Vec3 v) { return Vec3{v.dot(p.right), v.dot(p.up), v.dot(p.forward)}; };
+    origin = seen(t.origin - p.origin);
+    x = seen(t.x);
+    y = seen(t.y);
+    z = seen(t.z);
+  }
+  Vec3 map(Vec3 q) const { return origin + x * q.x + y * q.y + z * q.z; }
+};
+
+// Cuts one placed solid into lit, projected faces. Points are in the
+// camera's space throughout: the camera sits at the origin.
 struct Cutter {
-  const WorldView& view;
+  WorldView::Projection lens;
+  Vec3 light;  // kLight in the camera's space
   SolidFaces& out;
   FrameScratch& scratch;
-  Vec3 camPos;
   float nearPlane;
   Rect guard;  // pixels: far outside the target, still small enough to fill safely
   float width, height;
 
+  Vec2 pixel(Vec3 c) const {
+    const float inv = lens.perspective ? 1.0f / std::max(c.z, 1e-3f) : 1.0f;
+    return {lens.cx + lens.sx * c.x * inv, lens.cy - lens.sy * c.y * inv};
+  }
   bool inGuard(Vec2 p) const {
     return p.x >= guard.x && p.x <= guard.x + guard.w && p.y >= guard.y && p.y <= guard.y + guard.h;
   }
 
-  // Whether the solid lies wholly off the picture: every corner of its
-  // bounds in front of the camera and beyond the same edge.
-  bool offScreen(const Mesh& m, const Placement& t) const {
-    int left = 0, right = 0, above = 0, below = 0;
-    for (int i = 0; i < 8; ++i) {
-      Vec3 p{(i & 1) ? m.hi.x : m.lo.x, (i & 2) ? m.hi.y : m.lo.y, (i & 4) ? m.hi.z : m.lo.z};
-      Vec3 wp = t.transformPoint(p);
-      if (view.depthOf(wp) < nearPlane) return false;
-      Vec2 px = view.toPixel(wp);
+  // Counts the points wholly off the picture: all in front of the camera
+  // and beyond the same edge.
+  struct Sides {
+    int left = 0, right = 0, above = 0, below = 0, behind = 0, seen = 0;
+    void add(bool inFront, Vec2 px, float w, float h) {
+      ++seen;
+      behind += !inFront;
       left += px.x < 0;
-      right += px.x > width;
+      right += px.x > w;
       above += px.y < 0;
-      below += px.y > height;
+      below += px.y > h;
     }
-    return left == 8 || right == 8 || above == 8 || below == 8;
+    bool off() const {
+      if (behind) return behind == seen;  // nothing in front of the near plane is left
+      return left == seen || right == seen || above == seen || below == seen;
+    }
+  };
+
+  bool offScreen(const Mesh& m, const ViewPlacement& t) const {
+    Sides s;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 c = t.map({(i & 1) ? m.hi.x : m.lo.x, (i & 2) ? m.hi.y : m.lo.y, (i & 4) ? m.hi.z : m.lo.z});
+      s.add(c.z >= nearPlane, pixel(c), width, height);
+    }
+    return s.off();
   }
 
-  void solid(const Mesh& m, const Placement& t) {
-    if (m.faces.empty() || offScreen(m, t)) return;
+  void solid(const Mesh& m, const ViewPlacement& t) {
+    if (m.faces.empty()) return;
     const size_t n = m.points.size();
-    scratch.world.resize(n);
-    scratch.depth.resize(n);
+    const bool boundsFirst = n > kBoundsFirstAbove;
+    if (boundsFirst && offScreen(m, t)) return;
+    scratch.seen.resize(n);
     scratch.pixel.resize(n);
+    Vec3* seen = scratch.seen.data();
+    Vec2* px = scratch.pixel.data();
+    Sides s;
     for (size_t i = 0; i < n; ++i) {
-      Vec3 wp = t.transformPoint(m.points[i]);
-      scratch.world[i] = wp;
-      float z = view.depthOf(wp);
-      scratch.depth[i] = z;
-      if (z >= nearPlane) scratch.pixel[i] = view.toPixel(wp);
+      seen[i] = t.map(m.points[i]);
+      px[i] = pixel(seen[i]);
+      s.add(seen[i].z >= nearPlane, px[i], width, height);
     }
-    const float centreKey = view.depthOf(t.transformPoint(m.keyPoint));
+    // The faces lie within their corners' hull: corners all off one edge
+    // of the picture, or all behind the camera, leave nothing to draw.
+    if (!boundsFirst && s.off()) return;
+    const float centreKey = t.map(m.keyPoint).z;
     for (const Mesh::Face& f : m.faces) face(m, f, centreKey);
   }
 
   void face(const Mesh& m, const Mesh::Face& f, float centreKey) {
     const uint32_t* idx = m.corners.data() + f.first;
-    const Vec3 a = scratch.world[idx[0]], b = scratch.world[idx[1]], d = scratch.world[idx[2]];
+    const Vec3* seen = scratch.seen.data();
+    const Vec2* px = scratch.pixel.data();
+    const Vec3 a = seen[idx[0]], b = seen[idx[1]], d = seen[idx[2]];
     Vec3 n = (b - a).cross(d - a);
-    float len = n.length();
+    const float len = n.length();
     if (len < 1e-9f) return;
-    n = n / len;
-    if (n.dot(a - camPos) > 0) {
+    // Turned away from the camera (at the origin), seen from its back.
+    if (n.dot(a) > 0) {
       if (!(f.flags & Mesh::kTwoSided)) return;
       n = -n;
     }
-    float shade = kAmbient + (1 - kAmbient) * std::max(0.0f, n.dot(kLight));
+    n = n / len;
+    float shade = kAmbient + (1 - kAmbient) * std::max(0.0f, n.dot(light));
     Color col = lit(f.color, shade);
     const bool flat = f.flags & Mesh::kFlatKey;
     bool whole = true;
     float keySum = 0;
     for (uint32_t i = 0; i < f.count + f.hole && whole; ++i) {
-      const float z = scratch.depth[idx[i]];
+      const float z = seen[idx[i]].z;
       if (i < f.count) keySum += z;
-      whole = z >= nearPlane && inGuard(scratch.pixel[idx[i]]);
+      whole = z >= nearPlane && inGuard(px[idx[i]]);
     }
     if (whole) {
       // Wholly in front and on the picture: nothing to cut.
       const auto first = static_cast<uint32_t>(out.corners.size());
-      for (uint32_t i = 0; i < f.count + f.hole; ++i) out.corners.push_back(scratch.pixel[idx[i]]);
+      for (uint32_t i = 0; i < f.count + f.hole; ++i) out.corners.push_back(px[idx[i]]);
       const float key = flat ? centreKey : keySum / static_cast<float>(f.count);
       out.faces.push_back({first, f.count, f.hole, col, key - f.bias});
       return;
@@ -314,13 +355,13 @@ struct Cutter {
     // A face reaching behind the near plane or far off the picture.
     Vec3 in[kMostCorners];
     Vec2 outline[kMostCorners], hole[kMostCorners];
-    for (uint32_t i = 0; i < f.count; ++i) in[i] = scratch.world[idx[i]];
+    for (uint32_t i = 0; i < f.count; ++i) in[i] = seen[idx[i]];
     float key = 0;
     const int k = cut(in, static_cast<int>(f.count), outline, &key);
     if (k < 3) return;
     int h = 0;
     if (f.hole >= 3) {
-      for (uint32_t i = 0; i < f.hole; ++i) in[i] = scratch.world[idx[f.count + i]];
+      for (uint32_t i = 0; i < f.hole; ++i) in[i] = seen[idx[f.count + i]];
       float unused = 0;
       h = cut(in, static_cast<int>(f.hole), hole, &unused);
       if (h < 3) h = 0;
@@ -335,25 +376,25 @@ struct Cutter {
   // The outline of what of a face lies in front of the near plane and near
   // the picture, in pixels, and the mean depth of what is left; the number
   // of its corners (below 3 when nothing is left).
-  int cut(const Vec3* in, int count, Vec2* poly, float* meanDepth) {
+  int cut(const Vec3* in, int count, Vec2* poly, float* meanDepth) const {
     // Cut away what lies before the near plane...
     Vec3 cutPts[kMostCorners];
     int m = 0;
     float keySum = 0;
     for (int i = 0; i < count; ++i) {
       Vec3 p = in[i], q = in[(i + 1) % count];
-      float zp = view.depthOf(p), zq = view.depthOf(q);
+      float zp = p.z, zq = q.z;
       if (zp >= nearPlane) cutPts[m++] = p;
       if ((zp >= nearPlane) != (zq >= nearPlane)) cutPts[m++] = p + (q - p) * ((nearPlane - zp) / (zq - zp));
     }
     if (m < 3) return 0;
-    for (int i = 0; i < m; ++i) keySum += view.depthOf(cutPts[i]);
+    for (int i = 0; i < m; ++i) keySum += cutPts[i].z;
     *meanDepth = keySum / static_cast<float>(m);
     // ...then, on the screen, what lies far outside it (huge pixel values
     // from points just past the near plane are not filled reliably).
     Vec2 next[kMostCorners];
     int k = 0;
-    for (int i = 0; i < m; ++i) poly[k++] = view.toPixel(cutPts[i]);
+    for (int i = 0; i < m; ++i) poly[k++] = pixel(cutPts[i]);
     auto clip = [&](auto inside, auto cross) {
       int r = 0;
       for (int i = 0; i < k && r < kMostCorners - 1; ++i) {
@@ -380,6 +421,27 @@ struct Cutter {
   }
 };
 
+// Sorts the keys by their upper half, a byte at a time from the lowest: each
+// pass keeps the order of equal bytes, so equal keys stay in the order of
+// their lower halves, as they were given. A few thousand faces a frame sort
+// in a fraction of what comparisons take.
+void radixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare) {
+  spare.resize(keys.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    size_t count[256] = {};
+    for (uint64_t k : keys) ++count[(k >> shift) & 0xff];
+    if (count[(keys.front() >> shift) & 0xff] == keys.size()) continue;  // one byte for all: nothing moves
+    size_t at = 0;
+    for (size_t& c : count) {
+      const size_t n = c;
+      c = at;
+      at += n;
+    }
+    for (uint64_t k : keys) spare[count[(k >> shift) & 0xff]++] = k;
+    keys.swap(spare);
+  }
+}
+
 // Far first; faces at the same depth keep the order they were cut in.
 void sortFarFirst(std::vector<SolidFace>& faces, size_t start, FrameScratch& scratch) {
   const size_t n = faces.size() - start;
@@ -395,7 +457,7 @@ void sortFarFirst(std::vector<SolidFace>& faces, size_t start, FrameScratch& scr
     uint32_t key = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
     order.push_back((uint64_t{~key} << 32) | i);
   }
-  std::sort(order.begin(), order.end());
+  radixSort(order, scratch.spare);
   auto& sorted = scratch.sorted;
   sorted.clear();
   for (uint64_t k : order) sorted.push_back(faces[start + static_cast<size_t>(k & 0xffffffffu)]);
@@ -407,12 +469,23 @@ void collectInto(Engine& engine, const WorldView& view, SolidFaces& out, FrameSc
   out.faces.clear();
   const Camera& cam = view.camera;
   float w = static_cast<float>(view.painter.width()), h = static_cast<float>(view.painter.height());
-  Cutter cutter{view, out, scratch, cam.transform().position(), cam.nearClipPlane, Rect{-w, -h, 3 * w, 3 * h}, w, h};
+  const WorldView::Projection lens = view.projection();
+  const Vec3 light{kLight.dot(lens.right), kLight.dot(lens.up), kLight.dot(lens.forward)};
+  Cutter cutter{lens, light, out, scratch, cam.nearClipPlane, Rect{-w, -h, 3 * w, 3 * h}, w, h};
   for (int pass = 0; pass < 2; ++pass) {
     size_t start = out.faces.size();
+    // An object's solids usually come one after another: its placement is
+    // asked of the hierarchy once for them all.
+    const Transform* placed = nullptr;
+    ViewPlacement place(Placement(cam.transform()), lens);
     engine.forEachObjectOfType<SolidRenderer>([&](SolidRenderer& r) {
       if (!r.enabled() || r.backdrop != (pass == 0) || !cam.cullingMask.contains(r.object().layer())) return;
-      cutter.solid(r.mesh(), Placement(r.transform()));
+      const Transform& t = r.transform();
+      if (&t != placed) {
+        place = ViewPlacement(Placement(t), lens);
+        placed = &t;
+      }
+      cutter.solid(r.mesh(), place);
     });
     sortFarFirst(out.faces, start, scratch);
   }
@@ -436,21 +509,35 @@ struct SolidFill final : PixelJob {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   }
 
-  // Stands for the faces in a kept frame's signature.
+  // Stands for the faces in a kept frame's signature. Four sums side by
+  // side over 64-bit words: one chain of multiplies through every corner
+  // cost more than the faces' whole cutting.
   uint64_t content() const {
-    uint64_t h = 1469598103934665603ull;
-    const auto mixValue = [&h](auto v) {
-      uint32_t bits = 0;
-      if constexpr (sizeof v == 4) std::memcpy(&bits, &v, 4);
-      h = (h ^ bits) * 1099511628211ull;
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+    const auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull + (v >> 29); };
+    const auto words = [](const void* data, size_t bytes, auto&& each) {
+      const auto* p = static_cast<const unsigned char*>(data);
+      size_t i = 0;
+      for (; i + 32 <= bytes; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        each(w);
+      }
+      uint64_t w[4] = {0, 0, 0, 0};
+      std::memcpy(w, p + i, bytes - i);
+      each(w);
     };
-    for (const Vec2& c : solids.corners) mixValue(c.x), mixValue(c.y);
-    for (const SolidFace& f : solids.faces) {
-      mixValue(f.first), mixValue(f.count), mixValue(f.hole);
-      mixValue(f.color.r), mixValue(f.color.g), mixValue(f.color.b), mixValue(f.color.a);
-    }
-    mixValue(x0), mixValue(y0), mixValue(x1), mixValue(y1);
-    return h;
+    const auto add = [&](const uint64_t* w) {
+      for (int k = 0; k < 4; ++k) lane[k] = mix(lane[k], w[k]);
+    };
+    words(solids.corners.data(), solids.corners.size() * sizeof(Vec2), add);
+    static_assert(sizeof(SolidFace) == 32, "a face is four words, no padding");
+    words(solids.faces.data(), solids.faces.size() * sizeof(SolidFace), add);
+    const uint64_t tail[4] = {solids.corners.size(), solids.faces.size(),
+                              uint64_t(uint32_t(x0)) | uint64_t(uint32_t(y0)) << 32,
+                              uint64_t(uint32_t(x1)) | uint64_t(uint32_t(y1)) << 32};
+    add(tail);
+    return mix(mix(lane[0], lane[1]), mix(lane[2], lane[3]));
   }
 };
 

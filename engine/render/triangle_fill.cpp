@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -26,7 +28,7 @@ int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 // To the nearest sixteenth, halves away from zero (inline, unlike lround).
 int64_t toFixed(float v) {
   float s = v * static_cast<float>(kSub);
-  return static_cast<int64_t>(s + (s >= 0 ? 0.5f : -0.5f));
+  return static_cast<int64_t>(s + std::copysign(0.5f, s));
 }
 
 struct Fixed {
@@ -68,6 +70,26 @@ struct Edge {
 // the shift rounds down for heights above the picture too.
 int64_t firstRowAtOrBelow(int64_t y) { return -((kSub / 2 - y) >> 4); }
 static_assert(kSub == 16, "firstRowAtOrBelow divides by shifting");
+
+// Sets `n` pixels (n >= 1) from `p` to `v`. Most spans of the solids are a
+// few pixels long, so the length decides as little as it can: up to three
+// pixels are three stores that overlap as needed, longer spans go four
+// pixels to a store, the last four overlapping the ones before.
+inline void setRow(uint32_t* p, int64_t n, uint32_t v) {
+  if (n < 4) {
+    p[0] = v;
+    p[n >> 1] = v;
+    p[n - 1] = v;
+    return;
+  }
+  struct Four {
+    uint32_t v[4];
+  };
+  const Four four{{v, v, v, v}};
+  uint32_t* const last = p + n - 4;
+  for (; p < last; p += 4) std::memcpy(p, &four, sizeof four);
+  std::memcpy(last, &four, sizeof four);
+}
 
 }  // namespace
 
@@ -125,12 +147,17 @@ struct Outline {
 
   // False when it covers no row of [y0, y1).
   bool start(const Vec2* corners, int n, int64_t y0, int64_t y1) {
+    // The top corner is the highest, the leftmost of those at one height:
+    // the least of height and column in one key (both are under 2^25 in
+    // size, corners being refused beyond 2^20 pixels), kept without a branch.
     int topAt = 0;
-    int64_t twiceArea = 0, lowest = 0;
+    int64_t twiceArea = 0, lowest = INT64_MIN, topKey = INT64_MAX;
     for (int i = 0; i < n; ++i) {
       v[i] = {toFixed(corners[i].x), toFixed(corners[i].y)};
-      if (v[i].y < v[topAt].y || (v[i].y == v[topAt].y && v[i].x < v[topAt].x)) topAt = i;
-      lowest = i == 0 ? v[i].y : std::max(lowest, v[i].y);
+      const int64_t key = v[i].y * (int64_t{1} << 27) + v[i].x;
+      topAt = key < topKey ? i : topAt;
+      topKey = std::min(topKey, key);
+      lowest = std::max(lowest, v[i].y);
     }
     for (int i = 0; i < n; ++i) {
       const Fixed& p = v[i];
@@ -201,9 +228,27 @@ void TriangleFill::spans(const Vec2* corners, int n, const Vec2* hole, int holeC
     if constexpr (Blend) {
       for (int64_t x = from; x < to; ++x) line[x] = blend(line[x]);
     } else {
-      std::fill(line + from, line + to, packed);
+      setRow(line + from, to - from, packed);
     }
   };
+  if (!holed) {
+    // Runs of rows between corners, each side's edge held in locals (the
+    // compiler keeps them in registers, not in the outline on the stack).
+    for (int64_t y = outline.top; y < outline.end;) {
+      if (y >= outline.left.until) outline.left.startAt(y);
+      if (y >= outline.right.until) outline.right.startAt(y);
+      const int64_t stop = std::min({outline.left.until, outline.right.until, outline.end});
+      Edge left = outline.left.edge, right = outline.right.edge;
+      for (; y < stop; ++y, line += pitch_) {
+        span(left.col, right.col);
+        left.next();
+        right.next();
+      }
+      outline.left.edge = left;
+      outline.right.edge = right;
+    }
+    return;
+  }
   for (int64_t y = outline.top; y < outline.end; ++y, line += pitch_) {
     int64_t from, to;
     outline.row(y, from, to);

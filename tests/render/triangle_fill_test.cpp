@@ -3,7 +3,8 @@
 // it must never touch: triangles of both windings, with edges through pixel
 // centres, slivers, triangles reaching off the picture, shared edges filled
 // once, nothing for degenerate corners, and blending; convex outlines as
-// their fans of triangles, and rings as their outline less their hole.
+// their fans of triangles, rings as their outline less their hole, and rows
+// of every length exactly their pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,30 @@ TEST(TriangleFill, CoversExactlyThePixelCentresInsideWithinTheClip) {
         }
       EXPECT_EQ(wrong, 0) << rows(p);
       EXPECT_GT(filled, 0);
+    }
+  }
+}
+
+TEST(TriangleFill, RowsOfEveryLengthFillExactlyTheirPixels) {
+  // Boxes one to fifteen pixels wide (and cut by the clip), from every
+  // quarter-pixel start across a few columns: short rows are written by
+  // overlapping stores and long ones four pixels at a time, and neither may
+  // reach a pixel beside the row.
+  for (int wide = 1; wide <= 15; ++wide) {
+    for (int quarter = 0; quarter < 12; ++quarter) {
+      const float left = 2.0f + 0.25f * static_cast<float>(quarter), right = left + static_cast<float>(wide);
+      SCOPED_TRACE("from " + std::to_string(left) + " to " + std::to_string(right));
+      const Vec2 box[4] = {{left, 5.25f}, {right, 5.25f}, {right, 8.75f}, {left, 8.75f}};
+      Picture p;
+      p.filler().fillConvex(box, 4, kInk);
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+          const bool want = inClip(x, y) && cx >= left && cx < right && cy >= 5.25f && cy < 8.75f;
+          wrong += want != (p.at(x, y) != kPaper);
+        }
+      EXPECT_EQ(wrong, 0) << rows(p);
     }
   }
 }
