@@ -122,3 +122,38 @@ TEST_F(ScaledCopiesTest, KeptCopiesGiveThePixelsOfTheStretchedPicture) {
     }
   }
 }
+
+// A big painted picture (a backdrop) is smoothed when stretched; a small
+// pixel picture keeps hard steps between its pixels.
+TEST_F(ScaledCopiesTest, BigPicturesAreSmoothedAndSmallOnesStayCrisp) {
+  auto halves = [](int w, int h, const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s, &left, 0xffff0000);
+    SDL_FillRect(s, &right, 0xff0000ff);
+    EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    return Sprite::fromImage(path, "halves");
+  };
+  const std::string dir = ::testing::TempDir();
+  struct Case {
+    int w;
+    bool smooth;
+  } cases[] = {{512, true}, {8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    auto sprite = halves(c.w, 4, dir + "/halves" + std::to_string(c.w) + ".bmp");
+    ASSERT_NE(sprite, nullptr);
+    // Stretched well past the target's width, with the seam in its middle.
+    const std::vector<Uint32> px =
+        picture([&](Painter& p) { p.drawSprite(*sprite, {float(kW) / 2 - 512, 0, 1024, float(kH)}); });
+    int mixed = 0;
+    for (int x = 0; x < kW; ++x) {
+      const Uint32 v = px[static_cast<size_t>(kH / 2 * kW + x)];
+      const int r = (v >> 16) & 0xff, b = v & 0xff;
+      mixed += (r > 24 && b > 24) ? 1 : 0;
+    }
+    if (c.smooth) EXPECT_GT(mixed, 0);
+    else EXPECT_EQ(mixed, 0);
+  }
+}
