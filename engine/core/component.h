@@ -49,6 +49,13 @@ enum Hook : uint32_t {
   kHookAll = 0xffffffffu,
 };
 
+// The per-frame hooks (fixed step, update, late update) of one class, each
+// called straight rather than looked up through the object's table: the frame
+// calls them for every moving thing.
+struct FrameHookCalls {
+  void (*call[3])(Component&);
+};
+
 class Component : public Trackable {
 public:
   Component() = default;
@@ -122,22 +129,32 @@ private:
   friend struct TypeInfo;
   template <class T> friend struct TypeBuilder;
 
+  // What the frame reads of every component first, then the rest.
   Object* object_ = nullptr;
-  const TypeInfo* type_ = nullptr;
-  uint32_t hookMask_ = kHookAll;
   bool enabled_ = true;
-  bool created_ = false;
   bool started_ = false;
-  bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
   bool destroyRequested_ = false;
+  bool created_ = false;
+  bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
   bool destroyed_ = false;
-  size_t slot_ = 0;  // index in the engine's component list
-  size_t hookSlots_[3] = {0, 0, 0};  // index in each per-frame hook's list
   bool hadRoutines_ = false;
   bool hadInvokes_ = false;
+  uint32_t hookMask_ = kHookAll;
+  uint32_t slot_ = 0;                // index in the engine's component list
+  uint32_t hookSlots_[3] = {0, 0, 0};  // index in each per-frame hook's list
+  const FrameHookCalls* hookCalls_ = nullptr;  // the class's own hooks; null: through the table
+  const TypeInfo* type_ = nullptr;
   RoutineEntry* firstRoutine_ = nullptr;  // this component's routines, in the order started
   RoutineEntry* lastRoutine_ = nullptr;
 };
+
+// Calls through the object's table, for a component whose class was not
+// seen when it was made.
+inline constexpr FrameHookCalls kVirtualFrameHooks = {{
+    [](Component& c) { c.onFixedUpdate(); },
+    [](Component& c) { c.onUpdate(); },
+    [](Component& c) { c.onLateUpdate(); },
+}};
 
 // Which per-frame and contact hooks a class overrides, so the frame and the
 // physics skip the rest.
@@ -156,6 +173,27 @@ constexpr uint32_t hookMaskOf() {
                 !std::is_same_v<decltype(&T::onCollisionExit2D), ContactHook>)
     m |= kHookContacts2D;
   return m;
+}
+
+// T's own hooks called by name, not through the table: a component made as a T
+// (in code or by the registry) is exactly a T, so T's hook is the one that runs.
+template <class T>
+struct FrameHooksOf {
+  static void fixedUpdate(Component& c) {
+    if constexpr (hookMaskOf<T>() & kHookFixedUpdate) static_cast<T&>(c).T::onFixedUpdate();
+  }
+  static void update(Component& c) {
+    if constexpr (hookMaskOf<T>() & kHookUpdate) static_cast<T&>(c).T::onUpdate();
+  }
+  static void lateUpdate(Component& c) {
+    if constexpr (hookMaskOf<T>() & kHookLateUpdate) static_cast<T&>(c).T::onLateUpdate();
+  }
+  static constexpr FrameHookCalls calls = {{&fixedUpdate, &update, &lateUpdate}};
+};
+
+template <class T>
+constexpr const FrameHookCalls* frameHookCallsOf() {
+  return &FrameHooksOf<T>::calls;
 }
 
 }  // namespace engine

@@ -219,7 +219,7 @@ void Engine::runPhase(FramePhase phase) {
         fixedAccumulator_ -= t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        objects_.runHook(kHookFixedUpdate, "onFixedUpdate", [](Component& c) { c.onFixedUpdate(); });
+        objects_.runHook(kHookFixedUpdate, "onFixedUpdate");
         for (auto& s : subsystems_) s->fixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         t.deltaTime = scaled;
@@ -227,11 +227,11 @@ void Engine::runPhase(FramePhase phase) {
       break;
     }
     case FramePhase::Starts: objects_.runStarts(); break;
-    case FramePhase::Updates: objects_.runHook(kHookUpdate, "onUpdate", [](Component& c) { c.onUpdate(); }); break;
+    case FramePhase::Updates: objects_.runHook(kHookUpdate, "onUpdate"); break;
     case FramePhase::Routines: routines_.resumeDue(false); break;
     case FramePhase::NamedCalls: routines_.runDueCalls(); break;
     case FramePhase::LateUpdates:
-      objects_.runHook(kHookLateUpdate, "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
+      objects_.runHook(kHookLateUpdate, "onLateUpdate");
       break;
     case FramePhase::AfterUpdate:
       for (auto& s : subsystems_) s->afterUpdate();

@@ -45,18 +45,10 @@ void Transform::setRotation(Quat q) {
   setLocalRotation(par ? par->rotation().inverse() * q : q);
 }
 
-namespace {
-// Kept out of line so that a root's move, the common one, pays for none of
-// the walk up the parents.
-[[gnu::noinline]] void translateUnderParent(Transform& t, Vec3 delta, Space space) {
-  if (space == Space::Self) delta = t.rotation() * delta;
-  t.setPosition(t.position() + delta);
-}
-}  // namespace
-
-void Transform::translate(Vec3 delta, Space space) {
+void Transform::translateTurned(Vec3 delta, Space space) {
   if (owner_.parent_) {
-    translateUnderParent(*this, delta, space);
+    if (space == Space::Self) delta = rotation() * delta;
+    setPosition(position() + delta);
     return;
   }
   // A root's world placement is its own: the same sums without the walk.

@@ -2,7 +2,9 @@
 // hierarchy and an ordered list of components.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -46,7 +48,7 @@ public:
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
 
-  void translate(Vec3 delta, Space space = Space::Self);
+  inline void translate(Vec3 delta, Space space = Space::Self);
   void rotate(Vec3 eulerDegrees, Space space = Space::Self);
   Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
@@ -68,11 +70,14 @@ public:
 
 private:
   void touch() { ++version_; }
+  // The move of a child, or of a turned root, with the full sums.
+  void translateTurned(Vec3 delta, Space space);
+  // A move reads and writes all but the scale.
   Object& owner_;
   Vec3 localPosition_;
   Quat localRotation_;
-  Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 0;
+  Vec3 localScale_{1, 1, 1};
 };
 
 class Object : public Trackable {
@@ -135,17 +140,18 @@ private:
   void attachTo(Engine* e);
   void propagateActive(bool becameActive);
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  // What every frame's updates read of a moving object comes first, together.
   bool active_ = true;
   bool destroyRequested_ = false;
-  Transform transform_{*this};
+  int layer_ = 0;
   Object* parent_ = nullptr;
+  Time* clock_ = nullptr;  // home()'s clock, read by every update that moves by time
+  Transform transform_{*this};
   Scene* scene_ = nullptr;  // set on roots
   Engine* engine_ = nullptr;
   Engine* home_ = nullptr;
-  Time* clock_ = nullptr;  // home()'s clock, read by every update that moves by time
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -225,7 +231,30 @@ template <class T, class... A>
 T& Object::addComponent(A&&... args) {
   auto c = std::make_unique<T>(std::forward<A>(args)...);
   c->hookMask_ = hookMaskOf<T>();
+  c->hookCalls_ = frameHookCallsOf<T>();
   return static_cast<T&>(addComponent(std::move(c)));
+}
+
+// A rotation that does not turn: exactly (0, 0, 0, 1), every zero positive.
+inline bool turnsNothing(const Quat& q) {
+  static constexpr Quat kNone{};
+  return std::memcmp(&q, &kNone, sizeof q) == 0;
+}
+
+// Most movers are roots that are not turned, and move every frame, so their
+// move is made here with no sums for the turn. For a finite step the full
+// turn by no turn gives back each part as it is, but for a zero part, which
+// it makes positive whatever its sign; adding a positive zero does the same,
+// so the position comes out bit for bit as through the full turn.
+inline void Transform::translate(Vec3 delta, Space space) {
+  if (!owner_.parent_ && (space == Space::World || (turnsNothing(localRotation_) && std::isfinite(delta.x) &&
+                                                    std::isfinite(delta.y) && std::isfinite(delta.z)))) {
+    if (space == Space::Self) delta = {delta.x + 0.0f, delta.y + 0.0f, delta.z + 0.0f};
+    localPosition_ += delta;
+    touch();
+    return;
+  }
+  translateTurned(delta, space);
 }
 
 inline Handle<Transform>::Handle(Transform* t) { reset(t); }

@@ -48,12 +48,36 @@ void ObjectStore::runStarts() {
   pendingStart_.resize(kept);
 }
 
+void ObjectStore::runHook(uint32_t mask, const char* name) {
+  const int h = frameHookIndex(mask);
+  const std::vector<HookEntry>& list = hookLists_[h];
+  // Components added by a hook wait for the next frame.
+  const size_t n = list.size();
+  // The component and object a few places on are asked of memory while this
+  // one runs, so a scene larger than the caches waits less for them.
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < n; ++i) {
+    // Read through the list each time: a hook that adds a component may move it.
+    if (i + kAhead < n) {
+      const HookEntry& next = list[i + kAhead];
+      __builtin_prefetch(next.component);
+      __builtin_prefetch(next.object);
+    }
+    Component* c = list[i].component;
+    if (!c || !c->started_ || !c->enabled_ || c->destroyRequested_) continue;
+    Object* o = list[i].object;
+    if (!o->activeInHierarchy()) continue;
+    void (*call)(Component&) = list[i].call;
+    guardHook(*c, name, [c, call] { call(*c); });
+  }
+}
+
 void ObjectStore::closeGaps() {
   if (!componentsDirty_) return;
   size_t w = 0;
   for (size_t i = 0; i < components_.size(); ++i)
     if (components_[i]) {
-      components_[i]->slot_ = w;
+      components_[i]->slot_ = static_cast<uint32_t>(w);
       components_[w++] = components_[i];
     }
   components_.resize(w);
@@ -61,8 +85,8 @@ void ObjectStore::closeGaps() {
     auto& list = hookLists_[h];
     size_t k = 0;
     for (size_t i = 0; i < list.size(); ++i)
-      if (list[i]) {
-        list[i]->hookSlots_[h] = k;
+      if (list[i].component) {
+        list[i].component->hookSlots_[h] = static_cast<uint32_t>(k);
         list[k++] = list[i];
       }
     list.resize(k);
@@ -72,13 +96,14 @@ void ObjectStore::closeGaps() {
 
 void ObjectStore::enter(Component& c) {
   ++structure_;
-  c.slot_ = components_.size();
+  c.slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&c);
   static constexpr uint32_t kBits[kFrameHooks] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
+  const FrameHookCalls& calls = c.hookCalls_ ? *c.hookCalls_ : kVirtualFrameHooks;
   for (int h = 0; h < kFrameHooks; ++h)
     if (c.hookMask_ & kBits[h]) {
-      c.hookSlots_[h] = hookLists_[h].size();
-      hookLists_[h].push_back(&c);
+      c.hookSlots_[h] = static_cast<uint32_t>(hookLists_[h].size());
+      hookLists_[h].push_back({&c, c.object_, calls.call[h]});
     }
   listComponent(c);
   pendingStart_.push_back(&c);
@@ -91,25 +116,28 @@ size_t ObjectStore::nextTypeSlot() {
   return next++;
 }
 
-bool ObjectStore::TypeList::admits(Component* c) {
-  const std::type_info* t = &typeid(*c);
-  for (auto& [type, yes] : seen)
-    if (type == t) return yes;
-  bool yes = cast(c) != nullptr;
-  seen.emplace_back(t, yes);
-  return yes;
+ObjectStore::Membership& ObjectStore::membershipOf(Component& c) {
+  Membership& m = memberships_[&typeid(c)];
+  // Lists made since the class was last met are asked about it once.
+  for (; m.asked < listOrder_.size(); ++m.asked) {
+    const size_t slot = listOrder_[m.asked];
+    if (void* t = typeLists_[slot]->cast(&c))
+      m.lists.push_back({slot, static_cast<char*>(t) - reinterpret_cast<char*>(&c)});
+  }
+  return m;
 }
 
 void ObjectStore::listComponent(Component& c) {
-  for (auto& list : typeLists_)
-    if (list) list->add(c);
+  if (listOrder_.empty()) return;
+  char* at = reinterpret_cast<char*>(&c);
+  for (const Membership::In& in : membershipOf(c).lists) typeLists_[in.slot]->members.push_back({&c, at + in.offset});
 }
 
 void ObjectStore::unlistComponent(Component& c) {
-  for (auto& list : typeLists_) {
-    if (!list || !list->admits(&c)) continue;
+  if (listOrder_.empty()) return;
+  for (const Membership::In& in : membershipOf(c).lists) {
     // Scenes end from their last object back, so the one wanted is near the end.
-    auto& m = list->members;
+    auto& m = typeLists_[in.slot]->members;
     auto it = std::find_if(m.rbegin(), m.rend(), [&](const TypeList::Member& x) { return x.component == &c; });
     if (it != m.rend()) m.erase(std::next(it).base());
   }
@@ -300,7 +328,7 @@ void ObjectStore::destroyComponentNow(Component& c) {
     components_[c.slot_] = nullptr;
     for (int h = 0; h < kFrameHooks; ++h) {
       auto& list = hookLists_[h];
-      if (c.hookSlots_[h] < list.size() && list[c.hookSlots_[h]] == &c) list[c.hookSlots_[h]] = nullptr;
+      if (c.hookSlots_[h] < list.size() && list[c.hookSlots_[h]].component == &c) list[c.hookSlots_[h]] = {};
     }
     unlistComponent(c);
   }

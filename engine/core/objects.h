@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -76,9 +77,9 @@ public:
   void noteStructureChange() { ++structure_; }
 
   // ---- the frame's share
-  // Calls `hook` (one of the per-frame hooks) of every started, active and
-  // enabled component that has it.
-  template <class F> void runHook(uint32_t mask, const char* name, F&& hook);
+  // Calls one of the per-frame hooks (kHookFixedUpdate, kHookUpdate or
+  // kHookLateUpdate) of every started, active and enabled component that has it.
+  void runHook(uint32_t mask, const char* name);
   void runStarts();
   void runDestruction();
   void closeGaps();
@@ -100,13 +101,19 @@ private:
       void* asType;
     };
     std::vector<Member> members;
-    // What `matches` said of each concrete class seen so far.
-    std::vector<std::pair<const std::type_info*, bool>> seen;
-    bool admits(Component* c);
-    void add(Component& c) {
-      if (admits(&c)) members.push_back({&c, cast(&c)});
-    }
   };
+  // The type lists one concrete class belongs to, and where the listed type
+  // sits inside it, found once per class so that making or ending a component
+  // touches only its own lists.
+  struct Membership {
+    struct In {
+      size_t slot;
+      std::ptrdiff_t offset;
+    };
+    std::vector<In> lists;
+    size_t asked = 0;  // how many of listOrder_ the class has been checked against
+  };
+  Membership& membershipOf(Component& c);
   static size_t nextTypeSlot();
   template <class T> static size_t typeSlot() {
     static const size_t slot = nextTypeSlot();
@@ -121,6 +128,13 @@ private:
   static int frameHookIndex(uint32_t mask) {
     return mask == kHookFixedUpdate ? 0 : mask == kHookUpdate ? 1 : 2;
   }
+  // A component with the hook, its object and the hook's call, side by side
+  // so that the walk reads them in a row.
+  struct HookEntry {
+    Component* component;
+    Object* object;
+    void (*call)(Component&);
+  };
   void enter(Component& c);
 
   void placeRoot(std::unique_ptr<Object> o, Object* parent);
@@ -134,7 +148,7 @@ private:
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> components_;
-  std::vector<Component*> hookLists_[kFrameHooks];
+  std::vector<HookEntry> hookLists_[kFrameHooks];
   uint64_t structure_ = 0;
   uint64_t startsLookedAt_ = ~uint64_t{0};
   std::vector<Handle<Component>> pendingStart_;
@@ -142,6 +156,8 @@ private:
   std::vector<Handle<Object>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
   mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by typeSlot
+  mutable std::vector<size_t> listOrder_;                     // typeLists_' slots in the order made
+  std::unordered_map<const std::type_info*, Membership> memberships_;
 };
 
 template <class T> const std::vector<ObjectStore::TypeList::Member>& ObjectStore::membersOf() const {
@@ -151,8 +167,10 @@ template <class T> const std::vector<ObjectStore::TypeList::Member>& ObjectStore
     auto list = std::make_unique<TypeList>();
     list->cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
     for (Component* c : components_)
-      if (c) list->add(*c);
+      if (c)
+        if (void* t = componentAs<T>(c)) list->members.push_back({c, t});
     typeLists_[slot] = std::move(list);
+    listOrder_.push_back(slot);
   }
   return typeLists_[slot]->members;
 }
@@ -179,16 +197,6 @@ void ObjectStore::forEachOfType(F&& f) const {
   for (auto& [c, t] : membersOf<T>()) {
     if (c->destroyRequested() || !c->object().activeInHierarchy()) continue;
     f(*static_cast<T*>(t));
-  }
-}
-
-template <class F> void ObjectStore::runHook(uint32_t mask, const char* name, F&& hook) {
-  // Components added by a hook wait for the next frame.
-  const std::vector<Component*>& list = hookLists_[frameHookIndex(mask)];
-  size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) guardHook(*c, name, [&] { hook(*c); });
   }
 }
 

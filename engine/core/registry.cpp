@@ -40,6 +40,7 @@ std::unique_ptr<Component> TypeInfo::make() const {
   auto c = create();
   c->type_ = this;
   c->hookMask_ = hookMask;
+  c->hookCalls_ = hookCalls;
   return c;
 }
 

@@ -100,6 +100,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   uint32_t hookMask = kHookAll;
+  const FrameHookCalls* hookCalls = nullptr;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
@@ -201,6 +202,7 @@ struct Registration {
   Registration(const std::string& name, F describe) {
     TypeInfo& info = Registry::instance().add(name, typeid(T));
     info.hookMask = hookMaskOf<T>();
+    info.hookCalls = frameHookCallsOf<T>();
     info.create = [] { return std::unique_ptr<Component>(new T()); };
     TypeBuilder<T> b{info};
     describe(b);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +234,61 @@ TEST_F(LookupTest, InterfacesAreFoundWhereverTheySitInTheObject) {
     EXPECT_EQ(e.findObjectsOfType<Mover>(), (std::vector<Mover*>{&w, &f}));
     EXPECT_EQ(f.object().getComponent<Padding>(), static_cast<Padding*>(&f));
   }
+}
+
+// A list asked for late must still learn the classes met before it: those
+// made, and those ended, after it was first asked for.
+TEST_F(LookupTest, AListAskedForLateKnowsTheClassesMetBeforeIt) {
+  std::vector<Object*> made;
+  for (int i = 0; i < 6; ++i) {
+    Object& o = e.createObject("o");
+    if (i % 3 == 0) o.addComponent<Walker>();
+    if (i % 3 == 1) o.addComponent<Flyer>();
+    o.addComponent<Tracked>();
+    made.push_back(&o);
+  }
+  e.runFrames(1);
+  // The Tracked list exists before the Mover one: ending and making
+  // components now must keep both right.
+  ASSERT_EQ(e.findObjectsOfType<Tracked>(), walked<Tracked>(e));
+  e.destroy(made[0]);
+  e.runFrames(1);
+  ASSERT_EQ(e.findObjectsOfType<Mover>(), walked<Mover>(e));
+  e.destroy(made[1]);
+  e.destroy(made[3]->getComponent<Walker>());
+  e.createObject("late").addComponent<Walker>();
+  e.createObject("later").addComponent<Flyer>();
+  e.runFrames(1);
+  EXPECT_EQ(e.findObjectsOfType<Mover>(), walked<Mover>(e));
+  EXPECT_EQ(e.findObjectsOfType<Tracked>(), walked<Tracked>(e));
+  EXPECT_EQ(e.findObjectsOfType<Mover>().size(), 3u);
+}
+
+// A frame hook calls the class's own override whichever way the component
+// was made: in code as its class, handed over already made (its class not
+// told), or inheriting the hook from a class between it and Component.
+class Stepper : public Component {
+public:
+  std::string* log = nullptr;
+  void onUpdate() override { *log += 'S'; }
+  void onLateUpdate() override { *log += 's'; }
+};
+class FasterStepper : public Stepper {
+public:
+  void onUpdate() override { *log += 'F'; }
+};
+class QuietStepper : public Stepper {};
+
+TEST_F(LookupTest, FrameHooksCallTheClassesOwnOverride) {
+  std::string log;
+  e.createObject("a").addComponent<FasterStepper>().log = &log;
+  auto& given = e.createObject("b").addComponent(std::make_unique<FasterStepper>());
+  static_cast<FasterStepper&>(given).log = &log;
+  e.createObject("c").addComponent<QuietStepper>().log = &log;
+  auto& asBase = e.createObject("d").addComponent(std::unique_ptr<Stepper>(new QuietStepper));
+  static_cast<Stepper&>(asBase).log = &log;
+  e.runFrames(1);
+  EXPECT_EQ(log, "FFSSssss");
 }
 
 TEST_F(LookupTest, RoutinesBelongToTheirOwnComponentOnly) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "support/core_fixture.h"
 
@@ -51,6 +53,41 @@ TEST(Transform, HierarchyAndAxes) {
   o.transform().rotate({0, 0, 15}, Space::Self);
   EXPECT_NEAR(o.transform().eulerAngles().z, 45, 1e-3);
   EXPECT_NEAR(o.transform().up().x, -std::sin(45 * kDegToRad), 1e-5);
+}
+
+// A root's move in its own axes lands bit for bit where turning the step by
+// its rotation and adding it puts it, for every kind of step and rotation:
+// signed zeros, the smallest and largest numbers, infinities and not-numbers,
+// no turn at all and turns that only look like none.
+TEST(Transform, AMoveInOwnAxesLandsExactlyWhereTheTurnedStepDoes) {
+  Engine e(testing_support::coreOptions());
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float parts[] = {0.0f, -0.0f, 1.0f, -2.5f, 1e-40f, -1e-40f, 3e38f, -3e38f, 0.1f, inf, -inf, nan};
+  const Vec3 starts[] = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {5, -0.0f, 0}, {-3e38f, 1e-40f, 2}};
+  const Quat turns[] = {{}, {-0.0f, 0, 0, 1}, {0, 0, -0.0f, 1}, Quat::euler({0, 0, 90}), Quat::euler({10, 20, 30})};
+  auto& o = e.createObject("o");
+  int checked = 0;
+  for (const Quat& q : turns)
+    for (const Vec3& start : starts)
+      for (float x : parts)
+        for (float y : parts)
+          for (float z : {0.0f, -0.0f, 7.0f, nan}) {
+            const Vec3 step{x, y, z};
+            o.transform().setLocalRotation(q);
+            o.transform().setLocalPosition(start);
+            const Quat held = o.transform().localRotation();
+            const Vec3 want = start + held * step;
+            const uint64_t version = o.transform().version();
+            o.transform().translate(step);
+            const Vec3 got = o.transform().localPosition();
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << "step " << x << " " << y << " " << z << " from " << start.x << " " << start.y << " " << start.z
+                << " turned by " << held.x << " " << held.y << " " << held.z << " " << held.w;
+            ASSERT_EQ(o.transform().version(), version + 1);
+            ++checked;
+          }
+  EXPECT_EQ(checked, 5 * 4 * 12 * 12 * 4);
 }
 
 TEST(Objects, ActiveInHierarchy) {
