@@ -229,9 +229,6 @@ void DrawList::settle() {
   const SDL_Rect target{0, 0, width_, height_};
   SDL_Rect clip = target;
   uint32_t drawColor = 0, drawBlend = SDL_BLENDMODE_BLEND;
-  struct TextureState {
-    uint32_t tint = 0xffffffffu, blend = SDL_BLENDMODE_BLEND, known = 0;
-  };
   std::unordered_map<SDL_Texture*, TextureState> textures;
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
@@ -240,24 +237,9 @@ void DrawList::settle() {
       case Op::DrawBlend: drawBlend = c.value; continue;
       case Op::Clip: clip = meet(whole(c.box), target); continue;
       case Op::NoClip: clip = target; continue;
-      case Op::TextureColor: {
-        TextureState& t = textures[c.texture];
-        t.tint = (t.tint & 0xff000000u) | (c.value & 0xffffffu);
-        t.known |= 1;
-        continue;
-      }
-      case Op::TextureAlpha: {
-        TextureState& t = textures[c.texture];
-        t.tint = (t.tint & 0xffffffu) | (c.value << 24);
-        t.known |= 2;
-        continue;
-      }
-      case Op::TextureBlend: {
-        TextureState& t = textures[c.texture];
-        t.blend = c.value;
-        t.known |= 4;
-        continue;
-      }
+      case Op::TextureColor:
+      case Op::TextureAlpha:
+      case Op::TextureBlend: followTexture(c, textures[c.texture]); continue;
       default: break;
     }
     if (i < first_) continue;
@@ -587,6 +569,24 @@ size_t DrawList::replay(SDL_Renderer* target, bool mergeRuns) const {
   return calls;
 }
 
+void DrawList::followTexture(const Command& c, TextureState& t) {
+  switch (c.op) {
+    case Op::TextureColor:
+      t.tint = (t.tint & 0xff000000u) | (c.value & 0xffffffu);
+      t.known |= 1;
+      break;
+    case Op::TextureAlpha:
+      t.tint = (t.tint & 0xffffffu) | (c.value << 24);
+      t.known |= 2;
+      break;
+    case Op::TextureBlend:
+      t.blend = c.value;
+      t.known |= 4;
+      break;
+    default: break;
+  }
+}
+
 size_t DrawList::replayMerged(SDL_Renderer* target) const {
   // What a shape's look depends on besides its vertices.
   struct Look {
@@ -598,10 +598,6 @@ size_t DrawList::replayMerged(SDL_Renderer* target) const {
       return texture == o.texture && blend == o.blend && tint == o.tint && clipped == o.clipped &&
              (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
     }
-  };
-  struct TextureState {
-    uint32_t tint = 0xffffffff, blend = SDL_BLENDMODE_BLEND;
-    int known = 0;  // bit 0: colour, 1: alpha, 2: blending set in this frame
   };
   std::unordered_map<SDL_Texture*, TextureState> textures;
   // Start from a known state: blending on, no clip (as every frame leaves it).
@@ -664,24 +660,9 @@ size_t DrawList::replayMerged(SDL_Renderer* target) const {
         clipped = c.op == Op::Clip;
         clip = whole(c.box);
         break;
-      case Op::TextureColor: {
-        TextureState& t = textures[c.texture];
-        t.tint = (t.tint & 0xff000000u) | (c.value & 0xffffffu);
-        t.known |= 1;
-        break;
-      }
-      case Op::TextureAlpha: {
-        TextureState& t = textures[c.texture];
-        t.tint = (t.tint & 0xffffffu) | (c.value << 24);
-        t.known |= 2;
-        break;
-      }
-      case Op::TextureBlend: {
-        TextureState& t = textures[c.texture];
-        t.blend = c.value;
-        t.known |= 4;
-        break;
-      }
+      case Op::TextureColor:
+      case Op::TextureAlpha:
+      case Op::TextureBlend: followTexture(c, textures[c.texture]); break;
       default: break;
     }
     if (c.op != Op::Geometry) {

@@ -114,6 +114,13 @@ private:
     uint64_t hash = 1469598103934665603ull;  // of the call and its arguments
   };
   static bool draws(Op op);
+  // A texture's tint (colour and alpha) and blending as this frame's calls set them.
+  struct TextureState {
+    uint32_t tint = 0xffffffffu, blend = SDL_BLENDMODE_BLEND;
+    uint32_t known = 0;  // bit 0: colour, 1: alpha, 2: blending set in this frame
+  };
+  // Follows a call that sets a texture's tint or blending into `t`.
+  static void followTexture(const Command& c, TextureState& t);
   void replayOne(SDL_Renderer* target, const Command& c) const;
   size_t replayMerged(SDL_Renderer* target) const;
   bool coversAll(const Command& c, size_t index, const SDL_FRect& clip, SDL_BlendMode drawBlend,
