@@ -47,8 +47,6 @@ std::filesystem::path findFont(bool bold) {
 }
 
 constexpr size_t kTextCacheLimit = 512;
-// Pictures this wide or tall are painted art, scaled smoothly.
-constexpr int kSmoothPictureSide = 256;
 // A shape bigger than this is always filled directly: its picture would
 // take a large part of the budget.
 constexpr size_t kShapePictureLimit = 4u << 20;
@@ -474,9 +472,8 @@ SDL_Texture* Painter::textureFor(const Sprite& sprite) {
   if (!tex) Log::error("could not make a texture for sprite '" + sprite.name() + "': " + SDL_GetError());
   else {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    // Painted pictures (backdrops) are drawn at up to twice their pixels on tall and big
-    // screens: smooth them. Small pixel pictures stay crisp.
-    if (surf->w >= kSmoothPictureSide || surf->h >= kSmoothPictureSide) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // Painted pictures (backdrops) are drawn at up to twice their pixels on tall and big screens.
+    if (paintedPicture(surf->w, surf->h)) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   }
   textures_[sprite.id()] = tex;
   // Pictures without a see-through pixel are copied without blending when untinted.

@@ -49,7 +49,7 @@ SDL_Surface* loadImage(const std::string& path) {
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   if (!s) throw std::runtime_error("could not convert the image " + path + ": " + SDL_GetError());
-  bleedIntoClear(s);
+  if (paintedPicture(s->w, s->h)) bleedIntoClear(s);
   return s;
 }
 

@@ -84,6 +84,11 @@ private:
 // logged error when it is missing or broken).
 std::shared_ptr<Sprite> findSprite(Engine& engine, const std::string& name, std::string* error = nullptr);
 
+// A picture this wide or tall is painted art rather than pixel art: it is
+// drawn smoothed when stretched, so it is loaded with its clear edges
+// coloured in (below). Small pixel pictures stay crisp.
+inline bool paintedPicture(int width, int height) { return width >= 256 || height >= 256; }
+
 // Gives every fully clear pixel of an ARGB8888 picture that touches a visible
 // one the mean colour of its visible neighbours (its alpha stays 0), out to
 // `reach` pixels. A picture drawn smoothed then shades its edges with its own
