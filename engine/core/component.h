@@ -3,7 +3,9 @@
 // disabled and destroyed, and when contacts begin and end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -60,6 +62,11 @@ class Component : public Trackable {
 public:
   Component() = default;
   ~Component() override;
+  // Components are made from the scene's memory (engine/core/block_pool.h).
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
 
   Object& object() const { return *object_; }
   Transform& transform() const;

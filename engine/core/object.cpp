@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/engine.h"
 
 namespace engine {
 
 // ---- Transform -------------------------------------------------------------
 
-Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+Transform* Transform::parent() const { return object().parent_ ? &object().parent_->transform_ : nullptr; }
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
@@ -46,7 +47,7 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::translateTurned(Vec3 delta, Space space) {
-  if (owner_.parent_) {
+  if (object().parent_) {
     if (space == Space::Self) delta = rotation() * delta;
     setPosition(position() + delta);
     return;
@@ -64,15 +65,15 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
     setRotation(r * rotation());
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+int Transform::childCount() const { return static_cast<int>(object().children_.size()); }
 
 Transform* Transform::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
-  return &owner_.children_[index]->transform_;
+  return &object().children_[index]->transform_;
 }
 
 Transform* Transform::find(const std::string& path) const {
-  const Object* cur = &owner_;
+  const Object* cur = &object();
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
@@ -92,8 +93,8 @@ Transform* Transform::find(const std::string& path) const {
 }
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
-  Object& me = owner_;
-  Object* np = newParent ? &newParent->owner_ : nullptr;
+  Object& me = object();
+  Object* np = newParent ? &newParent->object() : nullptr;
   if (np == me.parent_) return;
   for (Object* a = np; a; a = a->parent_)
     if (a == &me) return;  // would make a cycle
@@ -142,6 +143,40 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
 // ---- Object ------------------------------------------------------------------
 
 Object::Object(std::string name) : name_(std::move(name)) {}
+
+// Under the address checker each object is a heap block of its own, so that
+// it checks them one by one and finds any left undeleted.
+#if defined(__SANITIZE_ADDRESS__)
+void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  ::operator delete(block, size, align);
+}
+void* Component::operator new(std::size_t size) { return ::operator new(size); }
+void* Component::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void Component::operator delete(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+void Component::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  ::operator delete(block, size, align);
+}
+#else
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  static_assert(alignof(Object) <= BlockPool::kLine);
+  (void)align;
+  return sceneMemory().take(size);
+}
+void Object::operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+  sceneMemory().give(block, size);
+}
+void* Component::operator new(std::size_t size) { return sceneMemory().take(size); }
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+  if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator new(size, align);
+  return sceneMemory().take(size);
+}
+void Component::operator delete(void* block, std::size_t size) noexcept { sceneMemory().give(block, size); }
+void Component::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator delete(block, size, align);
+  sceneMemory().give(block, size);
+}
+#endif
 
 Object::~Object() {
   children_.clear();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -27,9 +28,8 @@ enum class Space { Self, World };
 // Placement of an object relative to its parent (or the world for a root).
 class Transform {
 public:
-  explicit Transform(Object& owner) : owner_(owner) {}
-
-  Object& object() const { return owner_; }
+  // The object this transform is part of; a transform lives only inside one.
+  inline Object& object() const;
 
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
@@ -69,11 +69,14 @@ public:
   uint64_t version() const { return version_; }
 
 private:
+  friend class Object;
+  friend class ObjectStore;
+  Transform() = default;
   void touch() { ++version_; }
   // The move of a child, or of a turned root, with the full sums.
   void translateTurned(Vec3 delta, Space space);
-  // A move reads and writes all but the scale.
-  Object& owner_;
+  // A move reads and writes all but the scale. The object is found from
+  // where the transform sits in it, so a move reads no pointer to it.
   Vec3 localPosition_;
   Quat localRotation_;
   uint64_t version_ = 0;
@@ -84,6 +87,9 @@ class Object : public Trackable {
 public:
   explicit Object(std::string name = "Object");
   ~Object() override;
+  // Objects are made from the scene's memory (engine/core/block_pool.h).
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
@@ -139,17 +145,21 @@ private:
 
   void attachTo(Engine* e);
   void propagateActive(bool becameActive);
+  static constexpr std::size_t transformAt();
 
-  // What every frame's updates read of a moving object comes first, together.
-  bool active_ = true;
+  Scene* scene_ = nullptr;  // set on roots
+  Engine* engine_ = nullptr;
+  Engine* home_ = nullptr;
+  // What every frame's updates read of a moving object, alone in one cache
+  // line: its switches, its parent, its clock and its place and turn (the
+  // scale follows in the next). A scene of thousands of movers is read a line
+  // an object rather than two or three.
+  alignas(64) bool active_ = true;
   bool destroyRequested_ = false;
   int layer_ = 0;
   Object* parent_ = nullptr;
   Time* clock_ = nullptr;  // home()'s clock, read by every update that moves by time
-  Transform transform_{*this};
-  Scene* scene_ = nullptr;  // set on roots
-  Engine* engine_ = nullptr;
-  Engine* home_ = nullptr;
+  Transform transform_;
   std::string name_;
   std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Object>> children_;
@@ -247,7 +257,7 @@ inline bool turnsNothing(const Quat& q) {
 // it makes positive whatever its sign; adding a positive zero does the same,
 // so the position comes out bit for bit as through the full turn.
 inline void Transform::translate(Vec3 delta, Space space) {
-  if (!owner_.parent_ && (space == Space::World || (turnsNothing(localRotation_) && std::isfinite(delta.x) &&
+  if (!object().parent_ && (space == Space::World || (turnsNothing(localRotation_) && std::isfinite(delta.x) &&
                                                     std::isfinite(delta.y) && std::isfinite(delta.z)))) {
     if (space == Space::Self) delta = {delta.x + 0.0f, delta.y + 0.0f, delta.z + 0.0f};
     localPosition_ += delta;
@@ -255,6 +265,17 @@ inline void Transform::translate(Vec3 delta, Space space) {
     return;
   }
   translateTurned(delta, space);
+}
+
+// Objects are not of standard layout (they are tracked through a virtual
+// base), so the place of their transform is asked of the compiler directly.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t Object::transformAt() { return offsetof(Object, transform_); }
+#pragma GCC diagnostic pop
+
+inline Object& Transform::object() const {
+  return *reinterpret_cast<Object*>(reinterpret_cast<char*>(const_cast<Transform*>(this)) - Object::transformAt());
 }
 
 inline Handle<Transform>::Handle(Transform* t) { reset(t); }

@@ -55,13 +55,16 @@ void ObjectStore::runHook(uint32_t mask, const char* name) {
   const size_t n = list.size();
   // The component and object a few places on are asked of memory while this
   // one runs, so a scene larger than the caches waits less for them.
-  constexpr size_t kAhead = 4;
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
     // Read through the list each time: a hook that adds a component may move it.
     if (i + kAhead < n) {
+      // What a hook reads of them: the component's flags and object, and the
+      // object's flags and transform, which may straddle a line.
       const HookEntry& next = list[i + kAhead];
-      __builtin_prefetch(next.component);
-      __builtin_prefetch(next.object);
+      __builtin_prefetch(&next.component->object_);
+      __builtin_prefetch(&next.object->active_);
+      __builtin_prefetch(&next.object->transform_.version_);
     }
     Component* c = list[i].component;
     if (!c || !c->started_ || !c->enabled_ || c->destroyRequested_) continue;

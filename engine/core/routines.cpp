@@ -18,16 +18,18 @@ namespace engine {
 // so that stopping or counting them never walks anyone else's; the list is
 // let go of when the component goes (detachRoutines).
 struct RoutineEntry {
+  // What a frame reads of a routine that is due comes first, in one line.
   Routine::Handle h;
   Component* owner = nullptr;
-  Handle<Component> ownerHandle;
-  std::string name;
   bool dead = false;
   bool running = false;
-  bool queued = false;  // held by the time queue, which frees it last
-  bool listed = false;  // in its owner's list
+  bool queued = false;     // held by the time queue, which frees it last
+  bool listed = false;     // in its owner's list
+  bool ownerGone = false;  // the owner went away (detachRoutines); `owner` dangles
+  long long queuedFrame = 0;  // the frame its wait in the time queue began
   RoutineEntry* prev = nullptr;
   RoutineEntry* next = nullptr;
+  std::string name;
 
   void unlist() {
     if (!listed) return;
@@ -43,6 +45,7 @@ void detachRoutines(Component& owner) {
     RoutineEntry* next = e->next;
     e->prev = e->next = nullptr;
     e->listed = false;
+    e->ownerGone = true;
     e = next;
   }
   owner.firstRoutine_ = owner.lastRoutine_ = nullptr;
@@ -131,7 +134,7 @@ void Wait::await_suspend(Routine::Handle h) {
   if (kind == WaitKind::RealSeconds) w.target = (t ? t->unscaledTime : 0) + seconds;
 }
 
-Routines::Routines(const Time& clock) : clock_(clock), ended_(std::make_unique<Entry>()) { ended_->dead = true; }
+Routines::Routines(const Time& clock) : clock_(clock) {}
 
 Routines::~Routines() { clear(); }
 
@@ -145,6 +148,7 @@ void Routines::clear() {
   endOfFrameWaiters_.clear();
   routines_.clear();
   spare_.clear();
+  endedHeld_ = 0;
   calls_.clear();
 }
 
@@ -160,7 +164,13 @@ void Routines::finish(Entry& e) {
   }
   e.h.destroy();
   e.h = {};
+  markEnded(e);
+}
+
+void Routines::markEnded(Entry& e) {
+  if (e.dead) return;
   e.dead = true;
+  ++endedHeld_;
 }
 
 // Files a routine that has just suspended under what it waits for: scaled
@@ -170,8 +180,8 @@ void Routines::file(Entry& e) {
   WaitState& w = e.h.promise().wait;
   if (w.kind == WaitKind::Seconds) {
     e.queued = true;
-    timeQueue_.push_back({w.target, w.frame, &e});
-    std::push_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
+    e.queuedFrame = w.frame;
+    timeQueue_.push(w.target, &e);
   } else if (w.kind == WaitKind::EndOfFrame) {
     endOfFrameWaiters_.push_back(&e);
   } else {
@@ -209,7 +219,6 @@ void Routines::start(Component& owner, Routine::Handle h, std::string name) {
   }
   entry->h = h;
   entry->owner = &owner;
-  entry->ownerHandle.reset(&owner);
   entry->name = std::move(name);
   Entry* e = entry.get();
   routines_.push_back(std::move(entry));
@@ -227,7 +236,7 @@ void Routines::stop(Component& owner, const std::string* name) {
   for (Entry* r = owner.firstRoutine_; r; r = r == last ? nullptr : r->next) {
     if (r->dead) continue;
     if (name && r->name != *name) continue;
-    r->dead = true;
+    markEnded(*r);
     if (!r->running && r->h) {
       r->h.destroy();
       r->h = {};
@@ -244,12 +253,31 @@ int Routines::count(const Component& owner) const {
 
 void Routines::forget(Entry& e) { e.unlist(); }
 
+namespace {
+
+// How many places ahead a frame asks memory for the routines it will resume.
+constexpr size_t kAhead = 4;
+
+// The routine's own state block: its place to go on from, its wait, its locals.
+void prefetchState(const RoutineEntry& e) {
+  if (!e.h) return;
+  const char* frame = static_cast<const char*>(e.h.address());
+  __builtin_prefetch(frame);
+  __builtin_prefetch(frame + 64);
+  // And the owner the routine goes on to work on (no harm if it has gone:
+  // asking memory for a place never touches it).
+  __builtin_prefetch(e.owner);
+  __builtin_prefetch(reinterpret_cast<const char*>(e.owner) + 64);
+}
+
+}  // namespace
+
 void Routines::resumeDue(bool endOfFrame) {
   const Time& t = clock_;
-  auto alive = [](Entry* e) {
+  auto alive = [this](Entry* e) {
     if (e->dead || !e->h) return false;
-    if (!e->ownerHandle) {
-      e->dead = true;
+    if (e->ownerGone) {
+      markEnded(*e);
       e->h.destroy();
       e->h = {};
       return false;
@@ -266,24 +294,30 @@ void Routines::resumeDue(bool endOfFrame) {
       if (alive(e) && resume(*e)) file(*e);
   } else {
     // Scaled waits that have run out, in the order they run out.
-    std::vector<QueueItem>& notYet = notYet_;
+    std::vector<TimeQueue<Entry*>::Item>& notYet = notYet_;
     notYet.clear();
-    while (!timeQueue_.empty() && timeQueue_.front().target <= t.time + 1e-9) {
-      std::pop_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
-      QueueItem item = timeQueue_.back();
-      timeQueue_.pop_back();
-      item.entry->queued = false;
-      if (!alive(item.entry)) continue;
-      if (item.frame >= t.frameCount) {
+    // Taken off the queue first, then looked at: the routines of a large
+    // scene are far apart in memory, so each is asked for a few places
+    // before it is read.
+    std::vector<TimeQueue<Entry*>::Item>& runOut = runOut_;
+    runOut.clear();
+    while (!timeQueue_.empty() && timeQueue_.front().target <= t.time + 1e-9) runOut.push_back(timeQueue_.pop());
+    const size_t n = runOut.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(runOut[i + kAhead].value);
+      auto& item = runOut[i];
+      Entry* e = item.value;
+      e->queued = false;
+      if (!alive(e)) continue;
+      if (e->queuedFrame >= t.frameCount) {
         notYet.push_back(item);  // suspended this very frame: resumes from the next one
         continue;
       }
-      due.push_back(item.entry);
+      due.push_back(e);
     }
     for (auto& item : notYet) {
-      item.entry->queued = true;
-      timeQueue_.push_back(item);
-      std::push_heap(timeQueue_.begin(), timeQueue_.end(), QueueLater{});
+      item.value->queued = true;
+      timeQueue_.putBack(item);
     }
     std::vector<Entry*>& waiting = waiting_;
     waiting.clear();
@@ -316,11 +350,24 @@ void Routines::resumeDue(bool endOfFrame) {
       frameWaiters_.swap(keep);
     else
       frameWaiters_.insert(frameWaiters_.begin(), keep.begin(), keep.end());
-    for (Entry* e : due)
+    const size_t dueCount = due.size();
+    for (size_t i = 0; i < dueCount; ++i) {
+      if (i + kAhead < dueCount) prefetchState(*due[i + kAhead]);
+      Entry* e = due[i];
       if (alive(e) && resume(*e)) file(*e);
+    }
   }
   due.clear();
-  if (++sweep_ >= 64 || routines_.size() > 2 * liveHint_ + 64) freeEnded();
+  // Now and then the ended routines are let go of; a frame in which none has
+  // ended since does not look them over.
+  if (++sweep_ >= 64) {
+    if (endedHeld_ > 0)
+      freeEnded();
+    else
+      sweep_ = 0;
+  } else if (routines_.size() > 2 * liveHint_ + 64) {
+    freeEnded();
+  }
 }
 
 void Routines::freeEnded() {
@@ -335,7 +382,7 @@ void Routines::freeEnded() {
     std::unique_ptr<Entry>& r = routines_[i];
     if (r->dead && !r->running && !r->queued) {
       forget(*r);
-      r->ownerHandle.reset();
+      --endedHeld_;
       spare_.push_back(std::move(r));
       continue;
     }
@@ -347,19 +394,13 @@ void Routines::freeEnded() {
 }
 
 void Routines::dropEnded() {
-  // The time queue lets go of its ended routines too. Its order among equal
-  // times hangs on its shape, so a queue that still holds live routines keeps
-  // its shape: each ended place points at a stand-in that reads as ended.
-  bool anyLive = false;
-  for (QueueItem& q : timeQueue_) {
-    if (!q.entry->dead) {
-      anyLive = true;
-      continue;
-    }
-    q.entry->queued = false;
-    q.entry = ended_.get();
-  }
-  if (!anyLive) timeQueue_.clear();
+  // The time queue lets go of its ended routines too; the others keep their
+  // order, which hangs only on when each was filed.
+  timeQueue_.removeIf([](Entry* e) {
+    if (!e->dead) return false;
+    e->queued = false;
+    return true;
+  });
   freeEnded();
 }
 

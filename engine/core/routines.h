@@ -9,6 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
+#include "engine/core/time_queue.h"
 
 namespace engine {
 
@@ -54,18 +55,12 @@ public:
 private:
   using Entry = RoutineEntry;
   struct Call;
-  struct QueueItem {
-    double target;
-    long long frame;
-    Entry* entry;
-  };
-  struct QueueLater {
-    bool operator()(const QueueItem& a, const QueueItem& b) const { return a.target > b.target; }
-  };
 
   void file(Entry& e);
   bool resume(Entry& e);
   void finish(Entry& e);
+  // Marks a routine ended, to be let go of by the next freeEnded.
+  void markEnded(Entry& e);
   void freeEnded();
   // Drops a routine about to be freed from its owner's list.
   void forget(Entry& e);
@@ -73,18 +68,19 @@ private:
   const Time& clock_;
   std::vector<std::unique_ptr<Entry>> routines_;  // owns every routine
   std::vector<std::unique_ptr<Entry>> spare_;     // ended, for the next ones started
-  std::vector<QueueItem> timeQueue_;              // scaled waits, soonest first
+  TimeQueue<Entry*> timeQueue_;                   // scaled waits, soonest first
   std::vector<Entry*> frameWaiters_;              // next frame, real time, conditions
   std::vector<Entry*> endOfFrameWaiters_;
   // Scratch lists of resumeDue.
   std::vector<Entry*> due_;
-  std::vector<QueueItem> notYet_;
+  std::vector<TimeQueue<Entry*>::Item> notYet_;
+  std::vector<TimeQueue<Entry*>::Item> runOut_;
   std::vector<Entry*> waiting_;
   std::vector<Entry*> keep_;
   int sweep_ = 0;
   size_t liveHint_ = 0;
+  size_t endedHeld_ = 0;  // ended and not let go of yet
   std::vector<std::unique_ptr<Call>> calls_;
-  std::unique_ptr<Entry> ended_;  // stands in the time queue for routines let go of
 };
 
 }  // namespace engine
