@@ -119,9 +119,7 @@ WindowPath askedWindowPath(WindowPath options) {
   return WindowPath::Auto;
 }
 
-// The path the window takes on this machine: as asked, else by the GL
-// driver's name, asked before this process loads it.
-static WindowPath windowPathHere(WindowPath asked) {
+WindowPath settleWindowPath(WindowPath asked) {
   if (asked != WindowPath::Auto) return asked;
   const char* video = std::getenv("SDL_VIDEODRIVER");
   if (video && (std::string(video) == "dummy" || std::string(video) == "offscreen")) return WindowPath::Accelerated;
@@ -137,7 +135,9 @@ void setEventSink(EventSink sink) { eventSink() = std::move(sink); }
 void runOneFrame(Engine& engine, float realDt) { engine.runFrame(realDt); }
 
 int runDesktop(Engine& engine, const DesktopOptions& options) {
-  const WindowPath path = windowPathHere(askedWindowPath(options.windowPath));
+  // Settled already when the run started (see settleWindowPath); asked here
+  // only by a caller that left it to the loop.
+  const WindowPath path = settleWindowPath(askedWindowPath(options.windowPath));
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::error(std::string("could not start the video system: ") + SDL_GetError());
     return 1;
