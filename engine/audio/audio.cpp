@@ -74,6 +74,9 @@ public:
         return nullptr;
       }
       Mix_AllocateChannels(0);
+      const char* driver = SDL_GetCurrentAudioDriver();
+      Log::info("sound at " + std::to_string(rate) + " Hz on " + std::to_string(channels) + " channel(s), through " +
+                (driver ? driver : "an unnamed driver"));
       shared() = std::make_shared<Mixer>(rate, channels, kMixVoices);
       Mix_HookMusic(&MixerBackend::fill, shared().get());
     }
