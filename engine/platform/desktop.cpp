@@ -203,6 +203,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   bool closing = false;
   int frames = 0;
   FramePacer pacer;
+  VsyncWatch vsyncWatch;
   uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t last = SDL_GetPerformanceCounter();
   while (!closing && !engine.quitRequested()) {
@@ -257,15 +258,22 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
       continue;
     }
     uint64_t now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+    const double took = static_cast<double>(now - last) / static_cast<double>(freq);
+    float dt = static_cast<float>(took);
     last = now;
+    const int refresh = refreshRate(window);
+    const bool vsyncTaken = render && render->vsync();
+    if (vsyncTaken && vsyncWatch.observe(took, refresh))
+      Log::info("presenting does not wait for the display (a frame every " +
+                std::to_string(static_cast<int>(vsyncWatch.medianSeconds() * 1000 + 0.5)) + " ms on a " +
+                std::to_string(refresh > 0 ? refresh : 60) + " Hz display): frames are paced by sleeping");
     // A replay steps by the recorded frame times, so it stays frame-exact in a window.
     Input* input = engine.subsystem<Input>();
     if (input && input->replaying()) dt = input->replayFrameTime();
     runOneFrame(engine, std::clamp(dt, 0.0f, 1.0f));
     ++frames;
     if (options.maxFrames > 0 && frames >= options.maxFrames) break;
-    pacer.wait(pacingRate(engine.time().targetFrameRate, refreshRate(window), render && render->vsync()));
+    pacer.wait(pacingRate(engine.time().targetFrameRate, refresh, vsyncTaken && vsyncWatch.waits()));
   }
 
   if (!isFullscreen(window)) windowed = currentPlace(window);
