@@ -216,6 +216,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "game: the content folder '%s' does not exist\n", eo.contentDir.c_str());
     return 2;
   }
+  // The GL driver is asked for its name (in a child process) while this
+  // process still runs one thread: the engine's sound device and scene reader
+  // start their own.
+  if (!eo.headless && opt.frames != 0)
+    opt.windowPath = engine::settleWindowPath(engine::askedWindowPath(opt.windowPath));
   engine::Engine e(eo);
   engine::Log::info("content from " + e.contentDir().string());
 

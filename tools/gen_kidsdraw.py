@@ -113,6 +113,10 @@ def scene():
         canvas,
         obj("Drawing", None, [comp("KidsDrawing", board="Canvas/Board", cursor="Canvas/Board/Cursor",
                                    statusText="Canvas/Top/Status", colourMark="Canvas/Tools/Colour")]),
+        # The main menu's tune, which carries on from the menu rather than dying
+        # away into a silent board.
+        obj("Music", None, [comp("AudioSource", clip="music", loop=True, playOnAwake=False, volume=0.8, music=True,
+                                 fade=0.6), comp("SceneMusic")]),
     ]
 
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -30,61 +31,98 @@ struct Audio::Voice {
 };
 
 namespace {
-constexpr int kMixChannels = 32;
+constexpr int kMixVoices = 32;
 constexpr size_t kMaxRecorded = 100000;
-int g_mixerUsers = 0;  // engines sharing the one mixer
-
-int mixerLevel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
-// SDL2_mixer: one mixer shared by every engine of the process.
+// SDL2_mixer opens the device and converts each clip to its format; our own
+// mixer sums the voices (SDL2_mixer's channels would clip the sum and step
+// every level change). One device and one mixer are shared by every engine of
+// the process.
 class MixerBackend : public AudioBackend {
 public:
   ~MixerBackend() override {
+    for (int voice : voices_) mixer_->halt(voice);
     for (auto& w : chunked_)
       if (auto c = w.lock(); c && c->chunk_) {
         Mix_FreeChunk(static_cast<Mix_Chunk*>(c->chunk_));
         c->chunk_ = nullptr;
+        c->deviceSamples_.reset();  // in the format of a device that may not open again
       }
-    if (--g_mixerUsers == 0) {
+    if (--users() == 0) {
+      Mix_HookMusic(nullptr, nullptr);
       Mix_CloseAudio();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      shared().reset();
     }
   }
 
   static std::unique_ptr<MixerBackend> open() {
-    if (g_mixerUsers == 0) {
+    if (users() == 0) {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("no sound: ") + SDL_GetError());
         return nullptr;
       }
-      if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::warning(std::string("no sound: ") + Mix_GetError());
+      int rate = 0, channels = 0;
+      Uint16 format = 0;
+      if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0 || Mix_QuerySpec(&rate, &format, &channels) == 0 ||
+          format != AUDIO_S16SYS) {
+        Log::warning(std::string("no sound: ") +
+                     (format && format != AUDIO_S16SYS ? "the device does not take 16-bit samples" : Mix_GetError()));
+        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
       }
-      Mix_AllocateChannels(kMixChannels);
+      Mix_AllocateChannels(0);
+      const char* driver = SDL_GetCurrentAudioDriver();
+      Log::info("sound at " + std::to_string(rate) + " Hz on " + std::to_string(channels) + " channel(s), through " +
+                (driver ? driver : "an unnamed driver"));
+      shared() = std::make_shared<Mixer>(rate, channels, kMixVoices);
+      Mix_HookMusic(&MixerBackend::fill, shared().get());
     }
-    ++g_mixerUsers;
-    return std::unique_ptr<MixerBackend>(new MixerBackend);
+    ++users();
+    return std::unique_ptr<MixerBackend>(new MixerBackend(shared()));
   }
 
   int play(AudioClip& clip, float volume, bool loop, int64_t) override {
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return -1;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel >= 0) Mix_Volume(channel, mixerLevel(volume));
-    return channel;
+    Mixer::Samples samples = samplesFor(clip);
+    if (!samples) return -1;
+    const int voice = mixer_->play(std::move(samples), volume, loop);
+    if (voice >= 0) voices_.push_back(voice);
+    return voice;
   }
-  void setVolume(int channel, float volume) override { Mix_Volume(channel, mixerLevel(volume)); }
-  void halt(int channel) override { Mix_HaltChannel(channel); }
-  void pause(int channel, bool paused) override { paused ? Mix_Pause(channel) : Mix_Resume(channel); }
-  bool busy(int channel) const override { return Mix_Playing(channel) != 0; }
+  void setVolume(int voice, float volume) override { mixer_->setVolume(voice, volume); }
+  void halt(int voice) override {
+    mixer_->halt(voice);
+    std::erase(voices_, voice);
+  }
+  void pause(int voice, bool paused) override { mixer_->pause(voice, paused); }
+  bool busy(int voice) const override { return mixer_->busy(voice); }
+  void ended(int voice) override { std::erase(voices_, voice); }
+  void endFrame(int64_t) override {
+    std::erase_if(voices_, [this](int voice) { return !mixer_->busy(voice); });
+  }
 
 private:
-  MixerBackend() = default;
+  explicit MixerBackend(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {}
 
-  Mix_Chunk* chunkFor(AudioClip& clip) {
+  static int& users() {
+    static int n = 0;
+    return n;
+  }
+  static std::shared_ptr<Mixer>& shared() {
+    static std::shared_ptr<Mixer> mixer;
+    return mixer;
+  }
+  static void fill(void* mixer, Uint8* stream, int bytes) {
+    auto* m = static_cast<Mixer*>(mixer);
+    const size_t frames = static_cast<size_t>(bytes) / (sizeof(int16_t) * static_cast<size_t>(m->channels()));
+    m->mix(reinterpret_cast<int16_t*>(stream), frames);
+  }
+
+  // The clip in the device's format, converted once; a voice holds its own
+  // reference, so a clip let go while it still sounds is not pulled away.
+  Mixer::Samples samplesFor(AudioClip& clip) {
     if (!clip.chunk_ && !clip.mixerBytes_.empty()) {
       SDL_RWops* rw = SDL_RWFromConstMem(clip.mixerBytes_.data(), static_cast<int>(clip.mixerBytes_.size()));
       clip.chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
@@ -95,9 +133,17 @@ private:
       }
       chunked_.push_back(clip.weak_from_this());
     }
-    return static_cast<Mix_Chunk*>(clip.chunk_);
+    auto* chunk = static_cast<Mix_Chunk*>(clip.chunk_);
+    if (!chunk) return nullptr;
+    if (!clip.deviceSamples_) {
+      const auto* first = reinterpret_cast<const int16_t*>(chunk->abuf);
+      clip.deviceSamples_ = std::make_shared<const std::vector<int16_t>>(first, first + chunk->alen / sizeof(int16_t));
+    }
+    return clip.deviceSamples_;
   }
 
+  std::shared_ptr<Mixer> mixer_;
+  std::vector<int> voices_;  // this engine's voices, stopped with it
   std::vector<std::weak_ptr<AudioClip>> chunked_;
 };
 

@@ -1,5 +1,6 @@
-// The sound subsystem: plays clips through a backend (SDL2_mixer when an
-// audio device opens, or a recorder that tests install); headless, or without
+// The sound subsystem: plays clips through a backend (an audio device opened
+// by SDL2_mixer, its voices summed by engine/audio/mixer.h, or a recorder that
+// tests install); headless, or without
 // a device, it plays nothing but keeps the same voices and timing, and records
 // every play for tests. Voices belong to one of two buses, effects and music,
 // each with its own level; a source with a fade time comes in and goes out

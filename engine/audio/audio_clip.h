@@ -43,6 +43,8 @@ private:
   std::vector<int16_t> samples_;
   std::vector<uint8_t> mixerBytes_;
   void* chunk_ = nullptr;
+  // The chunk's samples, shared with the voices that play them.
+  std::shared_ptr<const std::vector<int16_t>> deviceSamples_;
   friend class Audio;
   friend class MixerBackend;
 };

@@ -119,9 +119,7 @@ WindowPath askedWindowPath(WindowPath options) {
   return WindowPath::Auto;
 }
 
-// The path the window takes on this machine: as asked, else by the GL
-// driver's name, asked before this process loads it.
-static WindowPath windowPathHere(WindowPath asked) {
+WindowPath settleWindowPath(WindowPath asked) {
   if (asked != WindowPath::Auto) return asked;
   const char* video = std::getenv("SDL_VIDEODRIVER");
   if (video && (std::string(video) == "dummy" || std::string(video) == "offscreen")) return WindowPath::Accelerated;
@@ -137,7 +135,9 @@ void setEventSink(EventSink sink) { eventSink() = std::move(sink); }
 void runOneFrame(Engine& engine, float realDt) { engine.runFrame(realDt); }
 
 int runDesktop(Engine& engine, const DesktopOptions& options) {
-  const WindowPath path = windowPathHere(askedWindowPath(options.windowPath));
+  // Settled already when the run started (see settleWindowPath); asked here
+  // only by a caller that left it to the loop.
+  const WindowPath path = settleWindowPath(askedWindowPath(options.windowPath));
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::error(std::string("could not start the video system: ") + SDL_GetError());
     return 1;
@@ -203,6 +203,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
   bool closing = false;
   int frames = 0;
   FramePacer pacer;
+  VsyncWatch vsyncWatch;
   uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t last = SDL_GetPerformanceCounter();
   while (!closing && !engine.quitRequested()) {
@@ -257,15 +258,22 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
       continue;
     }
     uint64_t now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+    const double took = static_cast<double>(now - last) / static_cast<double>(freq);
+    float dt = static_cast<float>(took);
     last = now;
+    const int refresh = refreshRate(window);
+    const bool vsyncTaken = render && render->vsync();
+    if (vsyncTaken && vsyncWatch.observe(took, refresh))
+      Log::info("presenting does not wait for the display (a frame every " +
+                std::to_string(static_cast<int>(vsyncWatch.medianSeconds() * 1000 + 0.5)) + " ms on a " +
+                std::to_string(refresh > 0 ? refresh : 60) + " Hz display): frames are paced by sleeping");
     // A replay steps by the recorded frame times, so it stays frame-exact in a window.
     Input* input = engine.subsystem<Input>();
     if (input && input->replaying()) dt = input->replayFrameTime();
     runOneFrame(engine, std::clamp(dt, 0.0f, 1.0f));
     ++frames;
     if (options.maxFrames > 0 && frames >= options.maxFrames) break;
-    pacer.wait(pacingRate(engine.time().targetFrameRate, refreshRate(window), render && render->vsync()));
+    pacer.wait(pacingRate(engine.time().targetFrameRate, refresh, vsyncTaken && vsyncWatch.waits()));
   }
 
   if (!isFullscreen(window)) windowed = currentPlace(window);

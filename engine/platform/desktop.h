@@ -39,6 +39,12 @@ struct DesktopOptions {
 
 // What `options` and the environment ask for (`Auto` when neither does).
 WindowPath askedWindowPath(WindowPath options);
+// The path the window takes on this machine: `asked` unless it is `Auto`,
+// else the one the GL driver's name calls for, the driver being asked in a
+// child process so this one never loads it. Called first thing in a run,
+// before the engine starts a thread of its own (its sound device's, its scene
+// reader's), and its answer handed to runDesktop in `windowPath`.
+WindowPath settleWindowPath(WindowPath asked);
 
 // A window's place on the desktop, inside its frame.
 struct WindowPlace {

@@ -1,5 +1,6 @@
 #include "engine/platform/frame_pacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace engine {
@@ -19,6 +20,21 @@ double pacingRate(int targetFrameRate, int refreshRate, bool vsync) {
   // our pacing, one at or above it is what the display gives anyway.
   if (targetFrameRate > 0 && targetFrameRate < refresh - 1) return targetFrameRate;
   return refresh * kVsyncHeadroom;
+}
+
+bool VsyncWatch::observe(double seconds, int refreshRate) {
+  if (!waits_ || !(seconds > 0)) return false;
+  const double refresh = refreshRate > 0 ? refreshRate : kUnknownRefreshRate;
+  periods_.push_back(seconds * refresh);
+  if (periods_.size() < static_cast<size_t>(kFrames)) return false;
+  std::vector<double> sorted = periods_;
+  std::nth_element(sorted.begin(), sorted.begin() + kFrames / 2, sorted.end());
+  const double median = sorted[kFrames / 2];
+  periods_.clear();
+  if (median >= kSooner) return false;  // a refresh apart or slower: it waits (or the frames are slow)
+  waits_ = false;
+  median_ = median / refresh;
+  return true;
 }
 
 FramePacer::FramePacer()

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +16,33 @@ namespace engine {
 // (vsync), the loop only caps a little above the refresh rate, so that a
 // driver that ignores vsync still cannot run the processor flat out.
 double pacingRate(int targetFrameRate, int refreshRate, bool vsync);
+
+// Tells from the frames' beat whether presenting really waits for the
+// display. A renderer may take the vsync flag from a driver that ignores it
+// (Mesa under Xvfb, a driver set to never sync): the loop then runs at the cap
+// a little above the refresh rate instead of at it. Frames that keep coming
+// faster than the display refreshes show that presenting does not wait.
+class VsyncWatch {
+public:
+  // Decides over this many frames.
+  static constexpr int kFrames = 60;
+  // Frames that come, at the median, this much sooner than a refresh apart.
+  static constexpr double kSooner = 0.9;
+
+  // The time one frame took, presenting included, on a display refreshing
+  // `refreshRate` times a second (0: unknown, taken as 60). Returns true on
+  // the frame that settles that presenting does not wait.
+  bool observe(double seconds, int refreshRate);
+  // True until the frames have shown otherwise.
+  bool waits() const { return waits_; }
+  // The median frame time of the frames that settled it (0 before).
+  double medianSeconds() const { return median_; }
+
+private:
+  std::vector<double> periods_;  // each frame's time in refreshes
+  bool waits_ = true;
+  double median_ = 0;
+};
 
 class FramePacer {
 public:

@@ -1,6 +1,7 @@
 #include "engine/platform/gl_probe.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,9 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -41,8 +45,23 @@ constexpr unsigned kGlRenderer = 0x1F01;
 
 }  // namespace
 
+int threadsRunning() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0;
+  int n = 0;
+  while (const dirent* t = readdir(tasks))
+    if (t->d_name[0] != '.') ++n;
+  closedir(tasks);
+  return n;
+}
+
 std::string probeGlRenderer(int timeoutMs) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return {};
+  if (const int threads = threadsRunning(); threads > 1) {
+    Log::warning("the GL driver is not asked for its name: " + std::to_string(threads - 1) +
+                 " other thread(s) already run, and a child forked now could hang on a lock one of them holds");
+    return {};
+  }
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t child = fork();
@@ -81,6 +100,8 @@ std::string probeGlRenderer(int timeoutMs) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (!ended) Log::info("the GL driver did not give its name within " + std::to_string(timeoutMs) + " ms");
+  else Log::info(name.empty() ? std::string("no GL context could be made") : "the GL driver is " + name);
   return name;
 }
 

@@ -150,8 +150,10 @@ bool Render::attachWindow(SDL_Window* window, bool vsync, WindowPath path) {
   if (SDL_GetRendererInfo(windowRenderer_, &info) == 0) {
     driver_ = info.name;
     accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // SDL's software renderer takes the vsync flag and never waits: only a
+    // renderer that really syncs is said to.
     Log::info(std::string("drawing with ") + info.name + (accelerated_ ? " (accelerated" : " (software") +
-              ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync)" : ")"));
+              (Render::vsync() ? ", vsync)" : ")"));
   }
   windowPixels_ = driver_ == "software";
   if (windowPixels_) painter_->setScaledCopies(true);

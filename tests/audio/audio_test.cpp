@@ -2,6 +2,7 @@
 // where the sound subsystem records every play and follows clip lengths.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,29 @@ TEST(SoundClips, EveryGameClipIsCommittedSmallAndAudible) {
   std::string err;
   EXPECT_FALSE(e.asset(AudioClip::kAssetKind, "no-such-sound", &err));
   EXPECT_NE(err.find("no-such-sound"), std::string::npos);
+}
+
+TEST(SoundClips, NoEffectIsFarLouderThanTheRest) {
+  // Brought to one peak, a buzzy square wave is some twenty decibels louder than
+  // a ringing blade; no effect may sound louder than about -11 dBFS (RMS of its
+  // sounding part), so none drowns the music or the others.
+  Engine e(headless());
+  int effects = 0;
+  for (auto& f : std::filesystem::directory_iterator(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "sounds")) {
+    const std::string name = f.path().stem().string();
+    if (f.path().extension() != ".wav" || name.rfind("music", 0) == 0) continue;
+    SCOPED_TRACE(name);
+    auto clip = std::static_pointer_cast<AudioClip>(e.asset(AudioClip::kAssetKind, name));
+    ASSERT_TRUE(clip);
+    double sum = 0;
+    size_t sounding = 0;
+    for (int16_t s : clip->samples())
+      if (std::abs(int(s)) > 65) sum += double(s) * s, ++sounding;
+    ASSERT_GT(sounding, 0u);
+    EXPECT_LE(20 * std::log10(std::sqrt(sum / sounding) / 32767), -10.9);
+    ++effects;
+  }
+  EXPECT_EQ(effects, 16);
 }
 
 TEST(SoundClips, CommittedClipsAreWhatTheGeneratorMakes) {

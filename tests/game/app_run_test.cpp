@@ -46,8 +46,9 @@ protected:
     return s.str();
   }
   // `args` goes into a shell line as it stands; every path in it is ours.
-  GameRun run(const std::string& args) {
-    std::string cmd = std::string("'") + GAME_PATH + "' --content '" + (dir_ / "content").string() + "' --data-dir '" +
+  // `env` goes before the program, as `env(1)` takes it.
+  GameRun run(const std::string& args, const std::string& env = "") {
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + "'" + GAME_PATH + "' --content '" + (dir_ / "content").string() + "' --data-dir '" +
                       (dir_ / "data").string() + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
                       (dir_ / "err").string() + "'";
     int rc = std::system(cmd.c_str());
@@ -218,6 +219,52 @@ TEST_F(GameCommandLine, TheConsoleShowsOnlyWarningsAndErrorsUnlessVerbose) {
         R"({"name": "Start", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   GameRun bad = run("--headless --frames 2");
   EXPECT_NE(bad.err.find("unknown component type"), std::string::npos) << "errors always show: " << bad.err;
+}
+
+TEST_F(GameCommandLine, AWindowedRunSettlesItsPathBeforeAnyThreadStartsAndLogsWhatItDraws) {
+  // The sound device's thread starts with the engine; the GL driver must be
+  // asked before, while the game runs one thread.
+  write("content/build.json", R"({"scenes": ["Start"]})");
+  write("content/scenes/Start.json", R"({"name": "Start", "objects": []})");
+  const std::string sound = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 ";
+  const std::string leftToTheGame = "-u GAME_WINDOW_RENDERER -u SDL_RENDER_DRIVER ";
+  struct Case {
+    const char* what;
+    std::string env, args;
+    bool asked;         // the GL driver was asked for its name
+    const char* drawn;  // the log's line on the window's renderer; null: what this machine has
+  };
+  const Case cases[] = {
+      // SDL finds what video it can (X, Wayland, or offscreen through EGL).
+      {"left to the game", leftToTheGame + "-u SDL_VIDEODRIVER " + sound, "", true, nullptr},
+      {"software asked for", leftToTheGame + "SDL_VIDEODRIVER=dummy " + sound, "--renderer software", false,
+       "drawing with software (software)"},
+      {"software asked for by SDL's driver name",
+       "-u GAME_WINDOW_RENDERER SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software " + sound, "", false,
+       "drawing with software (software)"},
+      // SDL gives the software renderer the vsync flag asked of an accelerated one.
+      {"accelerated asked for, software named for SDL",
+       "GAME_WINDOW_RENDERER=accelerated SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software " + sound, "", false,
+       "drawing with software (software)"},
+      {"accelerated asked for where there is none", leftToTheGame + "SDL_VIDEODRIVER=dummy " + sound,
+       "--renderer accelerated", false, "drawing with software (software)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRun r = run("--frames 3 --verbose " + c.args, c.env);
+    EXPECT_EQ(r.err.find("is not asked for its name"), std::string::npos) << r.err;
+    const bool asked = r.err.find("no GL context could be made") != std::string::npos ||
+                       r.err.find("the GL driver is ") != std::string::npos;
+    EXPECT_EQ(asked, c.asked) << r.err;
+    if (c.drawn) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.err.find(c.drawn), std::string::npos) << r.err;
+      // SDL's software renderer never waits for the display.
+      EXPECT_EQ(r.err.find("vsync"), std::string::npos) << r.err;
+    } else if (r.err.find("rasterises on the processor") != std::string::npos) {
+      EXPECT_NE(r.err.find("drawing with software (software)"), std::string::npos) << r.err;
+    }
+  }
 }
 
 }  // namespace

@@ -103,3 +103,37 @@ TEST(FramePacer, NoRateOrAResetWaitsNothingThenStartsAfresh) {
   ASSERT_EQ(clock.sleeps.size(), 2u);
   EXPECT_EQ(clock.sleeps[1], 10ms);  // a whole period from now, not 6 ms left of the old one
 }
+
+TEST(VsyncWatch, FramesFasterThanTheDisplayShowThatPresentingDoesNotWait) {
+  struct Case {
+    const char* what;
+    int refresh;
+    std::vector<double> frames;  // seconds, repeated until decided or 3 rounds
+    bool waits;
+  };
+  const double hz60 = 1.0 / 60;
+  const Case cases[] = {
+      {"a refresh apart", 60, {hz60 * 1.01, hz60 * 0.99, hz60}, true},
+      {"slower than the display (a heavy scene)", 60, {hz60 * 2.2, hz60 * 1.7}, true},
+      {"at the cap above the refresh rate", 60, {1 / 75.0}, false},
+      {"mostly early, a few slow", 60, {1 / 75.0, 1 / 75.0, 1 / 75.0, hz60 * 3}, false},
+      {"early now and then only", 60, {hz60, hz60, hz60, 1 / 75.0}, true},
+      {"an unknown display taken as 60 Hz", 0, {1 / 75.0}, false},
+      {"a 144 Hz display synced", 144, {1 / 144.0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VsyncWatch w;
+    int settledOn = 0;
+    for (int i = 0; i < 3 * VsyncWatch::kFrames; ++i)
+      if (w.observe(c.frames[static_cast<size_t>(i) % c.frames.size()], c.refresh)) {
+        EXPECT_EQ(settledOn, 0) << "settled once";
+        settledOn = i + 1;
+      }
+    EXPECT_EQ(w.waits(), c.waits);
+    if (!c.waits) {
+      EXPECT_EQ(settledOn, VsyncWatch::kFrames) << "settled on the first full round";
+      EXPECT_NEAR(w.medianSeconds(), 1 / 75.0, 1e-9);
+    }
+  }
+}
