@@ -103,12 +103,12 @@ def shortcut(keys):
 
 
 def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30, keys=None, active=None,
-                interactable=True, children=None):
+                interactable=True, children=None, label_color="#ffffff"):
     sp = panel_sprite(w, h, radius=h // 2)
     b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.5], onClick=click)
     if not interactable:
         b["interactable"] = False
-    kids = [text("Label", rect(size=(w - 16, h)), label, size=font, bold=True)] + (children or [])
+    kids = [text("Label", rect(size=(w - 16, h)), label, size=font, bold=True, color=label_color)] + (children or [])
     return ui(name, rect(anchor=anchor, size=(w, h), pos=pos), comp("Image", sprite=sp, color=color), b, *shortcut(keys),
               children=kids, active=active)
 
@@ -121,6 +121,14 @@ BLUE = [0.23, 0.53, 0.88, 1]
 BLUE_DOWN = [0.15, 0.36, 0.62, 1]
 GREY = [0.4, 0.45, 0.55, 1]
 GREY_DOWN = [0.24, 0.27, 0.33, 1]
+# The way back off a page (Back, Close): light with dark type, so it stands
+# out from the dark panels as a button to press and never reads as greyed out.
+BACK = [0.9, 0.93, 0.98, 1]
+BACK_DOWN = [0.66, 0.72, 0.82, 1]
+BACK_TEXT = "#13233b"
+# The map's page arrows: dark like the headings, over the sky.
+ARROW = [0.05, 0.09, 0.18, 0.82]
+ARROW_DOWN = [0.2, 0.3, 0.5, 0.92]
 RED = [0.8, 0.26, 0.26, 1]
 RED_DOWN = [0.56, 0.16, 0.16, 1]
 DIM = [0.02, 0.04, 0.08, 0.66]
@@ -273,8 +281,8 @@ def world_coins_popup():
            comp("Text", text="0", fontSize=44, color="#ffffff", alignment="middleLeft", bold=True, raycastTarget=False),
            comp("CoinController")),
         coins_video_button("Canvas/CoinsPopup", -40),
-        pill_button("Close", (0, -140), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
-                    font=24, keys="back")], active=True)
+        pill_button("Close", (0, -140), 200, 60, "Close", BACK, BACK_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+                    font=24, keys="back", label_color=BACK_TEXT)], active=True)
     popup["components"] += [comp("AdButtons"), comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                                     coinsButton="Canvas/CoinsPopup/Panel/CoinsVideo")]
     return popup
@@ -296,7 +304,8 @@ def games_panel():
         pill_button("Achievements", (0, 90), 320, 66, "Achievements", GREEN, GREEN_DOWN, call("ShowAchievements"), font=26),
         pill_button("Leaderboard", (0, 10), 320, 66, "Leaderboard", BLUE, BLUE_DOWN, call("ShowLeaderBoard"), font=26),
         pill_button("SignOut", (0, -70), 320, 66, "Sign out", RED, RED_DOWN, call("LogOutButton"), font=26),
-        pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, call("cloessLeaderBoard"), font=24, keys="back")],
+        pill_button("Close", (0, -160), 200, 60, "Close", BACK, BACK_DOWN, call("cloessLeaderBoard"), font=24, keys="back",
+                    label_color=BACK_TEXT)],
         active=True)
 
 
@@ -331,7 +340,8 @@ def heading(label, y=-140, w=520):
 
 
 def back_button(click, pos=(0, -40), anchor=(0.5, 0), label="Back", keys=None):
-    return pill_button("Back", pos, 220, 66, label, GREY, GREY_DOWN, click, anchor=anchor, font=26, keys=keys)
+    return pill_button("Back", pos, 220, 66, label, BACK, BACK_DOWN, click, anchor=anchor, font=26, keys=keys,
+                       label_color=BACK_TEXT)
 
 
 def menu_page(name, w, h, title, children, back_call, title_color="#ffffff", back_label="Back"):
@@ -401,7 +411,7 @@ def setting_row(name, y, label, control):
              bold=True)] + control)
 
 
-def switch(name, kind, on_name, off_name, extra_fields, press):
+def switch(name, kind, on_name, off_name, extra_fields, press, first=False):
     c = comp(kind, **extra_fields)
     c[on_name] = "Canvas/SettingsPage/Panel/%sRow/%s/On" % (name, name)
     c[off_name] = "Canvas/SettingsPage/Panel/%sRow/%s/Off" % (name, name)
@@ -413,7 +423,8 @@ def switch(name, kind, on_name, off_name, extra_fields, press):
               comp("Image", color=[1, 1, 1, 0]),
               comp("Button", normalColor=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.2],
                    onClick=calls(("Canvas/SettingsPage/Panel/%sRow/%s" % (name, name), kind, press))),
-              comp("AudioSource", clip="click", playOnAwake=False, volume=0.6), c, children=kids)
+              comp("AudioSource", clip="click", playOnAwake=False, volume=0.6), c,
+              *([comp("FocusStart")] if first else []), children=kids)
 
 
 def stepper(row, down, up, value_name):
@@ -504,8 +515,9 @@ def controls_page():
                         text("Value", rect(size=(300, 56)), "On-screen buttons: shown", size=20, bold=True)]),
         pill_button("Reset", (0, bottom - 62), 240, 56, "Reset to defaults", ORANGE, ORANGE_DOWN,
                     calls(("Canvas/ControlsPage", "ControlsPage", "ResetControls")), font=22),
-        pill_button("Back", (300, bottom - 62), 240, 56, "Back", GREY, GREY_DOWN,
-                    calls(("Canvas/ControlsPage", None, "SetActive", False)), font=24, keys="back")]
+        pill_button("Back", (300, bottom - 62), 240, 56, "Back", BACK, BACK_DOWN,
+                    calls(("Canvas/ControlsPage", None, "SetActive", False)), font=24, keys="back",
+                    label_color=BACK_TEXT)]
     return page("ControlsPage", 1240, 700, "Keys and gamepad", "#ffffff", kids,
                 components=[comp("AudioSource", clip="click", playOnAwake=False),
                             comp("ControlsPage", status="Canvas/ControlsPage/Panel/Status")])
@@ -514,7 +526,8 @@ def controls_page():
 def main_menu():
     mm = "MainMenu"
     settings = page("SettingsPage", 640, 560, "Settings", "#ffffff", [
-        setting_row("SoundRow", 150, "Sound effects", [switch("Sound", "SoundButton", "SoundOn", "SoundOff", {}, "SoundFunButton")]),
+        setting_row("SoundRow", 150, "Sound effects", [switch("Sound", "SoundButton", "SoundOn", "SoundOff", {}, "SoundFunButton",
+                                                                     first=True)]),
         setting_row("MusicRow", 80, "Music", [switch("Music", "Musicbutton", "MusicOn", "MusicOff", {"MusiceBG": "MusicBG"},
                                                      "MusicFunButton")]),
         setting_row("FullRow", 10, "Full screen", [pill_button("Toggle", (-20, 0), 150, 56, "", BLUE, BLUE_DOWN,
@@ -522,7 +535,8 @@ def main_menu():
                                                                children=[text("Value", rect(size=(150, 56)), "Off", size=26, bold=True)])]),
         setting_row("MusicVolumeRow", -60, "Music volume", stepper("MusicVolumeRow", "MusicVolumeDown", "MusicVolumeUp", "Value")),
         setting_row("EffectsVolumeRow", -130, "Effects volume", stepper("EffectsVolumeRow", "EffectsVolumeDown", "EffectsVolumeUp", "Value")),
-        # Beside the title, clear of the rows and of the back button.
+        # Beside the title, clear of the rows and of the back button; the
+        # focus still starts on the first setting.
         pill_button("Controls", (190, -30), 170, 50, "Controls", BLUE, BLUE_DOWN,
                     calls(("Canvas/ControlsPage", None, "SetActive", True)), anchor=(0.5, 1), font=22),
         back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40), keys="back")], active=True)
@@ -580,9 +594,9 @@ def main_menu():
                     calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False),
         # Back to the menu with the hero unchanged; without it the back key
         # asked to leave the game from here.
-        pill_button("Back", (-250, -150), 140, 60, "Back", GREY, GREY_DOWN,
+        pill_button("Back", (-250, -150), 140, 60, "Back", BACK, BACK_DOWN,
                     calls(("Canvas/CharacterPage", None, "SetActive", False), ("Canvas/TitlePanel", None, "SetActive", True)),
-                    font=24, keys="back")])
+                    font=24, keys="back", label_color=BACK_TEXT)])
     chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
                                       panel="Canvas/CharacterPage", propelman="Raje", jenny="Jenny", title="Canvas/TitlePanel"))
     popup = page("CoinsPopup", 520, 440, "Your coins", GOLD, [
@@ -592,8 +606,8 @@ def main_menu():
         coins_video_button("Canvas/CoinsPopup", 0),
         pill_button("EarnCoins", (0, -80), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
                     font=24),
-        pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
-                    font=24, keys="back")], active=True)
+        pill_button("Close", (0, -160), 200, 60, "Close", BACK, BACK_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+                    font=24, keys="back", label_color=BACK_TEXT)], active=True)
     popup["components"].append(comp("AdButtons"))
     popup["components"].append(comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                     coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
@@ -782,28 +796,31 @@ def info_panels():
     for field, name, about in STORY:
         out.append(page(field, 620, 380, name, GOLD, [
             body("Text", (0, 20), 540, 160, about, size=26),
-            pill_button("Back", (0, -130), 220, 64, "Back", GREY, GREY_DOWN, calls(("LevelSelect", "LevelSelectScript", field + "Back")),
-                        font=26, keys="back")]))
+            pill_button("Back", (0, -130), 220, 64, "Back", BACK, BACK_DOWN, calls(("LevelSelect", "LevelSelectScript", field + "Back")),
+                        font=26, keys="back", label_color=BACK_TEXT)]))
     return out
 
 
 def pack_page():
-    def card(name, pos, title, sub, color, down, click, interactable=True, keys=None):
-        return button_at(name, rect(size=(230, 250), pos=pos), color, down, click, [
-            text("Title", rect(size=(214, 70), pos=(0, 40)), title, size=28, bold=True),
-            text("Sub", rect(size=(214, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
-            panel_sprite(230, 250, 36), interactable=interactable, keys=keys)
+    def card(name, pos, title, sub, color, down, click, interactable=True, keys=None, w=230):
+        return button_at(name, rect(size=(w, 250), pos=pos), color, down, click, [
+            text("Title", rect(size=(w - 16, 70), pos=(0, 40)), title, size=28 if w >= 230 else 26, bold=True),
+            text("Sub", rect(size=(w - 16, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
+            panel_sprite(w, 250, 36), interactable=interactable, keys=keys)
+    # Four cards a little narrower, evenly spaced, so that the page arrows
+    # and both focus rings stay clear of the outer ones at every screen shape.
+    w4, x4 = 200, 351
     row1 = ui("Packs1", fill(), children=[
         # Enter's button, so the focus starts here and not on Home, which
         # took a first press of A or Enter off the map.
-        card("World1Pack", (-375, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
-             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu")), keys="Submit"),
-        card("Pack2", (-125, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
-             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False),
-        card("Pack3", (125, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
-             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False),
-        card("Pack4", (375, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
-             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False)])
+        card("World1Pack", (-x4, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
+             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu")), keys="Submit", w=w4),
+        card("Pack2", (-x4 // 3, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False, w=w4),
+        card("Pack3", (x4 // 3, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False, w=w4),
+        card("Pack4", (x4, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False, w=w4)])
     row2 = ui("Packs2", fill(), active=False, children=[
         # Spaced as the first row's cards; the flat series' card still lies under the map demo's click at -150.
         card("FlatPack", (-250, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
@@ -811,16 +828,14 @@ def pack_page():
         card("StoryPack", (0, 0), "The story", "Who is who", BLUE, BLUE_DOWN,
              calls(("Selectors/Story", "LevelSelector", "SwitchMenu"))),
         pack_seven_card((250, 0))])
-    arrows = [
-        round_icon("Arrow1", (70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", True),
-                                                                    ("Canvas/LevelStage/Packs2", None, "SetActive", False)),
-                   anchor=(0, 0.5), glyph="<"),
-        round_icon("Arrow2", (-70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", False),
-                                                                     ("Canvas/LevelStage/Packs2", None, "SetActive", True)),
-                   anchor=(1, 0.5), glyph=">")]
-    return ui("LevelStage", fill(), children=[
-        heading("Choose a pack"),
-        row1, row2]), arrows
+    # Either arrow turns to the other row of packs, so neither is ever a
+    # press that does nothing (the focus stays on the arrow pressed).
+    turn = calls(("Canvas/LevelStage", "PackRows", "Turn"))
+    arrows = [round_icon("Arrow1", (70, 0), 90, "", ARROW, ARROW_DOWN, turn, anchor=(0, 0.5), glyph="<"),
+              round_icon("Arrow2", (-70, 0), 90, "", ARROW, ARROW_DOWN, turn, anchor=(1, 0.5), glyph=">")]
+    stage = ui("LevelStage", fill(), comp("PackRows", rows=["Canvas/LevelStage/Packs1", "Canvas/LevelStage/Packs2"]),
+               children=[heading("Choose a pack"), row1, row2])
+    return stage, arrows
 
 
 def world_map():
@@ -828,10 +843,11 @@ def world_map():
     flat = flat_page()
     world_page = main_world_page()
     chars = characters_page()
-    back = pill_button("BackButton", (110, -60), 180, 64, "Back", GREY, GREY_DOWN,
+    back = pill_button("BackButton", (110, -60), 180, 64, "Back", BACK, BACK_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "BackLevel"),
                              ("Canvas/CharactersPage", None, "SetActive", False),
-                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26, keys="back")
+                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26, keys="back",
+                       label_color=BACK_TEXT)
     home = pill_button("HomeButton", (110, -60), 180, 64, "Home", BLUE, BLUE_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "HomeGo")), anchor=(0, 1), font=26, keys="back")
     head = image("MapTitle", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(460, 90), pos=(0, -20)), panel_sprite(460, 90),
