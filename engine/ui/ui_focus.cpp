@@ -25,6 +25,9 @@ constexpr size_t kHistory = 8;
 // A stick or trigger binds when moved this far, once it was seen under the rest mark.
 constexpr float kAxisBind = 0.75f;
 constexpr float kAxisRest = 0.3f;
+// Columns of buttons further apart than this share of the screen's width
+// stand on their own.
+constexpr float kColumnGap = 0.05f;
 
 const Registration<FocusStart> kFocusStart("FocusStart", [](auto&) {});
 
@@ -87,14 +90,15 @@ std::vector<Button*> UiFocus::candidates() const {
     if (Ui::buttonFor(Ui::hit(items, centre(r))) != b) continue;
     out.push_back(b);
   }
-  readingOrder(out);
+  readingOrder(out, kColumnGap * ui_.screenSize().x);
   return out;
 }
 
-void UiFocus::readingOrder(std::vector<Button*>& buttons) {
+void UiFocus::readingOrder(std::vector<Button*>& buttons, float columnGap) {
   std::vector<Rect> rects(buttons.size());
   for (size_t i = 0; i < buttons.size(); ++i) rects[i] = screenRectOf(*buttons[i]);
-  // Columns: buttons whose spans across overlap stand in one column.
+  // Columns: buttons whose spans across overlap, or come within the gap of
+  // each other, stand in one column (a form's switches beside its steppers).
   std::vector<size_t> column(buttons.size());
   for (size_t i = 0; i < column.size(); ++i) column[i] = i;
   auto root = [&](size_t i) {
@@ -103,7 +107,8 @@ void UiFocus::readingOrder(std::vector<Button*>& buttons) {
   };
   for (size_t i = 0; i < rects.size(); ++i)
     for (size_t j = i + 1; j < rects.size(); ++j)
-      if (rects[i].x < rects[j].x + rects[j].w && rects[j].x < rects[i].x + rects[i].w) column[root(i)] = root(j);
+      if (rects[i].x < rects[j].x + rects[j].w + columnGap && rects[j].x < rects[i].x + rects[i].w + columnGap)
+        column[root(i)] = root(j);
   for (size_t i = 0; i < column.size(); ++i) column[i] = root(i);
   auto sameRow = [](float a, float b) { return std::abs(a - b) <= 8; };
   // The rows each column of two or more has; a page whose columns have

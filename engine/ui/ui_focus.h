@@ -75,8 +75,9 @@ public:
   // Sorts buttons as a player reads them: row by row from the top, left to
   // right, except where the page stands in columns whose rows are not level
   // with each other (a side bar of icons beside a middle of buttons): then
-  // column by column from the left, each from the top.
-  static void readingOrder(std::vector<Button*>& buttons);
+  // column by column from the left, each from the top. Columns are apart
+  // only where a gap of at least `columnGap` pixels runs between them.
+  static void readingOrder(std::vector<Button*>& buttons, float columnGap);
 
   // The next key or controller button pressed goes to `l` and nowhere else
   // (a controls page binding it); Escape, the controller's Back or a click

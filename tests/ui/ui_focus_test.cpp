@@ -106,8 +106,8 @@ TEST_F(UiFocusTest, WalksOnlyWhatAPressCouldReachInReadingOrder) {
 
 // A grid (its columns' rows level with each other) reads row by row, as
 // above; side bars whose rows are not level with the middle's read column by
-// column, so Tab does not zigzag between them; a button straddling two
-// columns joins them into one.
+// column, so Tab does not zigzag between them; columns closer than the gap,
+// or a button straddling two, are one.
 TEST_F(UiFocusTest, SideColumnsBesideAMiddleReadColumnByColumn) {
   struct Place {
     const char* name;
@@ -133,6 +133,9 @@ TEST_F(UiFocusTest, SideColumnsBesideAMiddleReadColumnByColumn) {
       {"two columns with level rows",
        {{"B1", {250, 150}}, {"A2", {-250, 0}}, {"A1", {-250, 150}}, {"B2", {250, 0}}},
        {"A1", "B1", "A2", "B2"}},
+      {"columns closer than the gap",
+       {{"L1", {-115, 200}}, {"R1", {115, 120}}, {"L2", {-115, 0}}, {"R2", {115, -80}}},
+       {"L1", "R1", "L2", "R2"}},
       {"a wide button across both columns",
        {{"L1", {-150, 200}}, {"R1", {150, 120}}, {"L2", {-150, 0}}, {"R2", {150, -80}}, {"Wide", {0, -250}}},
        {"L1", "R1", "L2", "R2", "Wide"}},
@@ -145,7 +148,7 @@ TEST_F(UiFocusTest, SideColumnsBesideAMiddleReadColumnByColumn) {
       Vec2 size = std::string(p.name) == "Wide" ? Vec2{600, 60} : Vec2{200, 60};
       buttons.push_back(&button(p.name, page, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, p.at}));
     }
-    UiFocus::readingOrder(buttons);
+    UiFocus::readingOrder(buttons, 40);
     std::vector<std::string> names;
     for (Button* b : buttons) names.push_back(b->object().name());
     EXPECT_EQ(names, c.order);
