@@ -126,6 +126,9 @@ GREY_DOWN = [0.24, 0.27, 0.33, 1]
 BACK = [0.9, 0.93, 0.98, 1]
 BACK_DOWN = [0.66, 0.72, 0.82, 1]
 BACK_TEXT = "#13233b"
+# The settings' round button: a colour of its own, not a grey that reads as switched off.
+PURPLE = [0.49, 0.35, 0.8, 1]
+PURPLE_DOWN = [0.33, 0.23, 0.56, 1]
 # The map's page arrows: dark like the headings, over the sky.
 ARROW = [0.05, 0.09, 0.18, 0.82]
 ARROW_DOWN = [0.2, 0.3, 0.5, 0.92]
@@ -162,9 +165,17 @@ def camera(extra=None, tag="MainCamera"):
             color=[84 / 255.0, 150 / 255.0, 76 / 255.0, 1])], tag=tag)
 
 
-def canvas(kids, name="Canvas"):
-    return obj(name, None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
-                            comp("AutoCanvasScalar")], kids)
+def canvas(kids, name="Canvas", panels=None):
+    """`panels`: the page panels that grow to the width of a tall screen."""
+    comps = [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
+             comp("AutoCanvasScalar")]
+    if panels:
+        comps.append(comp("TallScreenPanels", panels=panels))
+    return obj(name, None, comps, kids)
+
+
+def page_panels(pages):
+    return ["%s/%s/Panel" % ("Canvas", p["name"]) for p in pages]
 
 
 # ---------------------------------------------------------------- end screens of the flat series
@@ -326,7 +337,9 @@ def round_icon(name, pos, size, label, color, pressed, click, anchor=(0.5, 0.5),
     if icon:
         kids.append(image("Icon", rect(size=(size * 0.46, size * 0.46), pos=(0, size * 0.08)), icon, [1, 1, 1, 0.95]))
     if glyph:
-        kids.append(text("Glyph", rect(size=(size, size * 0.6), pos=(0, size * 0.08)), glyph, size=int(size * 0.36), bold=True))
+        # Raised a little over a name below it; alone (a page arrow) in the middle.
+        kids.append(text("Glyph", rect(size=(size, size * 0.6), pos=(0, size * 0.08 if label else 0)), glyph,
+                         size=int(size * 0.36), bold=True))
     if label:
         kids.append(image("LabelBack", rect(anchor=(0.5, 0), size=(size + 36, 28), pos=(0, -18)), panel_sprite(132, 28, 14),
                           [0.03, 0.06, 0.12, 0.72], children=[
@@ -537,28 +550,32 @@ def main_menu():
         setting_row("EffectsVolumeRow", -130, "Effects volume", stepper("EffectsVolumeRow", "EffectsVolumeDown", "EffectsVolumeUp", "Value")),
         # Beside the title, clear of the rows and of the back button; the
         # focus still starts on the first setting.
-        pill_button("Controls", (190, -30), 170, 50, "Controls", BLUE, BLUE_DOWN,
+        pill_button("Controls", (205, -30), 170, 50, "Controls", BLUE, BLUE_DOWN,
                     calls(("Canvas/ControlsPage", None, "SetActive", True)), anchor=(0.5, 1), font=22),
         back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40), keys="back")], active=True)
-    link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250: pill_button(
-        name, pos, w, 60, label, color, down, calls((mm, "MainMenu", call)), font=22)
+    link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250, h=60: pill_button(
+        name, pos, w, h, label, color, down, calls((mm, "MainMenu", call)), font=22)
     credits = menu_page("CreditsPage", 720, 580, "Credits", [
         body("Text", (0, 110), 660, 150,
              "Raje Run is made by Orlu Games.\nDesign, code, pictures, sounds: the Raje Run team.\n"
              "Built on SDL2, Box2D, Bullet and SQLite.\nThank you for playing!", size=23),
-        text("Follow", rect(size=(640, 34), pos=(0, 8)), "Follow us", size=24, color=GOLD, bold=True),
-        link("Facebook", (-140, -62), "Our page", "Fb"), link("Twitter", (140, -62), "Short news", "TweterUse"),
-        link("Pictures", (-140, -132), "Pictures", "Googlepluse"), link("MoreGames", (140, -132), "Our games", "MoreGamesFun")],
+        text("Follow", rect(size=(640, 34), pos=(0, 18)), "Follow us", size=24, color=GOLD, bold=True),
+        # Two rows of links clear of the Back button under them.
+        link("Facebook", (-140, -38), "Our page", "Fb", h=54), link("Twitter", (140, -38), "Short news", "TweterUse", h=54),
+        link("Pictures", (-140, -100), "Pictures", "Googlepluse", h=54),
+        link("MoreGames", (140, -100), "Our games", "MoreGamesFun", h=54)],
         calls((mm, "MainMenu", "CreditFunBack")))
     info = menu_page("InfoPage", 720, 560, "About the game", [
         body("Text", (0, 100), 640, 150,
              "Raje runs by himself: you time his jumps, strikes, blocks and ducks.\nWin a level to open the next; "
              "a fast run earns up to three stars.", size=24),
-        link("GamePage", (-140, -10), "Game page", "FacebookUse"), link("Wallpapers", (140, -10), "Wallpapers", "FBWallpaper"),
-        link("Valtry", (-140, -80), "Try Valtry", "Valtry", GREEN, GREEN_DOWN),
-        link("Developer", (140, -80), "Developer", "MoreGames"),
-        link("Rate", (-140, -150), "Rate us", "RateUs", ORANGE, ORANGE_DOWN),
-        link("Feedback", (140, -150), "Feedback mail", "EmailUs", ORANGE, ORANGE_DOWN)],
+        # Three rows of links clear of the text above and the Back button below.
+        link("GamePage", (-140, 12), "Game page", "FacebookUse", h=54),
+        link("Wallpapers", (140, 12), "Wallpapers", "FBWallpaper", h=54),
+        link("Valtry", (-140, -50), "Try Valtry", "Valtry", GREEN, GREEN_DOWN, h=54),
+        link("Developer", (140, -50), "Developer", "MoreGames", h=54),
+        link("Rate", (-140, -112), "Rate us", "RateUs", ORANGE, ORANGE_DOWN, h=54),
+        link("Feedback", (140, -112), "Feedback mail", "EmailUs", ORANGE, ORANGE_DOWN, h=54)],
         calls((mm, "MainMenu", "InfoPageBack")))
     kids = menu_page("KidsPage", 640, 460, "For kids", [
         body("Text", (0, 60), 560, 110, "Draw and colour Raje and his friends.", size=26),
@@ -613,7 +630,7 @@ def main_menu():
                                     coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
     left = [round_icon(n, (90, 250 - i * 130), 96, label, c, d, cl, anchor=(0, 0.5), glyph=g)
             for i, (n, label, g, c, d, cl) in enumerate([
-                ("SettingsButton", "Settings", "\u2699", GREY, GREY_DOWN, calls((mm, "MainMenu", "settingGame"))),
+                ("SettingsButton", "Settings", "\u2699", PURPLE, PURPLE_DOWN, calls((mm, "MainMenu", "settingGame"))),
                 ("HeroButton", "Hero", "\u265e", ORANGE, ORANGE_DOWN, calls(("Canvas/CharacterPage", None, "SetActive", True),
                                                                        ("Canvas/TitlePanel", None, "SetActive", False))),
                 ("CreditsButton", "Credits", "\u265b", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "CreditFun"))),
@@ -663,7 +680,10 @@ def main_menu():
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
                [page_sound(p, open="page_open", close="page_close")
                 for p in (chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(),
-                          exit_page)] + [loading]),
+                          exit_page)] + [loading],
+               # The controls page lays itself out for a tall screen.
+               panels=page_panels([chooser, settings, credits, info, kids, mardani, other, popup, exit_page]) +
+               ["Canvas/GamesPanel/Panel"]),
         # After the pages, so that the switches on the settings page start (and
         # the music with them) before the menu hides its pages.
         obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
@@ -877,6 +897,7 @@ def world_map():
     for c in flat_pack["components"]:
         if c["type"] == "Button":
             c["onClick"] += calls(("Canvas/FlatPage/Screen1", None, "SetActive", True))
+    panels = info_panels() + [world_coins_popup()]
     put_scene("World", sound_objects("music_map") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         # The map's coins popup offers videos; a game started on the map has the ad services all the same.
@@ -895,8 +916,8 @@ def world_map():
         # under them is the map itself and stays silent.
         canvas([head, stage] + [page_sound(p, open="page_open", close="page_close")
                                 for p in (world_page, flat, chars, pack_seven_page())] + arrows + [back, home] +
-               [page_sound(p, open="page_open", close="page_close") for p in info_panels() + [world_coins_popup()]] +
-               [loading_overlay("Loading")])])
+               [page_sound(p, open="page_open", close="page_close") for p in panels] +
+               [loading_overlay("Loading")], panels=page_panels(panels))])
 
 
 def world_end():
@@ -932,7 +953,7 @@ def world_end():
         camera(),
         obj("Raje", (-7.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
                                          sortingLayer="Character")], scale=[1.3, 1.3, 1]),
-        canvas([board])])
+        canvas([board], panels=["Canvas/Board"])])
 
 
 def menus():
