@@ -525,7 +525,10 @@ def controls_page():
         text("Status", rect(size=(1160, 34), pos=(0, bottom - 6)), "", size=22, color=SOFT),
         pill_button("OnScreen", (-300, bottom - 62), 300, 56, "", BLUE, BLUE_DOWN,
                     calls(("MainMenu", "SettingsPage", "OnScreenButtons")), children=[
-                        text("Value", rect(size=(300, 56)), "On-screen buttons: shown", size=20, bold=True)]),
+                        # Drawn smaller rather than over the button's ends when the words run long.
+                        ui("Value", rect(size=(284, 56)), comp("Text", text="On-screen buttons: shown", fontSize=20,
+                                                               color="#ffffff", alignment="middleCenter", bold=True,
+                                                               raycastTarget=False, wrap=False, shrink=True))]),
         pill_button("Reset", (0, bottom - 62), 240, 56, "Reset to defaults", ORANGE, ORANGE_DOWN,
                     calls(("Canvas/ControlsPage", "ControlsPage", "ResetControls")), font=22),
         pill_button("Back", (300, bottom - 62), 240, 56, "Back", BACK, BACK_DOWN,
