@@ -159,6 +159,56 @@ TEST_F(MenuKeys, EachPageStartsOnItsFirstItemAndTabGoesAsItReads) {
   }
 }
 
+// On a tall screen the main menu's pages grow to the screen's width, each
+// wholly on screen with its buttons inside it and still walked by Tab; on a
+// wide screen they keep their written size.
+TEST_F(MenuKeys, PagesGrowToATallScreensWidthAndStayOnIt) {
+  struct Case {
+    engine::Vec2 screen;
+    bool grown;
+  };
+  const Case screens[] = {{{800, 1280}, true}, {{1080, 1920}, true}, {{1280, 720}, false}, {{1024, 768}, false}};
+  const char* pages[][2] = {{"Canvas/SettingsButton", "SettingsPage"}, {"Canvas/CreditsButton", "CreditsPage"},
+                            {"Canvas/InfoButton", "InfoPage"},         {"Canvas/HeroButton", "CharacterPage"},
+                            {"Canvas/KidsButton", "KidsPage"},         {"Canvas/Coins", "CoinsPopup"}};
+  for (const Case& c : screens) {
+    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+    open("MainMenu");
+    ui_->setScreenSize(c.screen);
+    eng_->find("Canvas")->getComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+        AutoCanvasScalar::matchFor(c.screen.x, c.screen.y);
+    for (auto& [opener, name] : pages) {
+      SCOPED_TRACE(name);
+      const std::string page = std::string("Canvas/") + name;
+      click(opener);
+      ASSERT_TRUE(shown(page));
+      engine::Rect panel = eng_->find(page + "/Panel")->getComponent<engine::UiRect>()->screenRect();
+      EXPECT_TRUE(panel.x >= 0 && panel.y >= 0 && panel.x + panel.w <= c.screen.x + 0.5f &&
+                  panel.y + panel.h <= c.screen.y + 0.5f)
+          << "on screen";
+      if (c.grown) {
+        EXPECT_GE(eng_->find(page + "/Panel")->transform().localScale().x, 1.5f) << "grown";
+        EXPECT_GE(panel.w, 0.6f * c.screen.x) << "towards the screen's width";
+      } else {
+        EXPECT_FLOAT_EQ(eng_->find(page + "/Panel")->transform().localScale().x, 1.0f);
+      }
+      std::vector<engine::Button*> buttons = eng_->find(page)->getComponentsInChildren<engine::Button>();
+      ASSERT_FALSE(buttons.empty());
+      auto cands = ui_->focus().candidates();
+      for (engine::Button* b : buttons) {
+        if (!b->isInteractable()) continue;
+        engine::Rect r = b->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_TRUE(r.x >= panel.x - 0.5f && r.x + r.w <= panel.x + panel.w + 0.5f && r.y >= panel.y - 0.5f &&
+                    r.y + r.h <= panel.y + panel.h + 0.5f)
+            << b->object().name() << " inside its page";
+        EXPECT_NE(std::find(cands.begin(), cands.end(), b), cands.end()) << b->object().name() << " walked by Tab";
+      }
+      tap(Key::Escape);
+      ASSERT_FALSE(shown(page));
+    }
+  }
+}
+
 // On a tall screen the controls page stands in one column filling the
 // screen's height, in larger type than two squeezed columns would allow;
 // every row lies on screen, none over another, and each is reached in turn by
