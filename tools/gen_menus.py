@@ -280,7 +280,7 @@ def pack_seven_page():
         buttons.append(button_at("Level%d" % n, rect(size=(150, 150), pos=(x, y)), GREEN, GREEN_DOWN,
                                  calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
                                  panel_sprite(150, 150, 30), extra=[lock]))
-    return ui("Pack7Page", fill(), children=[heading("Pack 7")] + buttons, active=False)
+    return ui("Pack7Page", fill(), tall_grid(3, (200, 200)), children=[heading("Pack 7")] + buttons, active=False)
 
 
 def world_coins_popup():
@@ -321,6 +321,11 @@ def games_panel():
 
 
 # ---------------------------------------------------------------- menus
+
+def tall_grid(columns, spacing, **fields):
+    """On a tall screen the cards of the grid stand in `columns` columns, grown (spacing: centre to centre, as written)."""
+    return comp("TallScreenGrid", columns=columns, spacing=list(spacing), **fields)
+
 
 def button_at(name, r, color, pressed, click, children, sprite_name=None, keys=None, interactable=True, active=None,
               extra=None):
@@ -747,7 +752,7 @@ def main_world_page():
         buttons.append(button_at("Level%d" % n, rect(size=(150, 150), pos=(x, y)), ORANGE, ORANGE_DOWN,
                                  calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
                                  panel_sprite(150, 150, 30), extra=[lb]))
-    return ui("MainWorldPage", fill(), children=[
+    return ui("MainWorldPage", fill(), tall_grid(3, (200, 200)), children=[
         heading("Raje's World")] + buttons,
         active=False)
 
@@ -776,7 +781,9 @@ def flat_page():
                 text("Number", rect(size=(160, 70), pos=(0, 18)), str(n), size=48, bold=True),
                 text("Kit", rect(size=(160, 30), pos=(0, -40)), kit_of(n), size=18, color=[1, 1, 1, 0.85])],
                 panel_sprite(160, 150, 30)))
-        screens.append(ui("Screen%d" % (p + 1), fill(), children=buttons, active=p == 0))
+        # Under the world tabs.
+        screens.append(ui("Screen%d" % (p + 1), fill(), tall_grid(3, (200, 190), ceiling=195), children=buttons,
+                          active=p == 0))
     tabs = []
     names = ["World one", "World two", "World three"]
     for p in range(3):
@@ -809,7 +816,7 @@ def characters_page():
         y = 90 - (i // 4) * 110
         buttons.append(pill_button(field.replace("Panel", "Button"), (x, y), 230, 86, name, ORANGE, ORANGE_DOWN,
                                    calls(("LevelSelect", "LevelSelectScript", field)), font=22))
-    return ui("CharactersPage", fill(), children=[
+    return ui("CharactersPage", fill(), tall_grid(2, (250, 110)), children=[
         heading("The story's people")] + buttons,
         active=False)
 
@@ -833,7 +840,8 @@ def pack_page():
     # Four cards a little narrower, evenly spaced, so that the page arrows
     # and both focus rings stay clear of the outer ones at every screen shape.
     w4, x4 = 200, 351
-    row1 = ui("Packs1", fill(), children=[
+    # On a tall screen, two by two between the page arrows.
+    row1 = ui("Packs1", fill(), tall_grid(2, (234, 280), side=180), children=[
         # Enter's button, so the focus starts here and not on Home, which
         # took a first press of A or Enter off the map.
         card("World1Pack", (-x4, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
@@ -844,7 +852,7 @@ def pack_page():
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False, w=w4),
         card("Pack4", (x4, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
              calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False, w=w4)])
-    row2 = ui("Packs2", fill(), active=False, children=[
+    row2 = ui("Packs2", fill(), tall_grid(2, (250, 340), side=180), active=False, children=[
         # Spaced as the first row's cards; the flat series' card still lies under the map demo's click at -150.
         card("FlatPack", (-250, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
              calls(("Selectors/Flat", "LevelSelector", "SwitchMenu"))),

@@ -650,6 +650,54 @@ TEST_F(MenuKeys, TheMapsArrowsTurnRoundThePacksAndNeverCoverACard) {
     }
 }
 
+// On a tall screen each grid of cards on the map stands in fewer columns,
+// grown: every card on screen, none over another, each that can be pressed
+// walked by Tab; on a wide screen the cards keep their written places.
+TEST_F(MenuKeys, TheMapsCardsStandInFewerLargerColumnsOnATallScreen) {
+  struct Grid {
+    std::vector<const char*> openers;  // clicked in turn from the packs
+    const char* cards;                 // the object whose buttons are the cards
+  };
+  const Grid grids[] = {{{}, "Canvas/LevelStage/Packs1"},
+                        {{"Canvas/Arrow2"}, "Canvas/LevelStage/Packs2"},
+                        {{"Canvas/LevelStage/Packs1/World1Pack"}, "Canvas/MainWorldPage"},
+                        {{"Canvas/Arrow2", "Canvas/LevelStage/Packs2/FlatPack"}, "Canvas/FlatPage/Screen1"},
+                        {{"Canvas/Arrow2", "Canvas/LevelStage/Packs2/StoryPack"}, "Canvas/CharactersPage"}};
+  const engine::Vec2 screens[] = {{800, 1280}, {1280, 720}};
+  for (engine::Vec2 screen : screens) {
+    const bool tall = screen.y > screen.x;
+    for (const Grid& g : grids) {
+      SCOPED_TRACE(std::string(g.cards) + (tall ? " tall" : " wide"));
+      open("World");
+      ui_->setScreenSize(screen);
+      eng_->find("Canvas")->getComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+          AutoCanvasScalar::matchFor(screen.x, screen.y);
+      eng_->runFrames(1);
+      for (const char* opener : g.openers) click(opener);
+      ASSERT_TRUE(shown(g.cards));
+      std::vector<engine::Button*> cards;
+      for (auto& c : eng_->find(g.cards)->children())
+        if (auto* b = c->getComponent<engine::Button>()) cards.push_back(b);
+      ASSERT_GE(cards.size(), 3u);
+      auto cands = ui_->focus().candidates();
+      std::vector<engine::Rect> rects;
+      for (engine::Button* b : cards) {
+        SCOPED_TRACE(b->object().name());
+        engine::Rect r = b->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f)
+            << "on screen";
+        EXPECT_EQ(b->object().transform().localScale().x >= 1.4f, tall) << "grown, only on a tall screen";
+        for (const engine::Rect& o : rects)
+          EXPECT_TRUE(r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y) << "over another";
+        rects.push_back(r);
+        if (b->isInteractable()) {
+          EXPECT_NE(std::find(cands.begin(), cands.end(), b), cands.end()) << "walked by Tab";
+        }
+      }
+    }
+  }
+}
+
 TEST_F(MenuKeys, TheWorldMapByKeys) {
   open("World");
   walkAndPress({"World1Pack", "HomeButton"}, "World1Pack");
