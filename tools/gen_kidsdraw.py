@@ -61,7 +61,8 @@ def top_bar():
     return ui("Top", rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), comp("OnScreenControls"), children=[
         tool("Back", 100, 160, "Back", [0.23, 0.53, 0.88, 1], calls((DRAWING, "KidsDrawing", "Back")), keys="back"),
         text("Title", rect(anchor=(0.5, 1), size=(360, 56), pos=(0, -36)), "Let's draw!", size=40, color="#5a3a8a", bold=True),
-        ui("Status", rect(anchor=(0.5, 1), size=(700, 30), pos=(0, -80)),
+        # Wide enough for the tools' keys, named there once the cursor shows.
+        ui("Status", rect(anchor=(0.5, 1), size=(880, 30), pos=(0, -78)),
            comp("Text", text="Draw with the mouse, a finger, or the stick and A.", fontSize=20, color="#6b5a7a",
                 alignment="middleCenter", raycastTarget=False)),
         tool("Save", -90, 150, "Save", [0.24, 0.68, 0.36, 1], calls((DRAWING, "KidsDrawing", "Save")), anchor=(1, 1))])

@@ -103,12 +103,12 @@ def shortcut(keys):
 
 
 def pill_button(name, pos, w, h, label, color, pressed, click, anchor=(0.5, 0.5), font=30, keys=None, active=None,
-                interactable=True, children=None):
+                interactable=True, children=None, label_color="#ffffff"):
     sp = panel_sprite(w, h, radius=h // 2)
     b = comp("Button", normalColor=color, pressedColor=pressed, disabledColor=[0.4, 0.4, 0.4, 0.5], onClick=click)
     if not interactable:
         b["interactable"] = False
-    kids = [text("Label", rect(size=(w - 16, h)), label, size=font, bold=True)] + (children or [])
+    kids = [text("Label", rect(size=(w - 16, h)), label, size=font, bold=True, color=label_color)] + (children or [])
     return ui(name, rect(anchor=anchor, size=(w, h), pos=pos), comp("Image", sprite=sp, color=color), b, *shortcut(keys),
               children=kids, active=active)
 
@@ -121,6 +121,17 @@ BLUE = [0.23, 0.53, 0.88, 1]
 BLUE_DOWN = [0.15, 0.36, 0.62, 1]
 GREY = [0.4, 0.45, 0.55, 1]
 GREY_DOWN = [0.24, 0.27, 0.33, 1]
+# The way back off a page (Back, Close): light with dark type, so it stands
+# out from the dark panels as a button to press and never reads as greyed out.
+BACK = [0.9, 0.93, 0.98, 1]
+BACK_DOWN = [0.66, 0.72, 0.82, 1]
+BACK_TEXT = "#13233b"
+# The settings' round button: a colour of its own, not a grey that reads as switched off.
+PURPLE = [0.49, 0.35, 0.8, 1]
+PURPLE_DOWN = [0.33, 0.23, 0.56, 1]
+# The map's page arrows: dark like the headings, over the sky.
+ARROW = [0.05, 0.09, 0.18, 0.82]
+ARROW_DOWN = [0.2, 0.3, 0.5, 0.92]
 RED = [0.8, 0.26, 0.26, 1]
 RED_DOWN = [0.56, 0.16, 0.16, 1]
 DIM = [0.02, 0.04, 0.08, 0.66]
@@ -154,9 +165,17 @@ def camera(extra=None, tag="MainCamera"):
             color=[84 / 255.0, 150 / 255.0, 76 / 255.0, 1])], tag=tag)
 
 
-def canvas(kids, name="Canvas"):
-    return obj(name, None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
-                            comp("AutoCanvasScalar")], kids)
+def canvas(kids, name="Canvas", panels=None):
+    """`panels`: the page panels that grow to the width of a tall screen."""
+    comps = [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
+             comp("AutoCanvasScalar")]
+    if panels:
+        comps.append(comp("TallScreenPanels", panels=panels))
+    return obj(name, None, comps, kids)
+
+
+def page_panels(pages):
+    return ["%s/%s/Panel" % ("Canvas", p["name"]) for p in pages]
 
 
 # ---------------------------------------------------------------- end screens of the flat series
@@ -261,7 +280,7 @@ def pack_seven_page():
         buttons.append(button_at("Level%d" % n, rect(size=(150, 150), pos=(x, y)), GREEN, GREEN_DOWN,
                                  calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
                                  panel_sprite(150, 150, 30), extra=[lock]))
-    return ui("Pack7Page", fill(), children=[heading("Pack 7")] + buttons, active=False)
+    return ui("Pack7Page", fill(), tall_grid(3, (200, 200)), children=[heading("Pack 7")] + buttons, active=False)
 
 
 def world_coins_popup():
@@ -273,8 +292,8 @@ def world_coins_popup():
            comp("Text", text="0", fontSize=44, color="#ffffff", alignment="middleLeft", bold=True, raycastTarget=False),
            comp("CoinController")),
         coins_video_button("Canvas/CoinsPopup", -40),
-        pill_button("Close", (0, -140), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
-                    font=24, keys="back")], active=True)
+        pill_button("Close", (0, -140), 200, 60, "Close", BACK, BACK_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+                    font=24, keys="back", label_color=BACK_TEXT)], active=True)
     popup["components"] += [comp("AdButtons"), comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                                     coinsButton="Canvas/CoinsPopup/Panel/CoinsVideo")]
     return popup
@@ -296,11 +315,17 @@ def games_panel():
         pill_button("Achievements", (0, 90), 320, 66, "Achievements", GREEN, GREEN_DOWN, call("ShowAchievements"), font=26),
         pill_button("Leaderboard", (0, 10), 320, 66, "Leaderboard", BLUE, BLUE_DOWN, call("ShowLeaderBoard"), font=26),
         pill_button("SignOut", (0, -70), 320, 66, "Sign out", RED, RED_DOWN, call("LogOutButton"), font=26),
-        pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, call("cloessLeaderBoard"), font=24, keys="back")],
+        pill_button("Close", (0, -160), 200, 60, "Close", BACK, BACK_DOWN, call("cloessLeaderBoard"), font=24, keys="back",
+                    label_color=BACK_TEXT)],
         active=True)
 
 
 # ---------------------------------------------------------------- menus
+
+def tall_grid(columns, spacing, **fields):
+    """On a tall screen the cards of the grid stand in `columns` columns, grown (spacing: centre to centre, as written)."""
+    return comp("TallScreenGrid", columns=columns, spacing=list(spacing), **fields)
+
 
 def button_at(name, r, color, pressed, click, children, sprite_name=None, keys=None, interactable=True, active=None,
               extra=None):
@@ -317,7 +342,9 @@ def round_icon(name, pos, size, label, color, pressed, click, anchor=(0.5, 0.5),
     if icon:
         kids.append(image("Icon", rect(size=(size * 0.46, size * 0.46), pos=(0, size * 0.08)), icon, [1, 1, 1, 0.95]))
     if glyph:
-        kids.append(text("Glyph", rect(size=(size, size * 0.6), pos=(0, size * 0.08)), glyph, size=int(size * 0.36), bold=True))
+        # Raised a little over a name below it; alone (a page arrow) in the middle.
+        kids.append(text("Glyph", rect(size=(size, size * 0.6), pos=(0, size * 0.08 if label else 0)), glyph,
+                         size=int(size * 0.36), bold=True))
     if label:
         kids.append(image("LabelBack", rect(anchor=(0.5, 0), size=(size + 36, 28), pos=(0, -18)), panel_sprite(132, 28, 14),
                           [0.03, 0.06, 0.12, 0.72], children=[
@@ -331,7 +358,8 @@ def heading(label, y=-140, w=520):
 
 
 def back_button(click, pos=(0, -40), anchor=(0.5, 0), label="Back", keys=None):
-    return pill_button("Back", pos, 220, 66, label, GREY, GREY_DOWN, click, anchor=anchor, font=26, keys=keys)
+    return pill_button("Back", pos, 220, 66, label, BACK, BACK_DOWN, click, anchor=anchor, font=26, keys=keys,
+                       label_color=BACK_TEXT)
 
 
 def menu_page(name, w, h, title, children, back_call, title_color="#ffffff", back_label="Back"):
@@ -401,7 +429,7 @@ def setting_row(name, y, label, control):
              bold=True)] + control)
 
 
-def switch(name, kind, on_name, off_name, extra_fields, press):
+def switch(name, kind, on_name, off_name, extra_fields, press, first=False):
     c = comp(kind, **extra_fields)
     c[on_name] = "Canvas/SettingsPage/Panel/%sRow/%s/On" % (name, name)
     c[off_name] = "Canvas/SettingsPage/Panel/%sRow/%s/Off" % (name, name)
@@ -413,7 +441,8 @@ def switch(name, kind, on_name, off_name, extra_fields, press):
               comp("Image", color=[1, 1, 1, 0]),
               comp("Button", normalColor=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.2],
                    onClick=calls(("Canvas/SettingsPage/Panel/%sRow/%s" % (name, name), kind, press))),
-              comp("AudioSource", clip="click", playOnAwake=False, volume=0.6), c, children=kids)
+              comp("AudioSource", clip="click", playOnAwake=False, volume=0.6), c,
+              *([comp("FocusStart")] if first else []), children=kids)
 
 
 def stepper(row, down, up, value_name):
@@ -501,11 +530,15 @@ def controls_page():
         text("Status", rect(size=(1160, 34), pos=(0, bottom - 6)), "", size=22, color=SOFT),
         pill_button("OnScreen", (-300, bottom - 62), 300, 56, "", BLUE, BLUE_DOWN,
                     calls(("MainMenu", "SettingsPage", "OnScreenButtons")), children=[
-                        text("Value", rect(size=(300, 56)), "On-screen buttons: shown", size=20, bold=True)]),
+                        # Drawn smaller rather than over the button's ends when the words run long.
+                        ui("Value", rect(size=(284, 56)), comp("Text", text="On-screen buttons: shown", fontSize=20,
+                                                               color="#ffffff", alignment="middleCenter", bold=True,
+                                                               raycastTarget=False, wrap=False, shrink=True))]),
         pill_button("Reset", (0, bottom - 62), 240, 56, "Reset to defaults", ORANGE, ORANGE_DOWN,
                     calls(("Canvas/ControlsPage", "ControlsPage", "ResetControls")), font=22),
-        pill_button("Back", (300, bottom - 62), 240, 56, "Back", GREY, GREY_DOWN,
-                    calls(("Canvas/ControlsPage", None, "SetActive", False)), font=24, keys="back")]
+        pill_button("Back", (300, bottom - 62), 240, 56, "Back", BACK, BACK_DOWN,
+                    calls(("Canvas/ControlsPage", None, "SetActive", False)), font=24, keys="back",
+                    label_color=BACK_TEXT)]
     return page("ControlsPage", 1240, 700, "Keys and gamepad", "#ffffff", kids,
                 components=[comp("AudioSource", clip="click", playOnAwake=False),
                             comp("ControlsPage", status="Canvas/ControlsPage/Panel/Status")])
@@ -514,7 +547,8 @@ def controls_page():
 def main_menu():
     mm = "MainMenu"
     settings = page("SettingsPage", 640, 560, "Settings", "#ffffff", [
-        setting_row("SoundRow", 150, "Sound effects", [switch("Sound", "SoundButton", "SoundOn", "SoundOff", {}, "SoundFunButton")]),
+        setting_row("SoundRow", 150, "Sound effects", [switch("Sound", "SoundButton", "SoundOn", "SoundOff", {}, "SoundFunButton",
+                                                                     first=True)]),
         setting_row("MusicRow", 80, "Music", [switch("Music", "Musicbutton", "MusicOn", "MusicOff", {"MusiceBG": "MusicBG"},
                                                      "MusicFunButton")]),
         setting_row("FullRow", 10, "Full screen", [pill_button("Toggle", (-20, 0), 150, 56, "", BLUE, BLUE_DOWN,
@@ -522,29 +556,34 @@ def main_menu():
                                                                children=[text("Value", rect(size=(150, 56)), "Off", size=26, bold=True)])]),
         setting_row("MusicVolumeRow", -60, "Music volume", stepper("MusicVolumeRow", "MusicVolumeDown", "MusicVolumeUp", "Value")),
         setting_row("EffectsVolumeRow", -130, "Effects volume", stepper("EffectsVolumeRow", "EffectsVolumeDown", "EffectsVolumeUp", "Value")),
-        # Beside the title, clear of the rows and of the back button.
-        pill_button("Controls", (190, -30), 170, 50, "Controls", BLUE, BLUE_DOWN,
+        # Beside the title, clear of the rows and of the back button; the
+        # focus still starts on the first setting.
+        pill_button("Controls", (205, -30), 170, 50, "Controls", BLUE, BLUE_DOWN,
                     calls(("Canvas/ControlsPage", None, "SetActive", True)), anchor=(0.5, 1), font=22),
         back_button(calls((mm, "MainMenu", "settingBackGame")), pos=(0, 40), keys="back")], active=True)
-    link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250: pill_button(
-        name, pos, w, 60, label, color, down, calls((mm, "MainMenu", call)), font=22)
+    link = lambda name, pos, label, call, color=BLUE, down=BLUE_DOWN, w=250, h=60: pill_button(
+        name, pos, w, h, label, color, down, calls((mm, "MainMenu", call)), font=22)
     credits = menu_page("CreditsPage", 720, 580, "Credits", [
         body("Text", (0, 110), 660, 150,
              "Raje Run is made by Orlu Games.\nDesign, code, pictures, sounds: the Raje Run team.\n"
              "Built on SDL2, Box2D, Bullet and SQLite.\nThank you for playing!", size=23),
-        text("Follow", rect(size=(640, 34), pos=(0, 8)), "Follow us", size=24, color=GOLD, bold=True),
-        link("Facebook", (-140, -62), "Our page", "Fb"), link("Twitter", (140, -62), "Short news", "TweterUse"),
-        link("Pictures", (-140, -132), "Pictures", "Googlepluse"), link("MoreGames", (140, -132), "Our games", "MoreGamesFun")],
+        text("Follow", rect(size=(640, 34), pos=(0, 18)), "Follow us", size=24, color=GOLD, bold=True),
+        # Two rows of links clear of the Back button under them.
+        link("Facebook", (-140, -38), "Our page", "Fb", h=54), link("Twitter", (140, -38), "Short news", "TweterUse", h=54),
+        link("Pictures", (-140, -100), "Pictures", "Googlepluse", h=54),
+        link("MoreGames", (140, -100), "Our games", "MoreGamesFun", h=54)],
         calls((mm, "MainMenu", "CreditFunBack")))
     info = menu_page("InfoPage", 720, 560, "About the game", [
         body("Text", (0, 100), 640, 150,
              "Raje runs by himself: you time his jumps, strikes, blocks and ducks.\nWin a level to open the next; "
              "a fast run earns up to three stars.", size=24),
-        link("GamePage", (-140, -10), "Game page", "FacebookUse"), link("Wallpapers", (140, -10), "Wallpapers", "FBWallpaper"),
-        link("Valtry", (-140, -80), "Try Valtry", "Valtry", GREEN, GREEN_DOWN),
-        link("Developer", (140, -80), "Developer", "MoreGames"),
-        link("Rate", (-140, -150), "Rate us", "RateUs", ORANGE, ORANGE_DOWN),
-        link("Feedback", (140, -150), "Feedback mail", "EmailUs", ORANGE, ORANGE_DOWN)],
+        # Three rows of links clear of the text above and the Back button below.
+        link("GamePage", (-140, 12), "Game page", "FacebookUse", h=54),
+        link("Wallpapers", (140, 12), "Wallpapers", "FBWallpaper", h=54),
+        link("Valtry", (-140, -50), "Try Valtry", "Valtry", GREEN, GREEN_DOWN, h=54),
+        link("Developer", (140, -50), "Developer", "MoreGames", h=54),
+        link("Rate", (-140, -112), "Rate us", "RateUs", ORANGE, ORANGE_DOWN, h=54),
+        link("Feedback", (140, -112), "Feedback mail", "EmailUs", ORANGE, ORANGE_DOWN, h=54)],
         calls((mm, "MainMenu", "InfoPageBack")))
     kids = menu_page("KidsPage", 640, 460, "For kids", [
         body("Text", (0, 60), 560, 110, "Draw and colour Raje and his friends.", size=26),
@@ -580,9 +619,9 @@ def main_menu():
                     calls(("Canvas/CharacterPage", "PlayerSelection", "continueGame")), font=28, interactable=False),
         # Back to the menu with the hero unchanged; without it the back key
         # asked to leave the game from here.
-        pill_button("Back", (-250, -150), 140, 60, "Back", GREY, GREY_DOWN,
+        pill_button("Back", (-250, -150), 140, 60, "Back", BACK, BACK_DOWN,
                     calls(("Canvas/CharacterPage", None, "SetActive", False), ("Canvas/TitlePanel", None, "SetActive", True)),
-                    font=24, keys="back")])
+                    font=24, keys="back", label_color=BACK_TEXT)])
     chooser["components"].append(comp("PlayerSelection", continueButton="Canvas/CharacterPage/Panel/Continue",
                                       panel="Canvas/CharacterPage", propelman="Raje", jenny="Jenny", title="Canvas/TitlePanel"))
     popup = page("CoinsPopup", 520, 440, "Your coins", GOLD, [
@@ -592,14 +631,14 @@ def main_menu():
         coins_video_button("Canvas/CoinsPopup", 0),
         pill_button("EarnCoins", (0, -80), 300, 66, "Play to earn more", GREEN, GREEN_DOWN, calls((mm, "MainMenu", "StartGame")),
                     font=24),
-        pill_button("Close", (0, -160), 200, 60, "Close", GREY, GREY_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
-                    font=24, keys="back")], active=True)
+        pill_button("Close", (0, -160), 200, 60, "Close", BACK, BACK_DOWN, calls(("Canvas/CoinsPopup", "DisplayPopup", "HidePanel")),
+                    font=24, keys="back", label_color=BACK_TEXT)], active=True)
     popup["components"].append(comp("AdButtons"))
     popup["components"].append(comp("DisplayPopup", popupPanel="Canvas/CoinsPopup",
                                     coinsButton="Canvas/CoinsPopup/Panel/EarnCoins"))
     left = [round_icon(n, (90, 250 - i * 130), 96, label, c, d, cl, anchor=(0, 0.5), glyph=g)
             for i, (n, label, g, c, d, cl) in enumerate([
-                ("SettingsButton", "Settings", "\u2699", GREY, GREY_DOWN, calls((mm, "MainMenu", "settingGame"))),
+                ("SettingsButton", "Settings", "\u2699", PURPLE, PURPLE_DOWN, calls((mm, "MainMenu", "settingGame"))),
                 ("HeroButton", "Hero", "\u265e", ORANGE, ORANGE_DOWN, calls(("Canvas/CharacterPage", None, "SetActive", True),
                                                                        ("Canvas/TitlePanel", None, "SetActive", False))),
                 ("CreditsButton", "Credits", "\u265b", BLUE, BLUE_DOWN, calls((mm, "MainMenu", "CreditFun"))),
@@ -649,7 +688,10 @@ def main_menu():
         canvas([title_panel("A sword hero's dash through the hills"), coins, play, quick] + left + right + bottom +
                [page_sound(p, open="page_open", close="page_close")
                 for p in (chooser, settings, controls_page(), credits, info, kids, mardani, other, popup, games_panel(),
-                          exit_page)] + [loading]),
+                          exit_page)] + [loading],
+               # The controls page lays itself out for a tall screen.
+               panels=page_panels([chooser, settings, credits, info, kids, mardani, other, popup, exit_page]) +
+               ["Canvas/GamesPanel/Panel"]),
         # After the pages, so that the switches on the settings page start (and
         # the music with them) before the menu hides its pages.
         obj(mm, None, [comp("AudioSource", clip="click", playOnAwake=False),
@@ -710,7 +752,7 @@ def main_world_page():
         buttons.append(button_at("Level%d" % n, rect(size=(150, 150), pos=(x, y)), ORANGE, ORANGE_DOWN,
                                  calls(("LevelSelect", "LevelSelectScript", "Selectlevel", "1.%d" % n)), kids,
                                  panel_sprite(150, 150, 30), extra=[lb]))
-    return ui("MainWorldPage", fill(), children=[
+    return ui("MainWorldPage", fill(), tall_grid(3, (200, 200)), children=[
         heading("Raje's World")] + buttons,
         active=False)
 
@@ -739,7 +781,9 @@ def flat_page():
                 text("Number", rect(size=(160, 70), pos=(0, 18)), str(n), size=48, bold=True),
                 text("Kit", rect(size=(160, 30), pos=(0, -40)), kit_of(n), size=18, color=[1, 1, 1, 0.85])],
                 panel_sprite(160, 150, 30)))
-        screens.append(ui("Screen%d" % (p + 1), fill(), children=buttons, active=p == 0))
+        # Under the world tabs.
+        screens.append(ui("Screen%d" % (p + 1), fill(), tall_grid(3, (200, 190), ceiling=195), children=buttons,
+                          active=p == 0))
     tabs = []
     names = ["World one", "World two", "World three"]
     for p in range(3):
@@ -772,7 +816,7 @@ def characters_page():
         y = 90 - (i // 4) * 110
         buttons.append(pill_button(field.replace("Panel", "Button"), (x, y), 230, 86, name, ORANGE, ORANGE_DOWN,
                                    calls(("LevelSelect", "LevelSelectScript", field)), font=22))
-    return ui("CharactersPage", fill(), children=[
+    return ui("CharactersPage", fill(), tall_grid(2, (250, 110)), children=[
         heading("The story's people")] + buttons,
         active=False)
 
@@ -782,45 +826,47 @@ def info_panels():
     for field, name, about in STORY:
         out.append(page(field, 620, 380, name, GOLD, [
             body("Text", (0, 20), 540, 160, about, size=26),
-            pill_button("Back", (0, -130), 220, 64, "Back", GREY, GREY_DOWN, calls(("LevelSelect", "LevelSelectScript", field + "Back")),
-                        font=26, keys="back")]))
+            pill_button("Back", (0, -130), 220, 64, "Back", BACK, BACK_DOWN, calls(("LevelSelect", "LevelSelectScript", field + "Back")),
+                        font=26, keys="back", label_color=BACK_TEXT)]))
     return out
 
 
 def pack_page():
-    def card(name, pos, title, sub, color, down, click, interactable=True, keys=None):
-        return button_at(name, rect(size=(230, 250), pos=pos), color, down, click, [
-            text("Title", rect(size=(214, 70), pos=(0, 40)), title, size=28, bold=True),
-            text("Sub", rect(size=(214, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
-            panel_sprite(230, 250, 36), interactable=interactable, keys=keys)
-    row1 = ui("Packs1", fill(), children=[
+    def card(name, pos, title, sub, color, down, click, interactable=True, keys=None, w=230):
+        return button_at(name, rect(size=(w, 250), pos=pos), color, down, click, [
+            text("Title", rect(size=(w - 16, 70), pos=(0, 40)), title, size=28 if w >= 230 else 26, bold=True),
+            text("Sub", rect(size=(w - 16, 70), pos=(0, -40)), sub, size=19, color=[1, 1, 1, 0.85])],
+            panel_sprite(w, 250, 36), interactable=interactable, keys=keys)
+    # Four cards a little narrower, evenly spaced, so that the page arrows
+    # and both focus rings stay clear of the outer ones at every screen shape.
+    w4, x4 = 200, 351
+    # On a tall screen, two by two between the page arrows.
+    row1 = ui("Packs1", fill(), tall_grid(2, (234, 280), side=180), children=[
         # Enter's button, so the focus starts here and not on Home, which
         # took a first press of A or Enter off the map.
-        card("World1Pack", (-375, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
-             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu")), keys="Submit"),
-        card("Pack2", (-125, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
-             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False),
-        card("Pack3", (125, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
-             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False),
-        card("Pack4", (375, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
-             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False)])
-    row2 = ui("Packs2", fill(), active=False, children=[
+        card("World1Pack", (-x4, 0), "Raje's World", "Ten levels", GREEN, GREEN_DOWN,
+             calls(("Selectors/MainWorld", "LevelSelector", "SwitchMenu")), keys="Submit", w=w4),
+        card("Pack2", (-x4 // 3, 0), "Pack 2", "Level 1-11\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_1")), interactable=False, w=w4),
+        card("Pack3", (x4 // 3, 0), "Pack 3", "Level 1-12\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_2")), interactable=False, w=w4),
+        card("Pack4", (x4, 0), "Pack 4", "Level 1-13\nWin 1-5 to open", ORANGE, ORANGE_DOWN,
+             calls(("LevelSelect", "LevelSelectScript", "nextsateglevel_3")), interactable=False, w=w4)])
+    row2 = ui("Packs2", fill(), tall_grid(2, (250, 340), side=180), active=False, children=[
         # Spaced as the first row's cards; the flat series' card still lies under the map demo's click at -150.
         card("FlatPack", (-250, 0), "Flat series", "Thirty levels,\neight heroes", BLUE, BLUE_DOWN,
              calls(("Selectors/Flat", "LevelSelector", "SwitchMenu"))),
         card("StoryPack", (0, 0), "The story", "Who is who", BLUE, BLUE_DOWN,
              calls(("Selectors/Story", "LevelSelector", "SwitchMenu"))),
         pack_seven_card((250, 0))])
-    arrows = [
-        round_icon("Arrow1", (70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", True),
-                                                                    ("Canvas/LevelStage/Packs2", None, "SetActive", False)),
-                   anchor=(0, 0.5), glyph="<"),
-        round_icon("Arrow2", (-70, 0), 90, "", GREY, GREY_DOWN, calls(("Canvas/LevelStage/Packs1", None, "SetActive", False),
-                                                                     ("Canvas/LevelStage/Packs2", None, "SetActive", True)),
-                   anchor=(1, 0.5), glyph=">")]
-    return ui("LevelStage", fill(), children=[
-        heading("Choose a pack"),
-        row1, row2]), arrows
+    # Either arrow turns to the other row of packs, so neither is ever a
+    # press that does nothing (the focus stays on the arrow pressed).
+    turn = calls(("Canvas/LevelStage", "PackRows", "Turn"))
+    arrows = [round_icon("Arrow1", (70, 0), 90, "", ARROW, ARROW_DOWN, turn, anchor=(0, 0.5), glyph="<"),
+              round_icon("Arrow2", (-70, 0), 90, "", ARROW, ARROW_DOWN, turn, anchor=(1, 0.5), glyph=">")]
+    stage = ui("LevelStage", fill(), comp("PackRows", rows=["Canvas/LevelStage/Packs1", "Canvas/LevelStage/Packs2"]),
+               children=[heading("Choose a pack"), row1, row2])
+    return stage, arrows
 
 
 def world_map():
@@ -828,10 +874,11 @@ def world_map():
     flat = flat_page()
     world_page = main_world_page()
     chars = characters_page()
-    back = pill_button("BackButton", (110, -60), 180, 64, "Back", GREY, GREY_DOWN,
+    back = pill_button("BackButton", (110, -60), 180, 64, "Back", BACK, BACK_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "BackLevel"),
                              ("Canvas/CharactersPage", None, "SetActive", False),
-                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26, keys="back")
+                             ("Canvas/Pack7Page", None, "SetActive", False)), anchor=(0, 1), font=26, keys="back",
+                       label_color=BACK_TEXT)
     home = pill_button("HomeButton", (110, -60), 180, 64, "Home", BLUE, BLUE_DOWN,
                        calls(("LevelSelect", "LevelSelectScript", "HomeGo")), anchor=(0, 1), font=26, keys="back")
     head = image("MapTitle", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(460, 90), pos=(0, -20)), panel_sprite(460, 90),
@@ -861,6 +908,7 @@ def world_map():
     for c in flat_pack["components"]:
         if c["type"] == "Button":
             c["onClick"] += calls(("Canvas/FlatPage/Screen1", None, "SetActive", True))
+    panels = info_panels() + [world_coins_popup()]
     put_scene("World", sound_objects("music_map") + [
         obj("SaveManager", None, [comp("SaveManager")]),
         # The map's coins popup offers videos; a game started on the map has the ad services all the same.
@@ -879,8 +927,8 @@ def world_map():
         # under them is the map itself and stays silent.
         canvas([head, stage] + [page_sound(p, open="page_open", close="page_close")
                                 for p in (world_page, flat, chars, pack_seven_page())] + arrows + [back, home] +
-               [page_sound(p, open="page_open", close="page_close") for p in info_panels() + [world_coins_popup()]] +
-               [loading_overlay("Loading")])])
+               [page_sound(p, open="page_open", close="page_close") for p in panels] +
+               [loading_overlay("Loading")], panels=page_panels(panels))])
 
 
 def world_end():
@@ -916,7 +964,7 @@ def world_end():
         camera(),
         obj("Raje", (-7.2, -3.3), [comp("SkeletonAnimation", skeleton="raje", animation="Raje Run", loop=True,
                                          sortingLayer="Character")], scale=[1.3, 1.3, 1]),
-        canvas([board])])
+        canvas([board], panels=["Canvas/Board"])])
 
 
 def menus():

@@ -46,6 +46,9 @@ const nlohmann::json& standInSection(const nlohmann::json& config) {
 
 const Color kGold{1, 0.82f, 0.3f, 1};
 const Color kSoft{0.8f, 0.86f, 0.95f, 1};
+// The way off a page: light with dark type, as the menus' Back and Close.
+const Color kBack{0.9f, 0.93f, 0.98f, 1};
+const Color kBackText{0.075f, 0.14f, 0.23f, 1};
 const Color kDim{0.6f, 0.64f, 0.72f, 1};
 
 }  // namespace
@@ -181,7 +184,7 @@ struct GamesStandIn::Impl {
     b.addComponent<Image>().color = color;
     auto& btn = b.addComponent<Button>();
     btn.addClickListener(std::move(click));
-    label(engine, b, "Label", {0, 0}, {1, 1}, text, 28, Color::white(), true);
+    label(engine, b, "Label", {0, 0}, {1, 1}, text, 28, back ? kBackText : Color::white(), true);
     if (back) {
       auto& keys = b.addComponent<ButtonShortcut>();
       keys.back = true;
@@ -212,7 +215,7 @@ struct GamesStandIn::Impl {
               card, "Profile" + std::to_string(i + 1), {0.1f, top - 0.11f}, {0.9f, top},
               "Play as " + behaviour.profiles[i], {0.24f, 0.68f, 0.36f, 1}, [this, i] { chooseProfile(i); }, false);
         }
-        button(card, "Close", {0.3f, 0.04f}, {0.7f, 0.14f}, "Not now", {0.4f, 0.45f, 0.55f, 1}, close, true);
+        button(card, "Close", {0.3f, 0.04f}, {0.7f, 0.14f}, "Not now", kBack, close, true);
         break;
       }
       case GamesPage::Achievements: {
@@ -235,7 +238,7 @@ struct GamesStandIn::Impl {
             state.alignment = TextAlign::MiddleRight;
           }
         }
-        button(card, "Close", {0.35f, 0.02f}, {0.65f, 0.1f}, "Close", {0.4f, 0.45f, 0.55f, 1}, close, true);
+        button(card, "Close", {0.35f, 0.02f}, {0.65f, 0.1f}, "Close", kBack, close, true);
         break;
       }
       case GamesPage::Leaderboard: {
@@ -244,7 +247,7 @@ struct GamesStandIn::Impl {
               kGold, true);
         std::string msg = who.empty() ? "Not signed in." : known ? "No scores yet." : "No such leaderboard.";
         label(engine, card, "Message", {0.05f, 0.45f}, {0.95f, 0.6f}, msg, 30, kSoft);
-        button(card, "Close", {0.35f, 0.04f}, {0.65f, 0.14f}, "Close", {0.4f, 0.45f, 0.55f, 1}, close, true);
+        button(card, "Close", {0.35f, 0.04f}, {0.65f, 0.14f}, "Close", kBack, close, true);
         break;
       }
       case GamesPage::None: break;

@@ -25,6 +25,11 @@ constexpr size_t kHistory = 8;
 // A stick or trigger binds when moved this far, once it was seen under the rest mark.
 constexpr float kAxisBind = 0.75f;
 constexpr float kAxisRest = 0.3f;
+// Columns of buttons further apart than this share of the screen's width
+// stand on their own.
+constexpr float kColumnGap = 0.05f;
+
+const Registration<FocusStart> kFocusStart("FocusStart", [](auto&) {});
 
 const Color kFocusColor{1.0f, 0.78f, 0.24f, 1};
 const Color kHoverColor{1, 1, 1, 0.55f};
@@ -85,13 +90,68 @@ std::vector<Button*> UiFocus::candidates() const {
     if (Ui::buttonFor(Ui::hit(items, centre(r))) != b) continue;
     out.push_back(b);
   }
-  // Reading order: rows from the top (centres within a few pixels share a row), then left to right.
-  std::stable_sort(out.begin(), out.end(), [](Button* a, Button* b) {
-    Vec2 ca = centre(screenRectOf(*a)), cb = centre(screenRectOf(*b));
-    if (std::abs(ca.y - cb.y) > 8) return ca.y < cb.y;
+  readingOrder(out, kColumnGap * ui_.screenSize().x);
+  return out;
+}
+
+void UiFocus::readingOrder(std::vector<Button*>& buttons, float columnGap) {
+  std::vector<Rect> rects(buttons.size());
+  for (size_t i = 0; i < buttons.size(); ++i) rects[i] = screenRectOf(*buttons[i]);
+  // Columns: buttons whose spans across overlap, or come within the gap of
+  // each other, stand in one column (a form's switches beside its steppers).
+  std::vector<size_t> column(buttons.size());
+  for (size_t i = 0; i < column.size(); ++i) column[i] = i;
+  auto root = [&](size_t i) {
+    while (column[i] != i) i = column[i] = column[column[i]];
+    return i;
+  };
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      if (rects[i].x < rects[j].x + rects[j].w + columnGap && rects[j].x < rects[i].x + rects[i].w + columnGap)
+        column[root(i)] = root(j);
+  for (size_t i = 0; i < column.size(); ++i) column[i] = root(i);
+  auto sameRow = [](float a, float b) { return std::abs(a - b) <= 8; };
+  // The rows each column of two or more has; a page whose columns have
+  // their rows level with each other (a grid) reads row by row, one whose
+  // columns each stack their own way (side bars beside a middle) reads
+  // column by column, so the walk does not zigzag between them.
+  bool byColumns = false;
+  std::vector<std::vector<float>> rows;  // per column root with 2+ buttons
+  for (size_t c = 0; c < column.size() && !byColumns; ++c) {
+    if (column[c] != c) continue;
+    std::vector<float> ys;
+    for (size_t i = 0; i < column.size(); ++i)
+      if (column[i] == c) {
+        float y = centre(rects[i]).y;
+        if (std::none_of(ys.begin(), ys.end(), [&](float o) { return sameRow(o, y); })) ys.push_back(y);
+      }
+    if (ys.size() < 2) continue;
+    for (auto& other : rows) {
+      bool level = other.size() == ys.size() && std::all_of(ys.begin(), ys.end(), [&](float y) {
+                     return std::any_of(other.begin(), other.end(), [&](float o) { return sameRow(o, y); });
+                   });
+      if (!level) byColumns = true;
+    }
+    rows.push_back(std::move(ys));
+  }
+  // A column is placed by its left edge.
+  std::vector<float> left(buttons.size(), 0);
+  for (size_t i = 0; i < buttons.size(); ++i) left[i] = rects[i].x;
+  for (size_t i = 0; i < buttons.size(); ++i) left[column[i]] = std::min(left[column[i]], rects[i].x);
+  std::vector<size_t> order(buttons.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // Within a column (or the whole page read by rows): rows from the top,
+  // centres within a few pixels sharing a row, then left to right.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (byColumns && column[a] != column[b]) return left[column[a]] < left[column[b]];
+    Vec2 ca = centre(rects[a]), cb = centre(rects[b]);
+    if (!sameRow(ca.y, cb.y)) return ca.y < cb.y;
     return ca.x < cb.x;
   });
-  return out;
+  std::vector<Button*> sorted;
+  sorted.reserve(buttons.size());
+  for (size_t i : order) sorted.push_back(buttons[i]);
+  buttons = std::move(sorted);
 }
 
 void UiFocus::focus(Button* b) {
@@ -118,6 +178,8 @@ Button* UiFocus::pick(const std::vector<Button*>& cands) const {
 
 Button* UiFocus::pickDefault(const std::vector<Button*>& cands) const {
   if (cands.empty()) return nullptr;
+  for (Button* b : cands)
+    if (auto* s = b->getComponent<FocusStart>(); s && s->enabled()) return b;
   Input* in = ui_.engine().subsystem<Input>();
   if (in) {
     for (Button* b : cands)

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 
@@ -48,6 +49,12 @@ struct CapturedInput {
   int rawSign = 0;  // the sign of that axis's reading
 };
 
+// Marks the button the focus starts on when its page opens, where that is
+// not the first in reading order (a page whose corner button beside the
+// title comes before its first setting). It goes before the button Enter
+// works, which a page without this mark starts on.
+class FocusStart : public Component {};
+
 class UiFocus {
 public:
   explicit UiFocus(Ui& ui);
@@ -65,6 +72,12 @@ public:
   void focus(Button* b);
   // The buttons the focus can go to now, in reading order.
   std::vector<Button*> candidates() const;
+  // Sorts buttons as a player reads them: row by row from the top, left to
+  // right, except where the page stands in columns whose rows are not level
+  // with each other (a side bar of icons beside a middle of buttons): then
+  // column by column from the left, each from the top. Columns are apart
+  // only where a gap of at least `columnGap` pixels runs between them.
+  static void readingOrder(std::vector<Button*>& buttons, float columnGap);
 
   // The next key or controller button pressed goes to `l` and nowhere else
   // (a controls page binding it); Escape, the controller's Back or a click

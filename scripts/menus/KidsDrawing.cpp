@@ -80,6 +80,37 @@ void KidsDrawing::SetColour(int index) {
   showMark();
 }
 
+void KidsDrawing::NextColour(int step) { SetColour(((colour_ + step) % kColours + kColours) % kColours); }
+
+void KidsDrawing::NextBrush() { SetBrush((brush_ + 1) % kBrushes); }
+
+void KidsDrawing::useTools(engine::Input& in) {
+  using engine::Key;
+  using engine::PadButton;
+  bool shift = in.keyHeld(Key::LeftShift) || in.keyHeld(Key::RightShift);
+  bool any = true;
+  if (in.keyPressed(Key::C)) NextColour(shift ? -1 : 1);
+  else if (in.padPressed(PadButton::RightShoulder)) NextColour(1);
+  else if (in.padPressed(PadButton::LeftShoulder)) NextColour(-1);
+  else if (in.keyPressed(Key::B) || in.padPressed(PadButton::Y)) NextBrush();
+  else if (in.keyPressed(Key::E) || in.padPressed(PadButton::X)) Eraser();
+  else if (in.keyPressed(Key::Delete) || in.padPressed(PadButton::RightStick)) Clear();
+  else if (in.keyPressed(Key::Return) || in.padPressed(PadButton::Start)) Save();
+  else any = false;
+  // The first of them used shows what the others are (again, for the other
+  // hands: keys or controller), unless a save just spoke.
+  bool saved = in.keyPressed(Key::Return) || in.padPressed(PadButton::Start);
+  int hands = in.lastDevice() == engine::InputDevice::Pad ? 1 : 0;
+  if (any && !saved && toolsNamedFor_ != hands) sayTools(hands == 1);
+}
+
+void KidsDrawing::sayTools(bool pad) {
+  toolsNamedFor_ = pad ? 1 : 0;
+  if (!statusText) return;
+  statusText->text = pad ? "A paints, LB / RB colour, Y brush, X eraser, R3 wipes, Start saves."
+                         : "Space paints, C colour, B brush, E eraser, Delete wipes, Enter saves.";
+}
+
 void KidsDrawing::SetBrush(int size) {
   brush_ = std::clamp(size, 0, kBrushes - 1);
   showMark();
@@ -153,6 +184,7 @@ void KidsDrawing::onUpdate() {
     else strokes_.erase(kMouse);
   }
 
+  useTools(*in);
   // The stick (or the arrow keys) moves the cursor; A (or Space) paints under it.
   float dx = in->hasAxis("Horizontal") ? in->axisRaw("Horizontal") : 0.0f;
   float dy = in->hasAxis("Vertical") ? -in->axisRaw("Vertical") : 0.0f;
@@ -185,6 +217,8 @@ void KidsDrawing::showCursor() {
   if (cursorShown_) return;
   cursorShown_ = true;
   if (cursor) cursor->setActive(true);
+  engine::Input* in = engine().subsystem<engine::Input>();
+  if (toolsNamedFor_ < 0) sayTools(in && in->lastDevice() == engine::InputDevice::Pad);
 }
 
 std::filesystem::path KidsDrawing::freeFileName(const std::filesystem::path& folder) const {

@@ -3,6 +3,10 @@
 // colour and a brush size, rub out, wipe the board, save the picture as a
 // PNG in the game's data folder, and go back to the menu. The file name is
 // the game's own (the time of saving), never anything the player typed.
+// Without a pointer every tool has its key and controller button too (C or
+// the shoulders for the colour, B or Y the brush, E or X the eraser, Delete
+// or the right stick's press to wipe, Enter or Start to save), named on the
+// board once the cursor shows.
 #pragma once
 
 #include <array>
@@ -17,6 +21,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class Input;
 class PaintArea;
 class Text;
 class UiRect;
@@ -37,6 +42,9 @@ public:
   void onUpdate() override;
 
   void SetColour(int index);
+  // The next (or, with -1, the previous) colour of the palette, round at its ends.
+  void NextColour(int step = 1);
+  void NextBrush();
   void SetBrush(int size);
   void Eraser();
   void Clear();
@@ -55,6 +63,9 @@ public:
 private:
   void paintAt(int64_t finger, std::optional<engine::Vec2> canvasPoint);
   void showCursor();
+  void useTools(engine::Input& in);
+  // Names the tools' keys or controller buttons, for the device in use.
+  void sayTools(bool pad);
   void showMark();
   std::filesystem::path freeFileName(const std::filesystem::path& folder) const;
 
@@ -66,5 +77,6 @@ private:
   bool mouseOnBoard_ = false;
   engine::Vec2 cursor_{0.5f, 0.5f};
   bool cursorShown_ = false;
+  int toolsNamedFor_ = -1;  // the hands the tools were last named for: 0 keys, 1 controller
   std::filesystem::path lastSaved_;
 };

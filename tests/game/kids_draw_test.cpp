@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -379,3 +380,78 @@ TEST_F(KidsDraw, TheWinDemoDrawsSavesAndGoesBack) {
 }
 
 }  // namespace
+
+// Without a pointer every tool is there from the keyboard and from the
+// controller alike: colours forth and back round the palette, the next
+// brush, the eraser, wiping and saving; the first use names them on the board.
+TEST_F(KidsDraw, EveryToolHasAKeyAndAControllerButton) {
+  using engine::Key;
+  using engine::PadButton;
+  struct Way {
+    const char* name;
+    std::function<void()> next, previous, brush, eraser, wipe, save;
+    const char* named;  // a piece of the board's line naming the tools
+  };
+  auto key = [&](Key k, bool shift = false) {
+    return [this, k, shift] {
+      if (shift) in_->pressKey(Key::LeftShift);
+      in_->pressKey(k);
+      frames(1);
+      in_->releaseKey(k);
+      if (shift) in_->releaseKey(Key::LeftShift);
+      frames(1);
+    };
+  };
+  auto pad = [&](PadButton b) {
+    return [this, b] {
+      in_->pressPad(b);
+      frames(1);
+      in_->releasePad(b);
+      frames(1);
+    };
+  };
+  const Way ways[] = {
+      {"keys", key(Key::C), key(Key::C, true), key(Key::B), key(Key::E), key(Key::Delete), key(Key::Return),
+       "C colour"},
+      {"pad", pad(PadButton::RightShoulder), pad(PadButton::LeftShoulder), pad(PadButton::Y), pad(PadButton::X),
+       pad(PadButton::RightStick), pad(PadButton::Start), "LB / RB colour"},
+  };
+  const auto& palette = KidsDrawing::palette();
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    open();
+    w.next();
+    EXPECT_EQ(PixelCanvas::pack(drawing_->paintColour()), PixelCanvas::pack(palette[1]));
+    EXPECT_NE(status().find(w.named), std::string::npos) << status();
+    w.previous();
+    w.previous();
+    EXPECT_EQ(PixelCanvas::pack(drawing_->paintColour()), PixelCanvas::pack(palette[KidsDrawing::kColours - 1]))
+        << "round to the palette's end";
+    const float before = drawing_->radius();
+    w.brush();
+    EXPECT_NE(drawing_->radius(), before);
+    for (int i = 1; i < KidsDrawing::kBrushes; ++i) w.brush();
+    EXPECT_EQ(drawing_->radius(), before) << "round the brushes";
+    // Paint a stroke with the cursor, rub some out, then wipe it all.
+    in_->pressPad(PadButton::A);
+    in_->movePadAxis(engine::PadAxis::LeftX, 1.0f);
+    frames(20);
+    in_->movePadAxis(engine::PadAxis::LeftX, 0.0f);
+    in_->releasePad(PadButton::A);
+    frames(1);
+    ASSERT_LT(countOf(Color::white()), picture().width() * picture().height());
+    w.eraser();
+    EXPECT_TRUE(drawing_->erasing());
+    w.next();
+    EXPECT_FALSE(drawing_->erasing()) << "a colour ends the rubbing out";
+    w.wipe();
+    EXPECT_EQ(countOf(Color::white()), picture().width() * picture().height());
+    ASSERT_TRUE(drawing_->lastSaved().empty());
+    w.save();
+    EXPECT_FALSE(drawing_->lastSaved().empty());
+    EXPECT_TRUE(fs::exists(drawing_->lastSaved()));
+  }
+  // Taken up in the other hands, the tools are named for those.
+  key(Key::B)();
+  EXPECT_NE(status().find("C colour"), std::string::npos) << status();
+}

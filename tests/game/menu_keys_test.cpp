@@ -15,10 +15,15 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_focus.h"
+#include "engine/ui/ui_rect.h"
 #include "heroes/main/Controls.h"
+#include "menus/AutoCanvasScalar.h"
+#include "menus/ControlsPage.h"
+#include "menus/PackRows.h"
 #include "progress/CurrentLevel.h"
 
 namespace {
@@ -86,10 +91,216 @@ protected:
     tap(Key::Return);
   }
 
+  // A button pressed by the pointer, as a page is opened by a click.
+  void click(const std::string& path) {
+    engine::Object* o = eng_->find(path);
+    ASSERT_NE(o, nullptr) << path;
+    auto* b = o->getComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    b->pointerDown();
+    b->pointerUp(true);
+    eng_->runFrames(20);
+  }
+  // The names met walking round by Tab from where the focus is.
+  std::vector<std::string> tabOrder() {
+    std::vector<std::string> met;
+    size_t n = ui_->focus().candidates().size();
+    for (size_t i = 0; i < n; ++i) {
+      met.push_back(focused());
+      tap(Key::Tab);
+    }
+    return met;
+  }
+
   std::unique_ptr<engine::Engine> eng_;
   engine::Input* in_ = nullptr;
   engine::Ui* ui_ = nullptr;
 };
+
+// Where each page's focus starts at the first key, and the way Tab goes round
+// it from there: as the page reads, the first setting before the corner
+// button beside the title, the main menu's side bars column by column
+// rather than zigzagging across the middle.
+TEST_F(MenuKeys, EachPageStartsOnItsFirstItemAndTabGoesAsItReads) {
+  struct Case {
+    const char* scene;
+    std::vector<const char*> openers;  // clicked in turn
+    const char* page;
+    std::vector<std::string> order;  // from the first focus round
+  };
+  const Case cases[] = {
+      {"MainMenu",
+       {},
+       "Canvas/Play",
+       {"Play", "QuickStart", "Share", "Feedback", "Games", "KidsButton", "StoriesButton", "OtherGameButton",
+        "RateButton", "SettingsButton", "HeroButton", "CreditsButton", "InfoButton", "Coins"}},
+      {"MainMenu",
+       {"Canvas/SettingsButton"},
+       "Canvas/SettingsPage",
+       {"Sound", "Music", "Toggle", "Down", "Up", "Down", "Up", "Back", "Controls"}},
+      {"MainMenu", {"Canvas/SettingsButton", "Canvas/SettingsPage/Panel/Controls"}, "Canvas/ControlsPage", {"Row1"}},
+      {"MainMenu",
+       {"Canvas/CreditsButton"},
+       "Canvas/CreditsPage",
+       {"Facebook", "Twitter", "Pictures", "MoreGames", "Back"}},
+      {"MainMenu", {"Canvas/HeroButton"}, "Canvas/CharacterPage", {"Raje", "Jenny", "Back"}},
+      {"MainMenu", {"Canvas/KidsButton"}, "Canvas/KidsPage", {"Draw", "Back"}},
+      {"World", {}, "Canvas/LevelStage", {"World1Pack", "Arrow2", "HomeButton", "Arrow1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    open(c.scene);
+    for (const char* opener : c.openers) click(opener);
+    ASSERT_TRUE(shown(c.page));
+    tap(Key::Tab);  // the first key shows the focus where the page starts
+    auto order = tabOrder();
+    if (c.order.size() == 1) order.resize(1);
+    EXPECT_EQ(order, c.order);
+  }
+}
+
+// On a tall screen the main menu's pages grow to the screen's width, each
+// wholly on screen with its buttons inside it and still walked by Tab; on a
+// wide screen they keep their written size.
+TEST_F(MenuKeys, PagesGrowToATallScreensWidthAndStayOnIt) {
+  struct Case {
+    engine::Vec2 screen;
+    bool grown;
+  };
+  const Case screens[] = {{{800, 1280}, true}, {{1080, 1920}, true}, {{1280, 720}, false}, {{1024, 768}, false}};
+  const char* pages[][2] = {{"Canvas/SettingsButton", "SettingsPage"}, {"Canvas/CreditsButton", "CreditsPage"},
+                            {"Canvas/InfoButton", "InfoPage"},         {"Canvas/HeroButton", "CharacterPage"},
+                            {"Canvas/KidsButton", "KidsPage"},         {"Canvas/Coins", "CoinsPopup"}};
+  for (const Case& c : screens) {
+    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+    open("MainMenu");
+    ui_->setScreenSize(c.screen);
+    eng_->find("Canvas")->getComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+        AutoCanvasScalar::matchFor(c.screen.x, c.screen.y);
+    for (auto& [opener, name] : pages) {
+      SCOPED_TRACE(name);
+      const std::string page = std::string("Canvas/") + name;
+      click(opener);
+      ASSERT_TRUE(shown(page));
+      engine::Rect panel = eng_->find(page + "/Panel")->getComponent<engine::UiRect>()->screenRect();
+      EXPECT_TRUE(panel.x >= 0 && panel.y >= 0 && panel.x + panel.w <= c.screen.x + 0.5f &&
+                  panel.y + panel.h <= c.screen.y + 0.5f)
+          << "on screen";
+      if (c.grown) {
+        EXPECT_GE(eng_->find(page + "/Panel")->transform().localScale().x, 1.5f) << "grown";
+        EXPECT_GE(panel.w, 0.6f * c.screen.x) << "towards the screen's width";
+      } else {
+        EXPECT_FLOAT_EQ(eng_->find(page + "/Panel")->transform().localScale().x, 1.0f);
+      }
+      std::vector<engine::Button*> buttons = eng_->find(page)->getComponentsInChildren<engine::Button>();
+      ASSERT_FALSE(buttons.empty());
+      auto cands = ui_->focus().candidates();
+      for (engine::Button* b : buttons) {
+        if (!b->isInteractable()) continue;
+        engine::Rect r = b->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_TRUE(r.x >= panel.x - 0.5f && r.x + r.w <= panel.x + panel.w + 0.5f && r.y >= panel.y - 0.5f &&
+                    r.y + r.h <= panel.y + panel.h + 0.5f)
+            << b->object().name() << " inside its page";
+        EXPECT_NE(std::find(cands.begin(), cands.end(), b), cands.end()) << b->object().name() << " walked by Tab";
+      }
+      tap(Key::Escape);
+      ASSERT_FALSE(shown(page));
+    }
+  }
+}
+
+// On a tall screen the controls page stands in one column filling the
+// screen's height, in larger type than two squeezed columns would allow;
+// every row lies on screen, none over another, and each is reached in turn by
+// Tab and by the d-pad, and chosen by the pad's A. On a wide screen again it
+// goes back to its two columns.
+TEST_F(MenuKeys, TheControlsPageStandsInOneColumnOnATallScreen) {
+  // The screen's size as the window would give it, and the canvas's shape for it.
+  auto screenOf = [&](engine::Vec2 size) {
+    ui_->setScreenSize(size);
+    eng_->find("Canvas")->getComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+        AutoCanvasScalar::matchFor(size.x, size.y);
+  };
+  open("MainMenu");
+  screenOf({800, 1280});
+  click("Canvas/SettingsButton");
+  click("Canvas/SettingsPage/Panel/Controls");
+  ASSERT_TRUE(shown("Canvas/ControlsPage"));
+  auto* page = eng_->find("Canvas/ControlsPage")->getComponent<ControlsPage>();
+  EXPECT_TRUE(page->oneColumn());
+  const engine::Vec2 screen = ui_->screenSize();
+  ASSERT_EQ(screen.x, 800);
+  ASSERT_EQ(screen.y, 1280);
+  auto rectOf = [&](const std::string& path) {
+    engine::Object* o = eng_->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? o->getComponent<engine::UiRect>()->screenRect() : engine::Rect{};
+  };
+  auto onScreen = [&](const engine::Rect& r) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f;
+  };
+  const std::string panel = "Canvas/ControlsPage/Panel/";
+  std::vector<std::string> rows;
+  for (auto& child : eng_->find("Canvas/ControlsPage/Panel")->children())
+    if (child->name().rfind("Row", 0) == 0) rows.push_back(child->name());
+  ASSERT_EQ(rows.size(), in_->controls().size());
+  float scale = eng_->find("Canvas")->getComponent<engine::Canvas>()->scaleFactor();
+  engine::Rect last{};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]);
+    engine::Rect r = rectOf(panel + rows[i]);
+    EXPECT_TRUE(onScreen(r));
+    EXPECT_GE(r.h, 24) << "tall enough to tap";
+    if (i > 0) {
+      EXPECT_FLOAT_EQ(r.x, last.x) << "one column";
+      EXPECT_GE(r.y, last.y + last.h) << "below the row before, not over it";
+    }
+    last = r;
+    for (const char* part : {"Name", "Keys", "Pad"}) {
+      engine::Object* o = eng_->find(panel + rows[i] + "/" + part);
+      ASSERT_NE(o, nullptr);
+      EXPECT_GE(o->getComponent<engine::Text>()->fontSize * scale, 15.0f) << part << " readable";
+      engine::Rect t = o->getComponent<engine::UiRect>()->screenRect();
+      EXPECT_TRUE(t.x >= r.x - 0.5f && t.x + t.w <= r.x + r.w + 0.5f) << part << " inside its row";
+    }
+  }
+  for (const char* below : {"Status", "OnScreen", "Reset", "Back"}) {
+    engine::Rect r = rectOf(panel + below);
+    EXPECT_TRUE(onScreen(r)) << below;
+    EXPECT_GE(r.y, last.y + last.h) << below << " under the rows";
+  }
+  EXPECT_FALSE(shown(panel + "KeysHead2")) << "one column has one head";
+
+  // By keys: Tab from the first row goes down the rows in turn, then the buttons.
+  tap(Key::Tab);
+  std::vector<std::string> expected = rows;
+  for (const char* b : {"OnScreen", "Reset", "Back"}) expected.push_back(b);
+  EXPECT_EQ(tabOrder(), expected);
+  // By pad: the d-pad walks down every row, and A chooses one.
+  auto tapPad = [&](engine::PadButton b) {
+    in_->pressPad(b);
+    eng_->runFrames(2);
+    in_->releasePad(b);
+    eng_->runFrames(2);
+  };
+  ASSERT_EQ(focused(), rows.front());
+  for (size_t i = 1; i < rows.size(); ++i) {
+    tapPad(engine::PadButton::DpadDown);
+    ASSERT_EQ(focused(), rows[i]);
+  }
+  tapPad(engine::PadButton::A);
+  EXPECT_TRUE(ui_->focus().listening());
+  tap(Key::Escape);
+  EXPECT_TRUE(shown("Canvas/ControlsPage")) << "Escape cancelled the binding only";
+
+  screenOf({1280, 720});
+  eng_->runFrames(2);
+  EXPECT_FALSE(page->oneColumn());
+  EXPECT_TRUE(shown(panel + "KeysHead2"));
+  engine::Rect first = rectOf(panel + rows.front()), beside = rectOf(panel + rows[rows.size() / 2 + rows.size() % 2]);
+  EXPECT_FLOAT_EQ(first.y, beside.y) << "two columns again";
+  EXPECT_GT(beside.x, first.x + first.w);
+}
 
 TEST_F(MenuKeys, TheMainMenuAndEachOfItsPagesByKeys) {
   open("MainMenu");
@@ -386,6 +597,104 @@ TEST_F(MenuKeys, TheMapsPagesStartOnTheirOwnButtonsByPad) {
     }
     ASSERT_TRUE(shown(c.page));
     EXPECT_EQ(focused(), c.first);
+  }
+}
+
+// Either page arrow on the map turns to the other row of packs and round
+// again, so the focus left on an arrow always has a next press; at every
+// screen shape the arrows and their focus rings stay clear of every card.
+TEST_F(MenuKeys, TheMapsArrowsTurnRoundThePacksAndNeverCoverACard) {
+  open("World");
+  auto row = [&] { return shown("Canvas/LevelStage/Packs1") ? 1 : shown("Canvas/LevelStage/Packs2") ? 2 : 0; };
+  ASSERT_EQ(row(), 1);
+  tap(Key::Tab);
+  for (const char* arrow : {"Arrow2", "Arrow1"}) {
+    SCOPED_TRACE(arrow);
+    for (size_t i = 0; i <= ui_->focus().candidates().size() && focused() != arrow; ++i) tap(Key::Tab);
+    ASSERT_EQ(focused(), arrow);
+    tap(Key::Return);
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(focused(), arrow) << "the focus stays on the arrow";
+    tap(Key::Return);
+    EXPECT_EQ(row(), 1) << "and the next press turns round";
+  }
+
+  const engine::Vec2 screens[] = {{1280, 720}, {1920, 1080}, {800, 1280}};
+  auto rectOf = [&](const std::string& path) { return eng_->find(path)->getComponent<engine::UiRect>()->screenRect(); };
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  const char* rows[][4] = {{"Packs1/World1Pack", "Packs1/Pack2", "Packs1/Pack3", "Packs1/Pack4"},
+                           {"Packs2/FlatPack", "Packs2/StoryPack", "Packs2/Pack7", nullptr}};
+  auto* packs = eng_->find("Canvas/LevelStage")->getComponent<PackRows>();
+  for (engine::Vec2 screen : screens)
+    for (auto& cards : rows) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+      if (!shown(std::string("Canvas/LevelStage/") + cards[0])) packs->Turn();
+      ui_->setScreenSize(screen);
+      eng_->find("Canvas")->getComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+          AutoCanvasScalar::matchFor(screen.x, screen.y);
+      for (const char* arrow : {"Arrow1", "Arrow2"}) {
+        // The ring is drawn a few pixels outside the button.
+        engine::Rect a = rectOf(std::string("Canvas/") + arrow);
+        engine::Rect ring{a.x - 9, a.y - 9, a.w + 18, a.h + 18};
+        EXPECT_TRUE(ring.x >= 0 && ring.x + ring.w <= screen.x) << arrow << " on screen";
+        for (const char* card : cards) {
+          if (!card) continue;
+          ASSERT_TRUE(shown(std::string("Canvas/LevelStage/") + card));
+          engine::Rect c = rectOf(std::string("Canvas/LevelStage/") + card);
+          engine::Rect cardRing{c.x - 9, c.y - 9, c.w + 18, c.h + 18};
+          EXPECT_TRUE(apart(ring, cardRing)) << arrow << " over " << card;
+        }
+      }
+    }
+}
+
+// On a tall screen each grid of cards on the map stands in fewer columns,
+// grown: every card on screen, none over another, each that can be pressed
+// walked by Tab; on a wide screen the cards keep their written places.
+TEST_F(MenuKeys, TheMapsCardsStandInFewerLargerColumnsOnATallScreen) {
+  struct Grid {
+    std::vector<const char*> openers;  // clicked in turn from the packs
+    const char* cards;                 // the object whose buttons are the cards
+  };
+  const Grid grids[] = {{{}, "Canvas/LevelStage/Packs1"},
+                        {{"Canvas/Arrow2"}, "Canvas/LevelStage/Packs2"},
+                        {{"Canvas/LevelStage/Packs1/World1Pack"}, "Canvas/MainWorldPage"},
+                        {{"Canvas/Arrow2", "Canvas/LevelStage/Packs2/FlatPack"}, "Canvas/FlatPage/Screen1"},
+                        {{"Canvas/Arrow2", "Canvas/LevelStage/Packs2/StoryPack"}, "Canvas/CharactersPage"}};
+  const engine::Vec2 screens[] = {{800, 1280}, {1280, 720}};
+  for (engine::Vec2 screen : screens) {
+    const bool tall = screen.y > screen.x;
+    for (const Grid& g : grids) {
+      SCOPED_TRACE(std::string(g.cards) + (tall ? " tall" : " wide"));
+      open("World");
+      ui_->setScreenSize(screen);
+      eng_->find("Canvas")->getComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+          AutoCanvasScalar::matchFor(screen.x, screen.y);
+      eng_->runFrames(1);
+      for (const char* opener : g.openers) click(opener);
+      ASSERT_TRUE(shown(g.cards));
+      std::vector<engine::Button*> cards;
+      for (auto& c : eng_->find(g.cards)->children())
+        if (auto* b = c->getComponent<engine::Button>()) cards.push_back(b);
+      ASSERT_GE(cards.size(), 3u);
+      auto cands = ui_->focus().candidates();
+      std::vector<engine::Rect> rects;
+      for (engine::Button* b : cards) {
+        SCOPED_TRACE(b->object().name());
+        engine::Rect r = b->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f)
+            << "on screen";
+        EXPECT_EQ(b->object().transform().localScale().x >= 1.4f, tall) << "grown, only on a tall screen";
+        for (const engine::Rect& o : rects)
+          EXPECT_TRUE(r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y) << "over another";
+        rects.push_back(r);
+        if (b->isInteractable()) {
+          EXPECT_NE(std::find(cands.begin(), cands.end(), b), cands.end()) << "walked by Tab";
+        }
+      }
+    }
   }
 }
 

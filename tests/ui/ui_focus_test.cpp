@@ -104,6 +104,78 @@ TEST_F(UiFocusTest, WalksOnlyWhatAPressCouldReachInReadingOrder) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Ok", "Cancel"})) << "the dialog covers the page";
 }
 
+// A grid (its columns' rows level with each other) reads row by row, as
+// above; side bars whose rows are not level with the middle's read column by
+// column, so Tab does not zigzag between them; columns closer than the gap,
+// or a button straddling two, are one.
+TEST_F(UiFocusTest, SideColumnsBesideAMiddleReadColumnByColumn) {
+  struct Place {
+    const char* name;
+    Vec2 at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Place> buttons;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"side bars beside a middle",
+       {{"R1", {500, 200}},
+        {"M2", {0, -60}},
+        {"L1", {-500, 200}},
+        {"L2", {-500, 0}},
+        {"M1", {0, 100}},
+        {"L3", {-500, -200}},
+        {"R2", {500, 0}},
+        {"R3", {500, -200}},
+        {"M3", {0, -260}}},
+       {"L1", "L2", "L3", "M1", "M2", "M3", "R1", "R2", "R3"}},
+      {"two columns with level rows",
+       {{"B1", {250, 150}}, {"A2", {-250, 0}}, {"A1", {-250, 150}}, {"B2", {250, 0}}},
+       {"A1", "B1", "A2", "B2"}},
+      {"columns closer than the gap",
+       {{"L1", {-115, 200}}, {"R1", {115, 120}}, {"L2", {-115, 0}}, {"R2", {115, -80}}},
+       {"L1", "R1", "L2", "R2"}},
+      {"a wide button across both columns",
+       {{"L1", {-150, 200}}, {"R1", {150, 120}}, {"L2", {-150, 0}}, {"R2", {150, -80}}, {"Wide", {0, -250}}},
+       {"L1", "R1", "L2", "R2", "Wide"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& page = rect(std::string("Side") + c.what, *page_->parent(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    std::vector<Button*> buttons;
+    for (const Place& p : c.buttons) {
+      Vec2 size = std::string(p.name) == "Wide" ? Vec2{600, 60} : Vec2{200, 60};
+      buttons.push_back(&button(p.name, page, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, p.at}));
+    }
+    UiFocus::readingOrder(buttons, 40);
+    std::vector<std::string> names;
+    for (Button* b : buttons) names.push_back(b->object().name());
+    EXPECT_EQ(names, c.order);
+    page.setActive(false);
+  }
+}
+
+// A page may name the button its focus starts on: it goes before the first
+// in reading order and before the one Enter works, every time it opens.
+TEST_F(UiFocusTest, APageStartsOnTheButtonItMarksFirst) {
+  tap(Key::Down);
+  ASSERT_EQ(focused(), "C") << "unmarked, the page starts on Enter's button";
+  find("Ok").object().addComponent<ButtonShortcut>().input = "Submit";
+  find("Cancel").object().addComponent<FocusStart>();
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE("opened " + std::to_string(time) + " times");
+    dialog_->setActive(true);
+    engine_->runFrames(1);
+    EXPECT_EQ(focused(), "Cancel");
+    tap(Key::Tab);
+    EXPECT_EQ(focused(), "Ok");
+    dialog_->setActive(false);
+    engine_->runFrames(1);
+    EXPECT_EQ(focused(), "C");
+  }
+}
+
 TEST_F(UiFocusTest, EachMoveGoesWhereTheTableSaysAndWrapsAtTheEdges) {
   struct Case {
     const char* from;
