@@ -401,6 +401,9 @@ def level_scene(n):
             "fields": {"Controls1" if kind == "crawler" else "Controls2": {"howtoPageLoad": "Canvas/HowToPage"}}}
     cam = obj("Main Camera", (0, START_Y + 2.0, -10), [
         comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
+        # A tall phone's view would be narrower than the way between the
+        # walls, cutting off the traps on either lane: it widens to hold both walls.
+        comp("KeepViewWidth", minWidth=2 * WALL_X + 0.6),
         comp("CameraControllerUp", target="Hero/CameraTarget")], tag="MainCamera")
     # Between the thumbs, clear of the way ahead.
     level_tag = image("LevelTag", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(180, 66), pos=(0, 24)), "menu_panel_180x66",
