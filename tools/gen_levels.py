@@ -37,6 +37,16 @@ GROUND_DEPTH = 7.0
 KILL_Y = -9.0
 CAMERA_SIZE = 5.0         # half the view's height
 CAMERA_LIFT = 1.6         # the camera holds a point this far above the hero's feet
+# On a phone held upright the view widens to at least this many units, so a
+# soldier or a pit shows up more than a second ahead of the running hero
+# instead of half a second; wider screens keep the view above.
+VIEW_MIN_WIDTH = 9.6
+VIEW_MAX_ZOOM = 1.55      # past this a 20:9 phone would see beneath the ground
+# How the level HUD's scale follows the screen: a 16:9 screen of any size
+# shows it as laid out at 1280x720; leaning towards the width keeps the
+# HUD's left and right groups apart on phones held upright, 20:9 ones
+# included, while its buttons stay large enough for a thumb.
+HUD_MATCH = 0.38
 
 files = {}  # path relative to ROOT -> bytes
 
@@ -787,6 +797,7 @@ class Level:
                    color=hills_base_color(pal))
         return obj("Main Camera", None, [
             comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
+            comp("KeepViewWidth", minWidth=VIEW_MIN_WIDTH, maxZoom=VIEW_MAX_ZOOM),
             comp("CameraController", target="/Hero/CameraTarget"),
             comp("CameraShake")], [
             spr("Sky", (0, 0, 10), pal["sky"], "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
@@ -963,7 +974,7 @@ class Level:
                 continue
             put_json("content/templates/%s.json" % part["name"], part, compact=True)
             kids.append({"template": part["name"]})
-        return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+        return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=HUD_MATCH)],
                    kids)
 
     def hud(self):
