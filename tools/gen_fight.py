@@ -160,7 +160,11 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
             rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
             continue
         # The keys and gamepad button under the line, as the player has bound them.
-        rows.append(text("Line%d" % (i + 1), rect(size=(520, 40), pos=(30, y + 14)), line, size=22, align="middleLeft"))
+        # One line above its keys, drawn a little smaller where a screen's
+        # scale would break it onto them.
+        line_text = text("Line%d" % (i + 1), rect(size=(520, 40), pos=(30, y + 14)), line, size=22, align="middleLeft")
+        line_text["components"][-1].update(wrap=False, shrink=True)
+        rows.append(line_text)
         if len(control) == 1:
             rows.append(ui("Keys%d" % (i + 1), rect(size=(520, 30), pos=(30, y - 18)),
                            comp("Text", text="", fontSize=18, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),

@@ -919,12 +919,16 @@ class Level:
             y = 118 - i * 39
             if icon:
                 rows.append(image("Icon%d" % (i + 1), rect(size=(38, 38), pos=(-340, y)), icon, [1, 1, 1, 1]))
-            rows.append(text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
-                             size=20, align="middleLeft"))
+            # One line each, drawn a little smaller where a screen's scale
+            # would break it onto the row below.
+            line_text = text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
+                             size=20, align="middleLeft")
+            line_text["components"][-1].update(wrap=False, shrink=True)
+            rows.append(line_text)
             for name, show, x, w, color in (("Keys", "keys", 28, 180, "#ffc83d"), ("Pad", "pad", 215, 160, [0.8, 0.86, 0.95, 1])):
                 rows.append(ui("%s%d" % (name, i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(w, 40), pos=(x, y)),
                                comp("Text", text="", fontSize=18, color=color, alignment="middleLeft", bold=True,
-                                    raycastTarget=False, wrap=False),
+                                    raycastTarget=False, wrap=False, shrink=True),
                                comp("InputLabel", control=control, show=show)))
         rows.append(image("StarIcon", rect(size=(40, 40), pos=(-340, -160)), "ui_star_on"))
         rows.append(text("Stars", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(680, 44), pos=(-310, -160)),
