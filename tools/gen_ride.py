@@ -208,6 +208,13 @@ def pause_pages(owner, component, resume="GamePausePlay", home="GamePauseHome", 
     return pause
 
 
+def one_row(o):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c.update(wrap=False, shrink=True)
+    return o
+
+
 def howto_page(owner, lines):
     # A plain line, or an action with what works it now: its keys, then its gamepad
     # button, each from a named input as the player has bound it.
@@ -215,12 +222,14 @@ def howto_page(owner, lines):
     kids = []
     for i, l in enumerate(lines):
         y = 110 - step * i if len(lines) <= 5 else 122 - step * i
+        # Each line keeps to its row, drawn a little smaller where it would
+        # break onto the next one.
         if isinstance(l, str):
-            kids.append(text("Line%d" % i, rect(size=(560, 40), pos=(0, y)), l, size=25, color=SOFT))
+            kids.append(one_row(text("Line%d" % i, rect(size=(560, 40), pos=(0, y)), l, size=25, color=SOFT)))
             continue
         line, keys, pad = l
-        kids += [text("Line%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(300, 40), pos=(-285, y)), line, size=22,
-                      color=SOFT, align="middleLeft"),
+        kids += [one_row(text("Line%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(300, 40), pos=(-285, y)), line,
+                              size=22, color=SOFT, align="middleLeft")),
                  base.input_label("Keys%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(150, 40), pos=(20, y)), keys,
                                   "keys", size=18, color=GOLD, align="middleLeft", bold=True),
                  base.input_label("Pad%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(120, 40), pos=(172, y)), pad,
