@@ -236,7 +236,8 @@ LEVELS = {
 }
 
 FLOORS = {"crawler": {"floor": "#5b4a3a", "bar": "#4a3b2e", "wall": "#2d2520", "outside": "#201a16", "backdrop": "#201a16"},
-          "climber": {"floor": "#8a8f99", "bar": "#737884", "wall": "#4c505a", "outside": "#9fd0ee", "backdrop": "#9fd0ee"}}
+          # The tower stands in the open: beside it the sky and far mountains, carried by the camera.
+          "climber": {"floor": "#8a8f99", "bar": "#737884", "wall": "#4c505a", "outside": None, "backdrop": "#9fd0ee"}}
 
 
 def lane_objects(kind, name, x, y, cell):
@@ -371,8 +372,10 @@ def level_scene(n):
     bottom = START_Y - 8.0
     length = top - bottom
     mid = (top + bottom) / 2.0
-    ground = [spr("Floor", (0, mid), "block", "Background", 0, color=pal["floor"], scale=(2 * WALL_X, length)),
-              spr("Outside", (0, mid), "block", "Background", -1, color=pal["outside"], scale=(2 * LEVEL_HALF_WIDTH, length))]
+    ground = [spr("Floor", (0, mid), "block", "Background", 0, color=pal["floor"], scale=(2 * WALL_X, length))]
+    if pal["outside"]:
+        ground.append(spr("Outside", (0, mid), "block", "Background", -1, color=pal["outside"],
+                          scale=(2 * LEVEL_HALF_WIDTH, length)))
     # Cross bars (tunnel ribs, or the wall's courses) make the climb readable.
     bar = bottom + 1.0
     k = 0
@@ -401,7 +404,13 @@ def level_scene(n):
             "fields": {"Controls1" if kind == "crawler" else "Controls2": {"howtoPageLoad": "Canvas/HowToPage"}}}
     cam = obj("Main Camera", (0, START_Y + 2.0, -10), [
         comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
-        comp("CameraControllerUp", target="Hero/CameraTarget")], tag="MainCamera")
+        # A tall phone's view would be narrower than the way between the
+        # walls, cutting off the traps on either lane: it widens to hold both walls.
+        comp("KeepViewWidth", minWidth=2 * WALL_X + 0.6),
+        comp("CameraControllerUp", target="Hero/CameraTarget")], [] if pal["outside"] else [
+        spr("Sky", (0, 0, 10), "sky", "Background", -4, scale=(2 * LEVEL_HALF_WIDTH, 2 * CAMERA_SIZE + 2)),
+        obj("Far", (0, -1.6, 10), [comp("QuadRenderer", size=[2 * LEVEL_HALF_WIDTH, 7.2], material="bg_far",
+                                        sortingLayerName="Background", sortingOrder=-3)])], tag="MainCamera")
     # Between the thumbs, clear of the way ahead.
     level_tag = image("LevelTag", rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(180, 66), pos=(0, 24)), "menu_panel_180x66",
                       [0.03, 0.06, 0.12, 0.55], children=[text("Name", rect(size=(180, 66)), "Level %d" % n, size=26, bold=True)])

@@ -160,7 +160,11 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
             rows.append(text("Line%d" % (i + 1), rect(size=(520, 70), pos=(30, y)), line, size=24, align="middleLeft"))
             continue
         # The keys and gamepad button under the line, as the player has bound them.
-        rows.append(text("Line%d" % (i + 1), rect(size=(520, 40), pos=(30, y + 14)), line, size=22, align="middleLeft"))
+        # One line above its keys, drawn a little smaller where a screen's
+        # scale would break it onto them.
+        line_text = text("Line%d" % (i + 1), rect(size=(520, 40), pos=(30, y + 14)), line, size=22, align="middleLeft")
+        line_text["components"][-1].update(wrap=False, shrink=True)
+        rows.append(line_text)
         if len(control) == 1:
             rows.append(ui("Keys%d" % (i + 1), rect(size=(520, 30), pos=(30, y - 18)),
                            comp("Text", text="", fontSize=18, color="#ffc83d", alignment="middleLeft", bold=True, raycastTarget=False),
@@ -187,7 +191,7 @@ def kit_pages(hero, kind, help_title, help_lines, intro):
 
 def defender_canvas():
     t = "/Hero"
-    bar = image("Survival", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(520, 44), pos=(0, -104)), G.panel_sprite(279, 43, radius=10),
+    bar = image("Survival", rect(anchor=(0.5, 1), pivot=(0.5, 1), size=(520, 44), pos=(0, -120)), G.panel_sprite(279, 43, radius=10),
                 [0.02, 0.03, 0.06, 0.85], children=[
         image("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(500, 20.9), pos=(10, 0)), None, [1, 0.92, 0.02, 1]),
         text("Label", rect(size=(500, 30), pos=(0, 0)), "HOLD ON", size=16, color=[0, 0, 0, 0.6], bold=True)])
@@ -209,7 +213,7 @@ def defender_canvas():
         ("icon_ranged", "POWER strikes both sides; it returns every 10 s.", "PowerStrike"),
         ("ui_heart_full", "Survive until the yellow bar runs out to win.")],
         "Strike each side before its soldier reaches you.")
-    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=G.HUD_MATCH)],
                [hud, pause, resume, howto])
 
 
@@ -377,7 +381,7 @@ def patta_canvas():
         ("icon_sword", "STRIKE with the patta before an enemy reaches you.", "WarriorStrike", "PadAttack"),
         ("ui_heart_full", "One blow is fatal. Reach the flag to win.")],
         "Soldiers, hounds, bats and crocodiles bar the way.")
-    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+    return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=G.HUD_MATCH)],
                [hud, pause, resume, howto])
 
 

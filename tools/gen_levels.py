@@ -37,6 +37,16 @@ GROUND_DEPTH = 7.0
 KILL_Y = -9.0
 CAMERA_SIZE = 5.0         # half the view's height
 CAMERA_LIFT = 1.6         # the camera holds a point this far above the hero's feet
+# On a phone held upright the view widens to at least this many units, so a
+# soldier or a pit shows up more than a second ahead of the running hero
+# instead of half a second; wider screens keep the view above.
+VIEW_MIN_WIDTH = 9.6
+VIEW_MAX_ZOOM = 1.55      # past this a 20:9 phone would see beneath the ground
+# How the level HUD's scale follows the screen: a 16:9 screen of any size
+# shows it as laid out at 1280x720; leaning towards the width keeps the
+# HUD's left and right groups apart on phones held upright, 20:9 ones
+# included, while its buttons stay large enough for a thumb.
+HUD_MATCH = 0.38
 
 files = {}  # path relative to ROOT -> bytes
 
@@ -787,6 +797,7 @@ class Level:
                    color=hills_base_color(pal))
         return obj("Main Camera", None, [
             comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=pal["backdrop"]),
+            comp("KeepViewWidth", minWidth=VIEW_MIN_WIDTH, maxZoom=VIEW_MAX_ZOOM),
             comp("CameraController", target="/Hero/CameraTarget"),
             comp("CameraShake")], [
             spr("Sky", (0, 0, 10), pal["sky"], "Background", 0, scale=(60, 2 * CAMERA_SIZE + 2)),
@@ -908,12 +919,16 @@ class Level:
             y = 118 - i * 39
             if icon:
                 rows.append(image("Icon%d" % (i + 1), rect(size=(38, 38), pos=(-340, y)), icon, [1, 1, 1, 1]))
-            rows.append(text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
-                             size=20, align="middleLeft"))
+            # One line each, drawn a little smaller where a screen's scale
+            # would break it onto the row below.
+            line_text = text("Line%d" % (i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(330, 40), pos=(-312, y)), line,
+                             size=20, align="middleLeft")
+            line_text["components"][-1].update(wrap=False, shrink=True)
+            rows.append(line_text)
             for name, show, x, w, color in (("Keys", "keys", 28, 180, "#ffc83d"), ("Pad", "pad", 215, 160, [0.8, 0.86, 0.95, 1])):
                 rows.append(ui("%s%d" % (name, i + 1), rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(w, 40), pos=(x, y)),
                                comp("Text", text="", fontSize=18, color=color, alignment="middleLeft", bold=True,
-                                    raycastTarget=False, wrap=False),
+                                    raycastTarget=False, wrap=False, shrink=True),
                                comp("InputLabel", control=control, show=show)))
         rows.append(image("StarIcon", rect(size=(40, 40), pos=(-340, -160)), "ui_star_on"))
         rows.append(text("Stars", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(680, 44), pos=(-310, -160)),
@@ -963,7 +978,7 @@ class Level:
                 continue
             put_json("content/templates/%s.json" % part["name"], part, compact=True)
             kids.append({"template": part["name"]})
-        return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+        return obj("Canvas", None, [comp("Canvas"), comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=HUD_MATCH)],
                    kids)
 
     def hud(self):

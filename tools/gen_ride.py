@@ -24,6 +24,10 @@ import gen_menus as base  # noqa: E402
 
 ROOT = base.ROOT
 MANIFEST = "tools/ride_generated.txt"
+# Upright phones see at least this many units across, so the road ahead, its
+# gaps and spikes, come into view in time (wider screens keep their view).
+VIEW_MIN_WIDTH = 9.6
+VIEW_MAX_ZOOM = 1.55  # past this a 20:9 phone would see beneath the ground
 
 files = {}  # path relative to ROOT -> bytes
 
@@ -126,6 +130,17 @@ def skeletons():
 # ---------------------------------------------------------------- shared pieces
 
 comp, obj, spr, rect, fill, ui, text, image = base.comp, base.obj, base.spr, base.rect, base.fill, base.ui, base.text, base.image
+
+# The runner's words stand on the open sky, over white clouds and snow caps
+# too: a dark rim keeps them readable on all of it.
+TEXT_RIM = [0.05, 0.08, 0.15, 0.9]
+
+
+def rimmed(o):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c["outline"] = TEXT_RIM
+    return o
 pill_button, calls, shortcut, page, canvas = base.pill_button, base.calls, base.shortcut, base.page, base.canvas
 GREEN, GREEN_DOWN, ORANGE, ORANGE_DOWN = base.GREEN, base.GREEN_DOWN, base.ORANGE, base.ORANGE_DOWN
 BLUE, BLUE_DOWN, GREY, GREY_DOWN, SOFT, GOLD = base.BLUE, base.BLUE_DOWN, base.GREY, base.GREY_DOWN, base.SOFT, base.GOLD
@@ -193,6 +208,13 @@ def pause_pages(owner, component, resume="GamePausePlay", home="GamePauseHome", 
     return pause
 
 
+def one_row(o):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c.update(wrap=False, shrink=True)
+    return o
+
+
 def howto_page(owner, lines):
     # A plain line, or an action with what works it now: its keys, then its gamepad
     # button, each from a named input as the player has bound it.
@@ -200,12 +222,14 @@ def howto_page(owner, lines):
     kids = []
     for i, l in enumerate(lines):
         y = 110 - step * i if len(lines) <= 5 else 122 - step * i
+        # Each line keeps to its row, drawn a little smaller where it would
+        # break onto the next one.
         if isinstance(l, str):
-            kids.append(text("Line%d" % i, rect(size=(560, 40), pos=(0, y)), l, size=25, color=SOFT))
+            kids.append(one_row(text("Line%d" % i, rect(size=(560, 40), pos=(0, y)), l, size=25, color=SOFT)))
             continue
         line, keys, pad = l
-        kids += [text("Line%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(300, 40), pos=(-285, y)), line, size=22,
-                      color=SOFT, align="middleLeft"),
+        kids += [one_row(text("Line%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(300, 40), pos=(-285, y)), line,
+                              size=22, color=SOFT, align="middleLeft")),
                  base.input_label("Keys%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(150, 40), pos=(20, y)), keys,
                                   "keys", size=18, color=GOLD, align="middleLeft", bold=True),
                  base.input_label("Pad%d" % i, rect(anchor=(0.5, 0.5), pivot=(0, 0.5), size=(120, 40), pos=(172, y)), pad,
@@ -221,7 +245,8 @@ def level_tag(label):
 
 
 def camera(target, follower="CameraController"):
-    cam = base.camera([comp(follower, target=target), comp("CameraShakenew")])
+    cam = base.camera([comp("KeepViewWidth", minWidth=VIEW_MIN_WIDTH, maxZoom=VIEW_MAX_ZOOM), comp(follower, target=target),
+                       comp("CameraShakenew")])
     cam["position"] = [0, 1.6, -10]
     return cam
 
@@ -310,12 +335,12 @@ def runner_level(n, layout, label, lines):
         spr("Flag", (0.1, 4.1), "flag_goal", "Default", 1)], layer="Goal")
     wall = obj("EndWall", (end_x + 9, 0), [comp("BoxCollider2D", size=[1, 12], offset=[0, 6])], layer="Ground")
     hud = ui("Hud", fill(), base.on_screen_controls(), children=[
-        text("Timer", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 50), pos=(24, -20)), "TIME: 0", size=30, bold=True,
-             align="middleLeft"),
-        text("RunnerText", rect(size=(900, 90), pos=(0, 170)), label, size=60, color=GOLD, bold=True),
-        text("Instructions", rect(size=(900, 50), pos=(0, 100)), "He runs on his own: Space or (A) jumps, again in mid-air",
-             size=28, color="#ffffff"),
-        text("GameOverText", rect(size=(900, 80), pos=(0, 30)), "GAME OVER", size=56, color="#ff6b6b", bold=True),
+        rimmed(text("Timer", rect(anchor=(0, 1), pivot=(0, 1), size=(320, 50), pos=(24, -20)), "TIME: 0", size=30, bold=True,
+                    align="middleLeft")),
+        rimmed(text("RunnerText", rect(size=(900, 90), pos=(0, 170)), label, size=60, color=GOLD, bold=True)),
+        rimmed(text("Instructions", rect(size=(900, 50), pos=(0, 100)), "He runs on his own: Space or (A) jumps, again in mid-air",
+                    size=28, color="#ffffff")),
+        rimmed(text("GameOverText", rect(size=(900, 80), pos=(0, 30)), "GAME OVER", size=56, color="#ff6b6b", bold=True)),
         hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),
         hud_button("HelpButton", (-256, -52), "Help", calls(("Pages", "KitPages", "howtoPageFun")), "Help", w=140),
         round_pad("JumpButton", (1, 0), (-108, 108), "JUMP", [0.12, 0.42, 0.22, 0.7], press=calls(("Runner", "playerS", "Jump")),
@@ -584,8 +609,8 @@ def rider_level(n, sections, colour):
     objs.append(obj("PitFloor", None, [comp("EdgeCollider2D", points=[[-40, -7.5], [end_x + 60, -7.5]], friction=1.0)],
                     tag="Collidable", layer="Ground"))
     fuel = ui("Fuel", rect(anchor=(0, 1), pivot=(0, 1), size=(300, 60), pos=(24, -20)), children=[
-        text("Label", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 40), pos=(0, 0)), "FUEL", size=24, bold=True,
-             align="middleLeft"),
+        rimmed(text("Label", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 40), pos=(0, 0)), "FUEL", size=24, bold=True,
+                    align="middleLeft")),
         ui("Bar", rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(265, 30.9), pos=(80, 0)), comp("Image", color=[0.2, 0.8, 0.3, 1]))])
     hud = ui("Hud", fill(), base.on_screen_controls(), children=[
         fuel,
@@ -743,17 +768,19 @@ def platformer_level(n, pieces, air_control):
     objs, (fx, fy), plan = jump_course(pieces, lose_path)
     hero = {"template": "Jumper", "name": "Jumper", "position": [0, 0.02, 0],
             "fields": {"PlayerControl": {"m_AirControl": air_control}}}
+    # The pads sit low in the corners, under the ground line, clear of the
+    # hero's feet where he stands and lands.
     arrows = ui("Arrows", fill(), children=[
-        round_pad("LeftArrow", (0, 0), (100, 100), "<", [0.2, 0.3, 0.5, 0.7], size=130,
+        round_pad("LeftArrow", (0, 0), (36, 28), "<", [0.2, 0.3, 0.5, 0.7], size=130,
                   press=calls(("Jumper", "PlatformerUserControl", "LeftDown")),
                   release=calls(("Jumper", "PlatformerUserControl", "ArrowUp"))),
-        round_pad("RightArrow", (0, 0), (250, 100), ">", [0.2, 0.3, 0.5, 0.7], size=130,
+        round_pad("RightArrow", (0, 0), (186, 28), ">", [0.2, 0.3, 0.5, 0.7], size=130,
                   press=calls(("Jumper", "PlatformerUserControl", "RightDown")),
                   release=calls(("Jumper", "PlatformerUserControl", "ArrowUp"))),
-        round_pad("CrouchButton", (1, 0), (-270, 90), "DOWN", [0.45, 0.3, 0.55, 0.7], size=120,
+        round_pad("CrouchButton", (1, 0), (-206, 28), "DOWN", [0.45, 0.3, 0.55, 0.7], size=120,
                   press=calls(("Jumper", "PlatformerUserControl", "CrouchDown")),
                   release=calls(("Jumper", "PlatformerUserControl", "CrouchUp"))),
-        round_pad("JumpButton", (1, 0), (-108, 120), "JUMP", [0.12, 0.42, 0.22, 0.7],
+        round_pad("JumpButton", (1, 0), (-36, 28), "JUMP", [0.12, 0.42, 0.22, 0.7],
                   press=calls(("Jumper", "PlayerControl", "jumpfun")))])
     hud = ui("Hud", fill(), base.on_screen_controls(), children=[
         hud_button("PauseButton", (-96, -52), "Pause", calls(("Pages", "KitPages", "GamePauseStop")), "Pause"),

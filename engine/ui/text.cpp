@@ -17,6 +17,7 @@ const Registration<Text> kRegistered("Text", [](auto& t) {
       .field("alignment", &Text::alignment)
       .field("wrap", &Text::wrap)
       .field("shrink", &Text::shrink)
+      .field("outline", &Text::outline)
       .field("color", static_cast<Color Text::*>(&Text::color))
       .field("raycastTarget", static_cast<bool Text::*>(&Text::raycastTarget));
   t.validate([](Text& x, BindContext& ctx) {
@@ -98,6 +99,15 @@ void Text::paint(Painter& painter, const Rect& screen, float scaleFactor) {
     for (std::string l; std::getline(in, l);)
       if (!l.empty()) widest = std::max(widest, painter.measureText(l, style.size, bold).x);
     if (widest > screen.w) style.size *= std::max(0.5f, screen.w / widest);
+  }
+  if (outline.a > 0) {
+    // Four copies a hair's breadth to each side make the rim; it fades with
+    // the text's own alpha.
+    TextStyle rim = style;
+    rim.color = {outline.r, outline.g, outline.b, outline.a * c.a};
+    const float d = std::max(1.0f, std::round(1.5f * scaleFactor));
+    for (Vec2 o : {Vec2{-d, 0}, Vec2{d, 0}, Vec2{0, -d}, Vec2{0, d}})
+      painter.drawText(text, {screen.x + o.x, screen.y + o.y, screen.w, screen.h}, rim);
   }
   painter.drawText(text, screen, style);
 }

@@ -30,6 +30,9 @@ public:
   // to half its size) rather than over its edge: labels that name the keys
   // as the player bound them cannot know how long they will be.
   bool shrink = false;
+  // A rim drawn round the letters first (none while its alpha is 0), so a
+  // text over a busy backdrop, white on clouds say, still reads.
+  Color outline{0, 0, 0, 0};
 
   void setText(std::string t) { text = std::move(t); }
   const std::string& value() const { return text; }

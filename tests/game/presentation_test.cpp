@@ -11,12 +11,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render.h"
 #include "engine/render/sprite_renderer.h"
 #include "hero_fixture.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraShakenew.h"
 #include "presentation/ChaseCamera.h"
 #include "presentation/DestroyParticle.h"
+#include "presentation/KeepViewWidth.h"
 #include "presentation/Kemaer.h"
 #include "presentation/MaterialOffset.h"
 #include "presentation/ParallaxScrollingScript.h"
@@ -174,6 +176,65 @@ INSTANTIATE_TEST_SUITE_P(
                       FollowerCase{"CameraControllerkids", 0.4f, attachFollower<CameraControllerkids>},
                       FollowerCase{"CameraControllermavla", 0.2f, attachFollower<CameraControllermavla>}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A side view that keeps 9.6 units across, growing at most 1.55 times: wide
+// and square screens see the scene's own view; upright phones see a wider
+// one (a 20:9 phone as wide as the limit allows), the backdrop under the
+// camera grown with it, and the follower still holds the hero at its point.
+// Turned back to a wide screen, the view is the scene's own again.
+TEST_F(CameraScene, KeepViewWidthWidensTheViewOnNarrowScreensOnly) {
+  auto* render = eng().subsystem<engine::Render>();
+  ASSERT_NE(render, nullptr);
+  camera->orthographicSize = 5;
+  auto& keep = cam->addComponent<KeepViewWidth>();
+  keep.minWidth = 9.6f;
+  keep.maxZoom = 1.55f;
+  attachFollower<CameraController>(*cam, *target);
+  engine::Object& sky = eng().createObject("Sky");
+  sky.transform().setParent(&cam->transform(), false);
+  sky.transform().setLocalPosition({2, 1, 10});
+  sky.transform().setLocalScale({60, 12, 1});
+  target->transform().setPosition({7, 3, 0});
+  struct Case {
+    int w, h;
+    float halfHeight;
+  } cases[] = {
+      {1280, 720, 5},         {1920, 1080, 5}, {1024, 768, 5}, {1080, 1080, 5}, {800, 1280, 9.6f * 1280 / 800 / 2},
+      {720, 1600, 5 * 1.55f}, {1280, 720, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    render->useOffscreen(c.w, c.h);
+    eng().runFrames(1);
+    const float zoom = c.halfHeight / 5;
+    EXPECT_NEAR(camera->orthographicSize, c.halfHeight, 1e-4f);
+    EXPECT_NEAR(keep.zoomOut(), zoom, 1e-5f);
+    EXPECT_GE(2 * camera->orthographicSize * camera->aspect(), std::min(9.6f, 10 * 1.55f * c.w / c.h) - 1e-3f);
+    const Vec3 s = sky.transform().lossyScale();
+    EXPECT_NEAR(s.x, 60 * zoom, 1e-3f);
+    EXPECT_NEAR(s.y, 12 * zoom, 1e-3f);
+    EXPECT_NEAR(s.z, 1, 1e-6f) << "depth order untouched";
+    const Vec3 offset = sky.transform().position() - cam->transform().position();
+    EXPECT_NEAR(offset.x, 2 * zoom, 1e-3f);
+    EXPECT_NEAR(offset.y, 1 * zoom, 1e-3f);
+    EXPECT_NEAR(offset.z, 10, 1e-3f);
+    const Vec3 vp = viewportOfTarget();
+    EXPECT_NEAR(vp.x, 0.2f, 1e-3f);
+    EXPECT_NEAR(vp.y, 0.5f, 1e-3f);
+  }
+}
+
+TEST_F(CameraScene, KeepViewWidthLeavesAPerspectiveCameraAlone) {
+  auto* render = eng().subsystem<engine::Render>();
+  ASSERT_NE(render, nullptr);
+  camera->orthographic = false;
+  auto& keep = cam->addComponent<KeepViewWidth>();
+  keep.minWidth = 20;
+  render->useOffscreen(800, 1280);
+  eng().runFrames(2);
+  EXPECT_EQ(camera->orthographicSize, 5.0f);
+  EXPECT_EQ(cam->transform().localScale(), (Vec3{1, 1, 1}));
+}
 
 TEST_F(CameraScene, AFollowerWithoutATargetDoesNothing) {
   cam->addComponent<CameraController>();

@@ -251,7 +251,8 @@ TEST_F(RunnerTest, TheTimedRunGradesAndUnlocks) {
     eng().runFrames(3);
     auto& run = component<PlayerMovement>("Runner");
     EXPECT_FALSE(next.activeSelf());
-    EXPECT_EQ(component<engine::Text>("Timer").text.rfind("TIME: ", 0), 0u);
+    // Three frames of a sixtieth: the clock reads to the hundredth.
+    EXPECT_EQ(component<engine::Text>("Timer").text, "TIME: 0.05");
     for (const char* s : {"star1", "star2", "star3"}) EXPECT_FALSE(component<engine::Image>(s).enabled());
 
     enter(run, object("Other"));

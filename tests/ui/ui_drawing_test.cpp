@@ -192,6 +192,40 @@ TEST_F(UiDrawingTest, ImageShowsItsSpriteAndSwapsIt) {
   EXPECT_EQ(heart.spriteName(), "empty");
 }
 
+// White letters over a white backdrop: without a rim they vanish, with a
+// dark rim they read, the rim hugging the letters; a fading text takes its
+// rim with it.
+TEST_F(UiDrawingTest, AnOutlinedTextReadsOverAWhiteBackdrop) {
+  auto& cv = canvas(0);
+  image("Backdrop", cv, {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
+  auto& plain = text(cv, "HOLD ON", {{0, 1}, {0, 1}, {0, 1}, {400, 100}, {100, -100}}, TextAlign::MiddleCenter);
+  auto& rimmed = text(cv, "HOLD ON", {{0, 1}, {0, 1}, {0, 1}, {400, 100}, {100, -300}}, TextAlign::MiddleCenter);
+  rimmed.outline = Color{0.05f, 0.08f, 0.15f, 1};
+  draw();
+  auto dark = [&](const Rect& box) {
+    Lit l;
+    for (int y = int(box.y); y < int(box.y + box.h); ++y)
+      for (int x = int(box.x); x < int(box.x + box.w); ++x) {
+        Color c = render_->pixel(x, y);
+        if (std::max({c.r, c.g, c.b}) > 0.5f) continue;
+        ++l.count;
+        l.minX = std::min(l.minX, float(x));
+        l.maxX = std::max(l.maxX, float(x));
+      }
+    return l;
+  };
+  const Rect plainBox = plain.rect()->screenRect(), rimBox = rimmed.rect()->screenRect();
+  EXPECT_EQ(dark(plainBox).count, 0) << "white on white leaves no mark";
+  const Lit rim = dark(rimBox);
+  EXPECT_GT(rim.count, 200);
+  const Vec2 ink = rimmed.measure(*render_->painter(), rimBox.w, 1.0f);
+  EXPECT_LE(rim.maxX - rim.minX, ink.x + 6) << "the rim keeps to the letters";
+  EXPECT_GE(rim.maxX - rim.minX, ink.x - 6);
+  rimmed.color.a = 0;
+  draw();
+  EXPECT_EQ(dark(rimBox).count, 0) << "a hidden text hides its rim";
+}
+
 TEST_F(UiDrawingTest, HeldButtonIsDrawnInItsPressedColour) {
   auto& cv = canvas(0);
   auto& b = button("Jump", cv, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}});

@@ -30,10 +30,11 @@ void showImage(const engine::Handle<engine::Object>& o, bool on) {
   if (auto* image = o->getComponent<engine::Image>()) image->setEnabled(on);
 }
 
-// A float as the runner's texts print it: shortest form, up to seven digits.
-std::string plain(float v) {
+// The run's clock to the hundredth: seven flickering digits cannot be read
+// while the hero runs, and the stars are told apart by whole seconds.
+std::string hundredths(float seconds) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", v);
+  std::snprintf(buf, sizeof buf, "%.2f", seconds);
   return buf;
 }
 
@@ -139,7 +140,7 @@ void PlayerMovement::onStart() {
 void PlayerMovement::onUpdate() {
   if (isLevelComplete) return;
   totalTime += time().deltaTime;
-  if (timerText) timerText->setText("TIME: " + plain(totalTime));
+  if (timerText) timerText->setText("TIME: " + hundredths(totalTime));
   auto* input = engine().subsystem<engine::Input>();
   float h = input ? input->axis("Horizontal") : 0.0f;
   transform().translate({h * time().deltaTime * kSteerSpeed, 0, 0});
