@@ -124,4 +124,14 @@ BlockPool& sceneMemory() {
   return *pool;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+void* takeSceneBlock(std::size_t size) { return ::operator new(size, std::align_val_t(BlockPool::kLine)); }
+void giveSceneBlock(void* block, std::size_t size) noexcept {
+  ::operator delete(block, size, std::align_val_t(BlockPool::kLine));
+}
+#else
+void* takeSceneBlock(std::size_t size) { return sceneMemory().take(size); }
+void giveSceneBlock(void* block, std::size_t size) noexcept { sceneMemory().give(block, size); }
+#endif
+
 }  // namespace engine

@@ -57,4 +57,11 @@ private:
 // that whatever is still alive when the program ends can be given back.
 BlockPool& sceneMemory();
 
+// A block for one of the scene's own things (objects, components, routines'
+// entries and state), on a cache line, from sceneMemory(). Under the address
+// checker each is a heap block of its own instead, so that it checks them one
+// by one and finds any left undeleted.
+void* takeSceneBlock(std::size_t size);
+void giveSceneBlock(void* block, std::size_t size) noexcept;
+
 }  // namespace engine

@@ -144,39 +144,21 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
 
 Object::Object(std::string name) : name_(std::move(name)) {}
 
-// Under the address checker each object is a heap block of its own, so that
-// it checks them one by one and finds any left undeleted.
-#if defined(__SANITIZE_ADDRESS__)
-void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-  ::operator delete(block, size, align);
-}
-void* Component::operator new(std::size_t size) { return ::operator new(size); }
-void* Component::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-void Component::operator delete(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
-void Component::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-  ::operator delete(block, size, align);
-}
-#else
-void* Object::operator new(std::size_t size, std::align_val_t align) {
+void* Object::operator new(std::size_t size, std::align_val_t) {
   static_assert(alignof(Object) <= BlockPool::kLine);
-  (void)align;
-  return sceneMemory().take(size);
+  return takeSceneBlock(size);
 }
-void Object::operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
-  sceneMemory().give(block, size);
-}
-void* Component::operator new(std::size_t size) { return sceneMemory().take(size); }
+void Object::operator delete(void* block, std::size_t size, std::align_val_t) noexcept { giveSceneBlock(block, size); }
+void* Component::operator new(std::size_t size) { return takeSceneBlock(size); }
 void* Component::operator new(std::size_t size, std::align_val_t align) {
   if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator new(size, align);
-  return sceneMemory().take(size);
+  return takeSceneBlock(size);
 }
-void Component::operator delete(void* block, std::size_t size) noexcept { sceneMemory().give(block, size); }
+void Component::operator delete(void* block, std::size_t size) noexcept { giveSceneBlock(block, size); }
 void Component::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
   if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator delete(block, size, align);
-  sceneMemory().give(block, size);
+  giveSceneBlock(block, size);
 }
-#endif
 
 Object::~Object() {
   children_.clear();

@@ -7,6 +7,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "engine/core/block_pool.h"
 #include "engine/core/hook_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -18,6 +19,9 @@ namespace engine {
 // so that stopping or counting them never walks anyone else's; the list is
 // let go of when the component goes (detachRoutines).
 struct RoutineEntry {
+  static void* operator new(std::size_t size) { return takeSceneBlock(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { giveSceneBlock(block, size); }
+
   // What a frame reads of a routine that is due comes first, in one line.
   Routine::Handle h;
   Component* owner = nullptr;
@@ -79,7 +83,7 @@ struct BlockShelf {
     for (size_t c = 0; c < kBlockClasses; ++c)
       for (void* b : free[c]) {
         unshelved(b, (c + 1) * kBlockStep);
-        ::operator delete(b);
+        giveSceneBlock(b, (c + 1) * kBlockStep);
       }
   }
 };
@@ -90,20 +94,29 @@ size_t blockClass(std::size_t size) { return (size + kBlockStep - 1) / kBlockSte
 
 }  // namespace
 
+// New blocks come from the scene's memory, beside the objects they work on.
 void* Routine::promise_type::operator new(std::size_t size) {
   const size_t c = blockClass(size);
-  if (c >= kBlockClasses || t_shelfGone) return ::operator new(size);
-  auto& f = t_shelf.free[c];
-  if (f.empty()) return ::operator new((c + 1) * kBlockStep);
-  void* b = f.back();
-  f.pop_back();
-  unshelved(b, (c + 1) * kBlockStep);
-  return b;
+  if (c >= kBlockClasses) return ::operator new(size);
+  if (!t_shelfGone) {
+    auto& f = t_shelf.free[c];
+    if (!f.empty()) {
+      void* b = f.back();
+      f.pop_back();
+      unshelved(b, (c + 1) * kBlockStep);
+      return b;
+    }
+  }
+  return takeSceneBlock((c + 1) * kBlockStep);
 }
 
 void Routine::promise_type::operator delete(void* block, std::size_t size) noexcept {
   const size_t c = blockClass(size);
-  if (c < kBlockClasses && !t_shelfGone) {
+  if (c >= kBlockClasses) {
+    ::operator delete(block);
+    return;
+  }
+  if (!t_shelfGone) {
     try {
       t_shelf.free[c].push_back(block);
       shelved(block, (c + 1) * kBlockStep);
@@ -111,7 +124,7 @@ void Routine::promise_type::operator delete(void* block, std::size_t size) noexc
     } catch (...) {
     }
   }
-  ::operator delete(block);
+  giveSceneBlock(block, (c + 1) * kBlockStep);
 }
 
 struct Routines::Call {

@@ -181,6 +181,7 @@ TEST(BlockPool, ObjectsAndComponentsStartOnACacheLine) {
     auto& o = e.createObject("o" + std::to_string(i));
     auto& q = o.addComponent<Queued>();
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&o) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&q) % 64, 0u);
     EXPECT_EQ(&o.transform().object(), &o);
     EXPECT_EQ(&q.transform(), &o.transform());
   }
