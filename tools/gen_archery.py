@@ -158,35 +158,13 @@ def spawners():
     return out
 
 
-def horizon():
-    """The land beyond the range, seen face on: a far blue ridge, green hills
-    before it and a row of trees at the range's end, so the targets stand out
-    against a country rather than a flat wall."""
-    out = []
-    for i, (x, r) in enumerate(((-62, 30), (-20, 26), (22, 32), (66, 27), (104, 30))):
-        out.append(part("Ridge%d" % (i + 1), (x, -r + 12 - (i % 2) * 2.5, 4),
-                        [solid("disc", (2 * r, 0, 0), [0.6, 0.72, 0.8, 1], axis=2, segments=40, backdrop=True)]))
-    for i, (x, r) in enumerate(((-48, 20), (-14, 17), (18, 21), (52, 18), (86, 20))):
-        out.append(part("Hill%d" % (i + 1), (x, -r + 6.5 - (i % 2) * 1.5, 1),
-                        [solid("disc", (2 * r, 0, 0), [0.42, 0.63, 0.42, 1], axis=2, segments=40, backdrop=True)]))
-    for i in range(24):
-        x = -46 + i * 4.2 + (1.1 if i % 3 == 1 else 0)
-        size = 2.6 + (i * 7 % 5) * 0.25
-        out.append(part("Tree%d" % (i + 1), (x, 0, -8), [
-            solid("disc", (size, 0, 0), [0.2, 0.42, 0.24, 1], center=(0, 0.9 + size / 2, 0), axis=2, segments=20,
-                  backdrop=True),
-            solid("box", (0.35, 1.2, 0.1), [0.36, 0.26, 0.16, 1], center=(0, 0.6, 0.05), backdrop=True)]))
-    return out
-
-
 def scenery():
     return [
         # Long towards the viewer too: on portrait screens the camera stands far back.
         part("Ground", (2, -0.5, -10), [comp("BoxCollider3D", size=[160, 1, 100]),
                                         solid("box", (160, 1, 100), [0.36, 0.62, 0.3, 1], backdrop=True)], ),
         part("Lane", (2, 0.005, 0.2), [solid("box", (26, 0.01, 2.2), [0.55, 0.5, 0.36, 1], backdrop=True)]),
-        part("Hills", (4, 0, 36), [solid("box", (200, 1.6, 1), [0.47, 0.66, 0.5, 1], backdrop=True)],
-             children=horizon()),
+        part("Hills", (4, 6, 36), [solid("box", (140, 16, 1), [0.55, 0.72, 0.62, 1], backdrop=True)]),
         part("Stand", (BOW[0], BOW[1] / 2 - 0.45, 0.3), [solid("cylinder", (0.14, BOW[1] - 0.9, 0), [0.3, 0.22, 0.14, 1], segments=8)]),
         # Thick, so that rays never slip through it; its face is at AIM_WALL_Z.
         part("AimWall", (0, 10, AIM_WALL_Z + 0.5), [comp("BoxCollider3D", size=[200, 100, 1])]),

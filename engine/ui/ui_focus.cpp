@@ -78,6 +78,7 @@ UiFocus::UiFocus(Ui& ui) : ui_(ui) {}
 std::vector<Button*> UiFocus::candidates() const {
   std::vector<Ui::Item> items = ui_.layout();  // a copy: pressing may change it
   std::vector<Button*> out;
+  std::vector<Rect> rects;
   for (auto& it : items) {
     if (!it.graphic->raycastTarget) continue;
     Button* b = Ui::buttonFor(it.graphic);
@@ -89,14 +90,33 @@ std::vector<Button*> UiFocus::candidates() const {
     // Only where a press at its centre would land: a page over it keeps the focus out.
     if (Ui::buttonFor(Ui::hit(items, centre(r))) != b) continue;
     out.push_back(b);
+    rects.push_back(r);
   }
-  readingOrder(out, kColumnGap * ui_.screenSize().x);
+  const float gap = kColumnGap * ui_.screenSize().x;
+  KeptOrder& k = keptOrder_;
+  auto sameRects = [&] {
+    for (size_t i = 0; i < rects.size(); ++i)
+      if (rects[i].x != k.rects[i].x || rects[i].y != k.rects[i].y || rects[i].w != k.rects[i].w ||
+          rects[i].h != k.rects[i].h)
+        return false;
+    return true;
+  };
+  if (gap == k.columnGap && out == k.buttons && sameRects()) return k.order;
+  k.buttons = out;
+  k.rects = rects;
+  k.columnGap = gap;
+  readingOrder(out, rects, gap);
+  k.order = out;
   return out;
 }
 
 void UiFocus::readingOrder(std::vector<Button*>& buttons, float columnGap) {
   std::vector<Rect> rects(buttons.size());
   for (size_t i = 0; i < buttons.size(); ++i) rects[i] = screenRectOf(*buttons[i]);
+  readingOrder(buttons, rects, columnGap);
+}
+
+void UiFocus::readingOrder(std::vector<Button*>& buttons, const std::vector<Rect>& rects, float columnGap) {
   // Columns: buttons whose spans across overlap, or come within the gap of
   // each other, stand in one column (a form's switches beside its steppers).
   std::vector<size_t> column(buttons.size());

@@ -78,6 +78,8 @@ public:
   // column by column from the left, each from the top. Columns are apart
   // only where a gap of at least `columnGap` pixels runs between them.
   static void readingOrder(std::vector<Button*>& buttons, float columnGap);
+  // The same for buttons whose screen rectangles are already known.
+  static void readingOrder(std::vector<Button*>& buttons, const std::vector<Rect>& rects, float columnGap);
 
   // The next key or controller button pressed goes to `l` and nowhere else
   // (a controls page binding it); Escape, the controller's Back or a click
@@ -107,6 +109,15 @@ private:
   bool capture(Input& in);
 
   Ui& ui_;
+  // The last reading order worked out, kept while the same buttons stand in
+  // the same places (the focus asks for it every frame that keys are in use).
+  struct KeptOrder {
+    std::vector<Button*> buttons;
+    std::vector<Rect> rects;
+    float columnGap = 0;
+    std::vector<Button*> order;
+  };
+  mutable KeptOrder keptOrder_;
   Handle<Button> focused_;
   Handle<Button> pressedBy_;             // the button the focus holds down
   std::vector<Handle<Button>> history_;  // recently focused, newest last
