@@ -7,14 +7,8 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define POOL_POISON(p, n) ((void)(p), (void)(n))
-#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "engine/core/poison.h"
+
 
 namespace engine {
 
@@ -36,7 +30,7 @@ BlockPool::BlockPool(std::size_t chunkBytes)
 
 BlockPool::~BlockPool() {
   for (void* c : chunks_) {
-    POOL_UNPOISON(c, chunkBytes_);
+    unpoisonBlock(c, chunkBytes_);
     munmap(c, chunkBytes_);
   }
 }
@@ -65,7 +59,7 @@ void BlockPool::newChunk() {
     munmap(chunk, bytes);
     throw;
   }
-  POOL_POISON(chunk, bytes);
+  poisonBlock(chunk, bytes);
   next_ = chunk;
   end_ = chunk + bytes;
 }
@@ -82,7 +76,7 @@ void* BlockPool::take(std::size_t size) {
   std::lock_guard<std::mutex> g(lock_);
   void* p;
   if (FreeBlock* f = free_[c]) {
-    POOL_UNPOISON(f, sizeof(FreeBlock));
+    unpoisonBlock(f, sizeof(FreeBlock));
     free_[c] = f->next;
     p = f;
   } else {
@@ -90,7 +84,7 @@ void* BlockPool::take(std::size_t size) {
     p = next_;
     next_ += bytes;
   }
-  POOL_UNPOISON(p, bytes);
+  unpoisonBlock(p, bytes);
   ++live_;
   return p;
 }
@@ -110,7 +104,7 @@ void BlockPool::give(void* block, std::size_t size) noexcept {
   free_[c] = f;
   // A block given back reads as unusable until it is taken again, so a use
   // after its owner is gone is still caught under the address checker.
-  POOL_POISON(f, (c + 1) * kLine);
+  poisonBlock(f, (c + 1) * kLine);
   --live_;
 }
 

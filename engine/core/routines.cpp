@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "engine/core/block_pool.h"
 #include "engine/core/hook_guard.h"
 #include "engine/core/log.h"
+#include "engine/core/poison.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 
@@ -66,15 +63,6 @@ constexpr std::size_t kBlockClasses = 64;
 
 thread_local bool t_shelfGone = false;
 
-// With the address sanitizer on, a shelved block is marked unusable until it
-// is handed out again, so a use after a routine's end is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-void shelved(void* b, size_t size) { __asan_poison_memory_region(b, size); }
-void unshelved(void* b, size_t size) { __asan_unpoison_memory_region(b, size); }
-#else
-void shelved(void*, size_t) {}
-void unshelved(void*, size_t) {}
-#endif
 
 struct BlockShelf {
   std::vector<void*> free[kBlockClasses];
@@ -82,7 +70,7 @@ struct BlockShelf {
     t_shelfGone = true;
     for (size_t c = 0; c < kBlockClasses; ++c)
       for (void* b : free[c]) {
-        unshelved(b, (c + 1) * kBlockStep);
+        unpoisonBlock(b, (c + 1) * kBlockStep);
         giveSceneBlock(b, (c + 1) * kBlockStep);
       }
   }
@@ -103,7 +91,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     if (!f.empty()) {
       void* b = f.back();
       f.pop_back();
-      unshelved(b, (c + 1) * kBlockStep);
+      unpoisonBlock(b, (c + 1) * kBlockStep);
       return b;
     }
   }
@@ -119,7 +107,7 @@ void Routine::promise_type::operator delete(void* block, std::size_t size) noexc
   if (!t_shelfGone) {
     try {
       t_shelf.free[c].push_back(block);
-      shelved(block, (c + 1) * kBlockStep);
+      poisonBlock(block, (c + 1) * kBlockStep);
       return;
     } catch (...) {
     }

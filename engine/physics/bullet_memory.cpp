@@ -15,19 +15,7 @@
 #include <mutex>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define GAME_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define GAME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define GAME_POISON(p, n) ((void)(p), (void)(n))
-#define GAME_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "engine/core/poison.h"
 
 namespace engine::bullet_memory {
 
@@ -88,7 +76,7 @@ void refill(int c) {
     h->offset = 0;
     h->next = gFree[c];
     gFree[c] = h;
-    GAME_POISON(body(h), classSize(c));
+    poisonBlock(body(h), classSize(c));
   }
 }
 
@@ -110,17 +98,17 @@ void* allocate(size_t n, int alignment) {
     h->sizeClass = kDirect;
     h->offset = static_cast<uint32_t>(align - kHeader);
     h->next = nullptr;
-    GAME_POISON(h, kHeader);
+    poisonBlock(h, kHeader);
     return body(h);
   }
   if (!gFree[c]) refill(c);
   Header* h = gFree[c];
   gFree[c] = h->next;
   h->next = nullptr;
-  GAME_UNPOISON(body(h), classSize(c));
+  unpoisonBlock(body(h), classSize(c));
   // Under the address sanitizer a block's header is out of bounds while the
   // block is Bullet's, so a write past the block before it is caught.
-  GAME_POISON(h, kHeader);
+  poisonBlock(h, kHeader);
   return body(h);
 }
 
@@ -128,7 +116,7 @@ void release(void* p) {
   if (!p) return;
   Header* h = headerOf(p);
   std::lock_guard<std::mutex> lock(gLock);
-  GAME_UNPOISON(h, kHeader);
+  unpoisonBlock(h, kHeader);
   --gStats.liveBlocks;
   if (h->sizeClass == kDirect) {
     size_t align = h->offset + kHeader;
@@ -138,7 +126,7 @@ void release(void* p) {
     return;
   }
   int c = static_cast<int>(h->sizeClass);
-  GAME_POISON(p, classSize(c));
+  poisonBlock(p, classSize(c));
   h->next = gFree[c];
   gFree[c] = h;
 }
