@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -14,6 +15,17 @@ const std::string& Contact2D::tag() const {
 const std::string& Contact3D::tag() const {
   static const std::string none;
   return object ? object->tag() : none;
+}
+
+void* Component::operator new(std::size_t size) { return takeSceneBlock(size); }
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+  if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator new(size, align);
+  return takeSceneBlock(size);
+}
+void Component::operator delete(void* block, std::size_t size) noexcept { giveSceneBlock(block, size); }
+void Component::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator delete(block, size, align);
+  giveSceneBlock(block, size);
 }
 
 Component::~Component() {

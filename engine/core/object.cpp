@@ -149,16 +149,6 @@ void* Object::operator new(std::size_t size, std::align_val_t) {
   return takeSceneBlock(size);
 }
 void Object::operator delete(void* block, std::size_t size, std::align_val_t) noexcept { giveSceneBlock(block, size); }
-void* Component::operator new(std::size_t size) { return takeSceneBlock(size); }
-void* Component::operator new(std::size_t size, std::align_val_t align) {
-  if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator new(size, align);
-  return takeSceneBlock(size);
-}
-void Component::operator delete(void* block, std::size_t size) noexcept { giveSceneBlock(block, size); }
-void Component::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-  if (static_cast<std::size_t>(align) > BlockPool::kLine) return ::operator delete(block, size, align);
-  giveSceneBlock(block, size);
-}
 
 Object::~Object() {
   children_.clear();

@@ -75,13 +75,6 @@ public:
     if (heap_.size() != before) std::make_heap(heap_.begin(), heap_.end(), Later{});
   }
 
-  // Every wait held, in no particular order.
-  template <class F>
-  void forEach(F f) const {
-    for (size_t i = head_; i < run_.size(); ++i) f(run_[i].value);
-    for (const Item& i : heap_) f(i.value);
-  }
-
 private:
   static bool sooner(const Item& a, const Item& b) {
     return a.target < b.target || (a.target == b.target && a.order < b.order);
