@@ -140,6 +140,7 @@ private:
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
+  constexpr bool operator==(const Rect&) const = default;
   bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 

@@ -92,34 +92,35 @@ std::vector<Button*> UiFocus::candidates() const {
     out.push_back(b);
     rects.push_back(r);
   }
+  // The order hangs only on where the buttons stand, so it is worked out
+  // again only when that changes.
   const float gap = kColumnGap * ui_.screenSize().x;
   KeptOrder& k = keptOrder_;
-  auto sameRects = [&] {
-    for (size_t i = 0; i < rects.size(); ++i)
-      if (rects[i].x != k.rects[i].x || rects[i].y != k.rects[i].y || rects[i].w != k.rects[i].w ||
-          rects[i].h != k.rects[i].h)
-        return false;
-    return true;
-  };
-  if (gap == k.columnGap && out == k.buttons && sameRects()) return k.order;
-  k.buttons = out;
-  k.rects = rects;
-  k.columnGap = gap;
-  readingOrder(out, rects, gap);
-  k.order = out;
-  return out;
+  if (gap != k.columnGap || rects != k.rects) {
+    k.rects = rects;
+    k.columnGap = gap;
+    k.order = orderOf(rects, gap);
+  }
+  return inOrder(out, k.order);
 }
 
 void UiFocus::readingOrder(std::vector<Button*>& buttons, float columnGap) {
   std::vector<Rect> rects(buttons.size());
   for (size_t i = 0; i < buttons.size(); ++i) rects[i] = screenRectOf(*buttons[i]);
-  readingOrder(buttons, rects, columnGap);
+  buttons = inOrder(buttons, orderOf(rects, columnGap));
 }
 
-void UiFocus::readingOrder(std::vector<Button*>& buttons, const std::vector<Rect>& rects, float columnGap) {
+std::vector<Button*> UiFocus::inOrder(const std::vector<Button*>& buttons, const std::vector<size_t>& order) {
+  std::vector<Button*> sorted;
+  sorted.reserve(buttons.size());
+  for (size_t i : order) sorted.push_back(buttons[i]);
+  return sorted;
+}
+
+std::vector<size_t> UiFocus::orderOf(const std::vector<Rect>& rects, float columnGap) {
   // Columns: buttons whose spans across overlap, or come within the gap of
   // each other, stand in one column (a form's switches beside its steppers).
-  std::vector<size_t> column(buttons.size());
+  std::vector<size_t> column(rects.size());
   for (size_t i = 0; i < column.size(); ++i) column[i] = i;
   auto root = [&](size_t i) {
     while (column[i] != i) i = column[i] = column[column[i]];
@@ -155,10 +156,10 @@ void UiFocus::readingOrder(std::vector<Button*>& buttons, const std::vector<Rect
     rows.push_back(std::move(ys));
   }
   // A column is placed by its left edge.
-  std::vector<float> left(buttons.size(), 0);
-  for (size_t i = 0; i < buttons.size(); ++i) left[i] = rects[i].x;
-  for (size_t i = 0; i < buttons.size(); ++i) left[column[i]] = std::min(left[column[i]], rects[i].x);
-  std::vector<size_t> order(buttons.size());
+  std::vector<float> left(rects.size(), 0);
+  for (size_t i = 0; i < rects.size(); ++i) left[i] = rects[i].x;
+  for (size_t i = 0; i < rects.size(); ++i) left[column[i]] = std::min(left[column[i]], rects[i].x);
+  std::vector<size_t> order(rects.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   // Within a column (or the whole page read by rows): rows from the top,
   // centres within a few pixels sharing a row, then left to right.
@@ -168,10 +169,7 @@ void UiFocus::readingOrder(std::vector<Button*>& buttons, const std::vector<Rect
     if (!sameRow(ca.y, cb.y)) return ca.y < cb.y;
     return ca.x < cb.x;
   });
-  std::vector<Button*> sorted;
-  sorted.reserve(buttons.size());
-  for (size_t i : order) sorted.push_back(buttons[i]);
-  buttons = std::move(sorted);
+  return order;
 }
 
 void UiFocus::focus(Button* b) {

@@ -78,8 +78,6 @@ public:
   // column by column from the left, each from the top. Columns are apart
   // only where a gap of at least `columnGap` pixels runs between them.
   static void readingOrder(std::vector<Button*>& buttons, float columnGap);
-  // The same for buttons whose screen rectangles are already known.
-  static void readingOrder(std::vector<Button*>& buttons, const std::vector<Rect>& rects, float columnGap);
 
   // The next key or controller button pressed goes to `l` and nowhere else
   // (a controls page binding it); Escape, the controller's Back or a click
@@ -109,13 +107,15 @@ private:
   bool capture(Input& in);
 
   Ui& ui_;
-  // The last reading order worked out, kept while the same buttons stand in
-  // the same places (the focus asks for it every frame that keys are in use).
+  // The reading order of buttons standing at `rects`: their places in it.
+  static std::vector<size_t> orderOf(const std::vector<Rect>& rects, float columnGap);
+  static std::vector<Button*> inOrder(const std::vector<Button*>& buttons, const std::vector<size_t>& order);
+  // The last reading order worked out, kept while the buttons stand in the
+  // same places (the focus asks for it every frame that keys are in use).
   struct KeptOrder {
-    std::vector<Button*> buttons;
     std::vector<Rect> rects;
     float columnGap = 0;
-    std::vector<Button*> order;
+    std::vector<size_t> order;
   };
   mutable KeptOrder keptOrder_;
   Handle<Button> focused_;
